@@ -42,7 +42,7 @@ struct DirEntry {
     std::uint32_t child = NoStream;
     std::uint32_t start = EndOfChain;
     std::uint64_t size = 0;
-    bool root = false;
+    CompoundFile::ClassId classId{};
 };
 
 // Balanced binary search tree over entries [first, last) of the sorted ids; returns its top.
@@ -100,14 +100,7 @@ void writeDirectoryEntry(ByteSink &out, const DirEntry &entry)
     out.u32(entry.left);
     out.u32(entry.right);
     out.u32(entry.child);
-    if (entry.root) {
-        // CLSID of a Word document, {00020906-0000-0000-C000-000000000046}
-        static constexpr std::uint8_t wordClsid[16] = {0x06, 0x09, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                       0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-        out.bytes(wordClsid);
-    } else {
-        out.zeros(16);
-    }
+    out.bytes(entry.classId);
     out.u32(0);   // state bits
     out.zeros(16); // creation and modification times
     out.u32(entry.type != 0 ? entry.start : 0);
@@ -177,7 +170,7 @@ void CompoundFile::write(ByteSink &out) const
     std::vector<DirEntry> entries(static_cast<std::size_t>(dirSectors) * EntriesPerDirSector);
     entries[0].name = u"Root Entry";
     entries[0].type = 5;
-    entries[0].root = true;
+    entries[0].classId = m_rootClassId;
     std::vector<std::uint32_t> sorted;
     for (std::size_t i = 0; i < m_streams.size(); ++i) {
         DirEntry &entry = entries[i + 1];

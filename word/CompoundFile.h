@@ -2,6 +2,7 @@
 
 #include "word/ByteSink.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ public:
     static constexpr std::uint32_t SectorSize = 512;
     static constexpr std::uint32_t MiniStreamCutoff = 4096;
 
+    using ClassId = std::array<std::uint8_t, 16>;
+
+    // The class of the root storage (the application the file belongs to); zero by default.
+    void setRootClassId(const ClassId &classId) { m_rootClassId = classId; }
     // Adds a stream; `name` is at most 31 UTF-16 units and unique.
     void addStream(std::u16string name, std::vector<std::uint8_t> data);
 
@@ -29,6 +34,7 @@ private:
         std::vector<std::uint8_t> data;
     };
     std::vector<Stream> m_streams;
+    ClassId m_rootClassId{};
 };
 
 } // namespace Word

@@ -338,9 +338,7 @@ void writeCompObj(ByteSink &out)
     out.u32(0xFFFE0001);
     out.u32(0x00000A03);
     out.u32(0xFFFFFFFF);
-    static constexpr std::uint8_t wordClsid[16] = {0x06, 0x09, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                   0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-    out.bytes(wordClsid);
+    out.bytes(WordClassId);
     ansi("Microsoft Word 97-2003 Document");
     ansi("MSWordDoc");
     ansi("Word.Document.8");
@@ -418,6 +416,7 @@ std::vector<std::uint8_t> writeDocument(const Content &content)
     writeCompObj(compObj);
 
     CompoundFile file;
+    file.setRootClassId(WordClassId);
     file.addStream(u"WordDocument", word.take());
     file.addStream(u"1Table", table.take());
     file.addStream(u"\x01" u"CompObj", compObj.take());

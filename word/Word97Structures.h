@@ -6,6 +6,7 @@
 #include "word/ByteSink.h"
 #include "word/Content.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,9 @@ inline constexpr std::uint32_t FkpSize = 512;
 inline constexpr std::uint16_t LidRussian = 0x0419;
 inline constexpr std::uint16_t DefaultTabTwips = 709; // 1.25 cm, as Russian Word
 inline constexpr std::uint16_t NormalHalfPoints = 24;
+// CLSID of a Word document, {00020906-0000-0000-C000-000000000046}, in its stored byte order.
+inline constexpr std::array<std::uint8_t, 16> WordClassId = {0x06, 0x09, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                             0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
 struct FcLcb {
     std::uint32_t fc = 0;

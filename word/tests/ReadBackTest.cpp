@@ -23,6 +23,9 @@ namespace {
 struct DocCase {
     const char *name;
     std::function<void(Word::Selection &)> write;
+    std::uint32_t minChpxPages = 1;
+    std::uint32_t minPapxPages = 1;
+    bool needsDifat = false;
 };
 
 QString applicantLine(int number, const QString &family)
@@ -72,12 +75,14 @@ const DocCase cases[] = {
          for (int i = 0; i < 1500; ++i)
              writeBlocks(sel, {{{applicantLine(i, QStringLiteral("Кузнецов")), Mark}, i % 2 ? 12.0 : 14.0, i % 3 == 0,
                                 i % 3}});
-     }},
+     },
+     10, 50},
     {"LargeEnoughForDifat",
      [](Word::Selection &sel) {
          for (int i = 0; i < 80000; ++i)
              writeBlocks(sel, {{{applicantLine(i % 300 + 1, QStringLiteral("Смирнов")), Mark}, 12, false, 0}});
-     }},
+     },
+     1, 2700, true},
 };
 
 void PrintTo(const DocCase &docCase, std::ostream *out)
@@ -123,6 +128,9 @@ TEST_P(ReadBack, ownReaderFindsEveryParagraphWithItsFormatting)
     EXPECT_EQ(doc.pageWidth, 11906);
     EXPECT_EQ(doc.pageHeight, 16838);
     EXPECT_EQ(doc.firstFontName, u"Times New Roman");
+    EXPECT_GE(doc.chpxPages, GetParam().minChpxPages);
+    EXPECT_GE(doc.papxPages, GetParam().minPapxPages);
+    EXPECT_EQ(doc.difatSectors > 0, GetParam().needsDifat);
 }
 
 TEST_P(ReadBack, antiwordPrintsTheText)
