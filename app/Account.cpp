@@ -1,0 +1,64 @@
+#include "app/Account.h"
+
+#include "store/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace App {
+
+namespace {
+const char *const kSource = "Kerlan.Settings";
+
+bool fileBased(const QSettings &settings)
+{
+    return settings.format() == QSettings::IniFormat || QFileInfo(settings.fileName()).isAbsolute();
+}
+} // namespace
+
+Account readAccount(const QSettings &settings)
+{
+    const QString user = settings.value(kUserKey).toString();
+    const QVariant password = settings.value(kPasswordKey);
+    if (user.isEmpty() || !password.isValid())
+        throw Store::Error(Store::ErrorNumber::ProviderError,
+                           "Учётная запись рабочей группы не настроена: задайте имя и пароль в настройках "
+                           "программы (" + settings.fileName().toStdString() + ").",
+                           kSource);
+#ifndef Q_OS_WIN
+    if (fileBased(settings)) {
+        const auto perms = QFileInfo(settings.fileName()).permissions();
+        if (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                     QFileDevice::WriteOther))
+            throw Store::Error(Store::ErrorNumber::ProviderError,
+                               "Файл настроек " + settings.fileName().toStdString() +
+                                   " доступен другим пользователям, поэтому пароль из него не принят. "
+                                   "Оставьте доступ к файлу только владельцу (chmod 600).",
+                               kSource);
+    }
+#endif
+    return Account{user.toStdString(), password.toString().toStdString()};
+}
+
+void writeAccount(QSettings &settings, const QString &user, const QString &password)
+{
+    // Restrict the file before the password reaches it; the settings writer keeps the permissions
+    // of the file it replaces.
+    if (fileBased(settings)) {
+        const QFileInfo info(settings.fileName());
+        QDir().mkpath(info.absolutePath());
+        QFile file(settings.fileName());
+        if (!file.exists() && file.open(QIODevice::WriteOnly))
+            file.close();
+        QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    settings.setValue(kUserKey, user);
+    settings.setValue(kPasswordKey, password);
+    settings.sync();
+    if (fileBased(settings))
+        QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace App

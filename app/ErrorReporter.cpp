@@ -1,0 +1,114 @@
+#include "app/ErrorReporter.h"
+
+#include "app/ProgramState.h"
+
+#include <new>
+
+namespace App {
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+const QString kCannotFind = QStringLiteral("Программа не может найти файл базы pk_base.mdb. ") + CRLF +
+                            QStringLiteral("Вероятно файл был перемещен или программа запускается ") + CRLF +
+                            QStringLiteral("из другой папки куда была первоначально установленна ") + CRLF;
+
+QString detailBlock(std::int32_t number, const QString &description, const QString &source)
+{
+    return QStringLiteral("Дополнительная информация: ") + CRLF + QStringLiteral("Код ошибки ") +
+           QString::number(number) + CRLF + QStringLiteral("Описание причины возникновения ошибки") + description +
+           CRLF + source;
+}
+} // namespace
+
+QString myErrorText(std::int32_t number, const QString &description, const QString &source)
+{
+    switch (number) {
+    case Store::ErrorNumber::AuthFailed:
+        return QStringLiteral("Невозможно загрузить базу.") + CRLF + kCannotFind +
+               detailBlock(number, description, source);
+    case Store::ErrorNumber::ConnectionClosed:
+        return QStringLiteral("Невозможно произвести считывание записей из базы.") + CRLF + kCannotFind +
+               detailBlock(number, description, source);
+    case Store::ErrorNumber::ObjectClosed:
+        return detailBlock(number, description, source);
+    case Store::ErrorNumber::InvalidUseOfNull:
+        return QStringLiteral("Поле записи пустое.") + CRLF + QStringLiteral("Внеситете нужную запись. ") + CRLF +
+               detailBlock(number, description, source);
+    default:
+        return QStringLiteral("Неопознаная ошибка") + CRLF + QString::number(number) + QStringLiteral(" ") +
+               description + QStringLiteral(" ") + source;
+    }
+}
+
+MsgIcon myErrorIcon(std::int32_t number)
+{
+    return number == Store::ErrorNumber::InvalidUseOfNull ? MsgIcon::Information : MsgIcon::Critical;
+}
+
+void MyError(MessageBoxInterface &box, const std::int32_t &errNum, const Store::Error &current)
+{
+    const QString text = myErrorText(errNum, QString::fromStdString(current.description()),
+                                     QString::fromStdString(current.source()));
+    box.show(text, kTitle, myErrorIcon(errNum), MsgButtons::Ok);
+}
+
+QString plainErrorText(const Store::Error &error)
+{
+    return QString::number(error.number()) + QStringLiteral(" ") + QString::fromStdString(error.description()) +
+           QStringLiteral(" ") + QString::fromStdString(error.source());
+}
+
+Store::Error currentError(std::exception_ptr thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const Store::Error &e) {
+        return e;
+    } catch (const std::bad_alloc &) {
+        return Store::Error(7, "Недостаточно памяти.", "Kerlan");
+    } catch (const std::exception &e) {
+        return Store::Error(Store::ErrorNumber::ProviderError, e.what(), "Kerlan");
+    } catch (...) {
+        return Store::Error(51, "Внутренняя ошибка программы.", "Kerlan");
+    }
+}
+
+bool runGuarded(const Step &work, const FailureHandler &onFailure)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        const Store::Error error = currentError(std::current_exception());
+        if (onFailure)
+            onFailure(error);
+        return false;
+    }
+}
+
+void runEachStep(const FailureHandler &onFailure, std::initializer_list<Step> steps)
+{
+    for (const Step &step : steps)
+        runGuarded(step, onFailure);
+}
+
+FailureHandler reportThroughMyError(ProgramState &state, MessageBoxInterface &box)
+{
+    return [&state, &box](const Store::Error &error) {
+        state.errNum = error.number();
+        MyError(box, state.errNum, error);
+    };
+}
+
+FailureHandler reportPlain(MessageBoxInterface &box, MsgIcon icon)
+{
+    return [&box, icon](const Store::Error &error) { box.tell(plainErrorText(error), icon); };
+}
+
+FailureHandler ignoreFailure()
+{
+    return [](const Store::Error &) {};
+}
+
+} // namespace App

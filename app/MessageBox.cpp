@@ -1,0 +1,36 @@
+#include "app/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace App {
+
+MsgAnswer QtMessageBox::show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons)
+{
+    QMessageBox::Icon qtIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MsgIcon::Critical:
+        qtIcon = QMessageBox::Critical;
+        break;
+    case MsgIcon::Question:
+        qtIcon = QMessageBox::Question;
+        break;
+    case MsgIcon::Exclamation:
+        qtIcon = QMessageBox::Warning;
+        break;
+    case MsgIcon::Information:
+        qtIcon = QMessageBox::Information;
+        break;
+    case MsgIcon::None:
+        break;
+    }
+    const auto qtButtons = buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
+    QMessageBox box(qtIcon, title, text, qtButtons, QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("KerlanMessageBox"));
+    const int answer = box.exec();
+    if (buttons == MsgButtons::YesNo)
+        return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+    return MsgAnswer::Ok;
+}
+
+} // namespace App

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace App {
+
+// The product name every message box carries as its title.
+inline const QString kTitle = QStringLiteral("Kerlan");
+
+// Values as the old message box numbered them.
+enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum class MsgButtons { Ok = 0, YesNo = 4 };
+enum class MsgAnswer { Ok = 1, Yes = 6, No = 7 };
+
+// Every message the program shows goes through this one seam. It carries no widget types, so a
+// test can play back scripted answers and record each text.
+class MessageBoxInterface {
+public:
+    virtual ~MessageBoxInterface() = default;
+    virtual MsgAnswer show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) = 0;
+
+    // An OK box with the product title.
+    void tell(const QString &text, MsgIcon icon = MsgIcon::None) { show(text, kTitle, icon, MsgButtons::Ok); }
+};
+
+// The program's implementation: a modal Qt message box over the active window.
+class QtMessageBox : public MessageBoxInterface {
+public:
+    MsgAnswer show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override;
+};
+
+} // namespace App

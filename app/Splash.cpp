@@ -1,0 +1,50 @@
+#include "app/Splash.h"
+
+#include "app/Twips.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace App {
+
+Splash::Splash(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resizeTwips(this, 6480, 1005);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 255, 192));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_info = new QLabel(QStringLiteral("Инициализация...."), this);
+    m_info->setObjectName(QStringLiteral("lblInfo"));
+    placeTwips(m_info, 120, 360, 6135, 255);
+    m_info->setAlignment(Qt::AlignCenter);
+    m_info->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette lp = m_info->palette();
+    lp.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    m_info->setPalette(lp);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(9.75);
+    m_info->setFont(font);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void Splash::setInfo(const QString &text)
+{
+    m_info->setText(text);
+}
+
+QString Splash::info() const
+{
+    return m_info->text();
+}
+
+} // namespace App

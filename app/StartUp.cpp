@@ -1,0 +1,80 @@
+#include "app/StartUp.h"
+
+#include "app/ErrorReporter.h"
+#include "app/ProgramPaths.h"
+#include "app/ProgramState.h"
+#include "app/Splash.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <memory>
+
+namespace App {
+
+void startUp(StartUpContext &ctx)
+{
+    ProgramState &state = ctx.state;
+    const FailureHandler report = reportThroughMyError(state, ctx.box);
+    const auto processEvents = [&ctx] {
+        if (ctx.processEvents)
+            ctx.processEvents();
+        else
+            QCoreApplication::processEvents();
+    };
+    std::unique_ptr<Splash> splash;
+    QString databasePath, workgroupPath, text;
+
+    runEachStep(report, {
+        [&] { state.browseFlag = true; },
+        [&] {
+            splash = std::make_unique<Splash>();
+            splash->show();
+            if (ctx.splashShown)
+                ctx.splashShown(*splash);
+            processEvents();
+        },
+        [&] {
+            state.sqlAbitur = kDefaultSqlAbitur;
+            state.viborFlag = false;
+        },
+        [&] {
+            state.programFolder = ctx.programFolder;
+            databasePath = joinProgramPath(ctx.programFolder, QStringLiteral("data\\pk_base.mdb"));
+            workgroupPath = joinProgramPath(ctx.programFolder, QStringLiteral("system.mdw"));
+        },
+        [&] {
+            splash->setInfo(QStringLiteral("Подключение к базе данных"));
+            processEvents();
+        },
+        [&] {
+            if (state.cnBase.state() == Store::Option::StateOpen)
+                state.cnBase.close();
+        },
+        [&] { text = connectionText(databasePath, workgroupPath); },
+        [&] {
+            state.cnBase.setMode(Store::Option::ModeReadWrite);
+            state.cnBase.setCursorLocation(Store::Option::UseClient);
+        },
+        [&] {
+            const Account account = ctx.account();
+            state.cnBase.open(text.toStdString(), account.user, account.password, Store::Option::Unspecified);
+        },
+        [&] {
+            splash->setInfo(QStringLiteral("Загрузка модуля программы"));
+            processEvents();
+        },
+        [&] { ctx.mainWindow.loadWindow(); },
+        [&] {
+            ctx.mainWindow.widget()->hide();
+            if (splash) {
+                splash->activateWindow();
+                splash->close();
+                splash.reset();
+            }
+            ctx.mainWindow.widget()->show();
+        },
+    });
+}
+
+} // namespace App

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/Account.h"
+#include "app/MessageBox.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace App {
+
+struct ProgramState;
+class Splash;
+
+// What the start routine needs of the main window.
+class MainWindowInterface {
+public:
+    virtual ~MainWindowInterface() = default;
+    // The window's load handler; runs while the window is hidden.
+    virtual void loadWindow() = 0;
+    virtual QWidget *widget() = 0;
+};
+
+struct StartUpContext {
+    ProgramState &state;
+    MessageBoxInterface &box;
+    // The workgroup account, read when the connection opens (a failure is reported like any other).
+    std::function<Account()> account;
+    // The program's folder as the platform reports it.
+    QString programFolder;
+    MainWindowInterface &mainWindow;
+    // Lets the window system process pending messages; tests may watch the points where it runs.
+    std::function<void()> processEvents;
+    // Called with the splash right after it is shown (tests look at it).
+    std::function<void(Splash &)> splashShown;
+};
+
+// The start routine: splash, starting values, the connection, then the main window, which
+// becomes visible only after the splash has gone. Every step runs under one handler that reports
+// through MyError and resumes with the next step, so start-up never stops early.
+void startUp(StartUpContext &context);
+
+} // namespace App

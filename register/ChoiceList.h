@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QComboBox>
+
+namespace Register {
+
+// A pick-only drop-down list whose choice handler runs whenever code sets its selection and
+// whenever the user picks an entry, also the entry already selected (as the old list controls
+// did). Connect to chosen(); position -1 means no selection.
+class ChoiceList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ChoiceList(QWidget *parent = nullptr);
+
+    // Sets the selection from code and runs the choice handler, even when the list is disabled
+    // or the position is already selected. Raises Store::Error 380 for a position the list lacks.
+    void setListIndex(int position);
+    int listIndex() const { return currentIndex(); }
+
+signals:
+    void chosen(int position);
+};
+
+} // namespace Register

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/LookupList.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace App {
+struct ProgramState;
+}
+
+namespace Register {
+
+class ChoiceList;
+
+// Loaders of the lookup lists. Each replaces one list whole from the work record set rsSpr (left
+// open for its next user, who closes it first). A failure passes to the caller; a table without
+// rows is a failure (error 9) and leaves the list as it was.
+void SprFacultet(App::ProgramState &state);
+void SprOtdel(App::ProgramState &state);
+void SprFormObuch(App::ProgramState &state);
+void SprOplata(App::ProgramState &state);
+void SprPrikaz(App::ProgramState &state);
+void SprSpec(App::ProgramState &state, const QString &sql);
+
+// The specialty query of one faculty, in ascending code order.
+QString specQuery(std::int16_t kodFac);
+
+// The first position i in 1..n with list.kod[i] == code, 0 when none; never reads beyond count.
+std::int16_t FindKodPos(int n, std::int16_t code, const App::LookupList &list);
+
+// Fills a choice list from a lookup list (naim, or shifr-naim for specialties) and selects its
+// first entry, which runs the list's choice handler. An empty lookup list fills nothing and the
+// selection fails (error 380).
+enum class Shown { Name, CipherAndName };
+void fillChoiceList(ChoiceList &list, const App::LookupList &lookup, Shown shown = Shown::Name);
+
+// The code a choice at position p stands for, or false when p is -1 or beyond the list's count.
+bool codeAt(const App::LookupList &lookup, int p, std::int16_t &code);
+
+} // namespace Register

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+class QGroupBox;
+class QWidget;
+
+namespace Register {
+
+// What the search frame and the selection window need of the register window.
+class RegisterHost {
+public:
+    virtual ~RegisterHost() = default;
+    // Reopens the register on the current applicant query, without reloading the lookup lists.
+    virtual void openFormKerlan() = 0;
+    // Sets the scroll bar's value; its change handler moves the register there.
+    virtual void setScrollValue(int value) = 0;
+    // Unloads the window and shows it again, so that its full load runs (buttons back in their
+    // initial state, lookup lists reloaded, the selection label following ViborFlag). The program
+    // does not end.
+    virtual void reloadWindow() = 0;
+    virtual QWidget *window() = 0;
+};
+
+// The windows the register opens. The program wires the real ones; a member left empty opens an
+// empty window of the right kind (modal or not).
+struct ChildWindows {
+    std::function<void(RegisterHost &host, QWidget *parent)> openSelection; // frmVibor, modal
+    std::function<void(QWidget *parent)> openExport;                       // frmBrows, modal
+    std::function<void(QWidget *parent)> openWhatsNew;                     // frmNew, not modal
+    std::function<void(QWidget *parent)> openAbout;                        // frmAbout, modal
+    // Fills the search frame "Поиск" (Frame1) with its controls and handlers.
+    std::function<void(RegisterHost &host, QGroupBox *frame)> buildSearch;
+};
+
+} // namespace Register

@@ -1,0 +1,142 @@
+#include "store/Connection.h"
+
+#include "store/ConnectionImpl.h"
+#include "store/Error.h"
+#include "store/Schema.h"
+#include "store/Workgroup.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+namespace Store {
+
+namespace {
+const char *const kSource = "Kerlan.Store";
+
+std::string trim(const std::string &s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// "key=value;key=value" with keys compared without regard to case, as OLE DB does.
+std::map<std::string, std::string> parseConnectionText(const std::string &text)
+{
+    std::map<std::string, std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto end = std::min(text.find(';', start), text.size());
+        const std::string part = text.substr(start, end - start);
+        const auto eq = part.find('=');
+        if (eq != std::string::npos)
+            out[lower(trim(part.substr(0, eq)))] = trim(part.substr(eq + 1));
+        else if (!trim(part).empty())
+            throw Error(ErrorNumber::InvalidArgument, "Неверная строка подключения.", kSource);
+        start = end + 1;
+    }
+    return out;
+}
+} // namespace
+
+Connection::Connection() : m_impl(std::make_shared<ConnectionImpl>()) {}
+
+Connection::~Connection() = default;
+
+void Connection::setMode(int mode)
+{
+    m_impl->mode = mode;
+}
+
+int Connection::mode() const
+{
+    return m_impl->mode;
+}
+
+void Connection::setCursorLocation(int location)
+{
+    if (location != Option::UseClient && location != Option::UseServer)
+        throw Error(ErrorNumber::InvalidArgument, "Недопустимое значение размещения курсора.", kSource);
+    m_impl->cursorLocation = location;
+}
+
+int Connection::cursorLocation() const
+{
+    return m_impl->cursorLocation;
+}
+
+void Connection::open(const std::string &connectionText, const std::string &user, const std::string &password,
+                      int options)
+{
+    (void)options; // every open is synchronous
+    if (m_impl->isOpen())
+        throw Error(3705, "Операция недопустима: подключение уже открыто.", kSource);
+    const auto parts = parseConnectionText(connectionText);
+    auto get = [&](const char *key) {
+        const auto it = parts.find(key);
+        return it == parts.end() ? std::string() : it->second;
+    };
+    const std::string provider = lower(get("provider"));
+    if (provider != "microsoft.jet.oledb.4.0")
+        throw Error(ErrorNumber::ProviderError, "Неизвестный поставщик данных в строке подключения.", kSource);
+    const std::string database = get("data source");
+    const std::string workgroup = get("jet oledb:system database");
+    if (database.empty())
+        throw Error(ErrorNumber::InvalidArgument, "В строке подключения не указан файл базы данных.", kSource);
+    if (workgroup.empty())
+        throw Error(ErrorNumber::InvalidArgument, "В строке подключения не указан файл рабочей группы.", kSource);
+    Workgroup::verify(workgroup, user, password);
+    m_impl->openFile(database);
+}
+
+int Connection::state() const
+{
+    return m_impl->isOpen() ? Option::StateOpen : Option::StateClosed;
+}
+
+void Connection::close()
+{
+    m_impl->close();
+}
+
+void Connection::execute(const std::string &sql, const std::vector<Value> &params)
+{
+    Statement st(m_impl->db(), sql);
+    st.bind(params);
+    while (st.step()) {
+    }
+}
+
+void createDatabase(const std::string &path)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        throw Error(ErrorNumber::ProviderError, "Файл базы данных уже существует: " + path, kSource);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        throw Error(ErrorNumber::ProviderError, "Не удалось создать файл базы данных: " + path, kSource);
+    }
+    try {
+        execSimple(db, "BEGIN; " + schemaSql() + " COMMIT;");
+    } catch (...) {
+        sqlite3_close(db);
+        std::filesystem::remove(path, ec);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+} // namespace Store

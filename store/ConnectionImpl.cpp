@@ -1,0 +1,242 @@
+#include "store/ConnectionImpl.h"
+
+#include "store/Error.h"
+#include "store/TextFold.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace Store {
+
+namespace {
+const char *const kSource = "Kerlan.Store";
+
+bool isBusy(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+} // namespace
+
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const std::string &context)
+{
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (isBusy(rc))
+        throw Error(ErrorNumber::ProviderError,
+                    "База данных занята другой программой; повторите действие позже (" + context + ").", kSource);
+    if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
+        throw Error(ErrorNumber::ProviderError, "Файл не является базой данных Kerlan или повреждён.", kSource);
+    throw Error(ErrorNumber::ProviderError, context + ": " + message, kSource);
+}
+
+void check(sqlite3 *db, int rc, const std::string &context)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        raiseSqlite(db, rc, context);
+}
+
+void execSimple(sqlite3 *db, const std::string &sql)
+{
+    check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), "Ошибка выполнения запроса");
+}
+
+Statement::Statement(sqlite3 *db, const std::string &sql) : m_db(db)
+{
+    const char *tail = nullptr;
+    check(db, sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, &tail),
+          "Ошибка в тексте запроса");
+    // One statement per text: whatever follows the first statement must be blank or ";".
+    for (const char *p = tail; p && *p; ++p) {
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';') {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
+        }
+    }
+    if (!m_stmt)
+        throw Error(ErrorNumber::ProviderError, "Пустой текст запроса.", kSource);
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::bind(const std::vector<Value> &params)
+{
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int n = static_cast<int>(i + 1);
+        const Value &v = params[i];
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case Value::Type::Null:
+            rc = sqlite3_bind_null(m_stmt, n);
+            break;
+        case Value::Type::Integer:
+            rc = sqlite3_bind_int64(m_stmt, n, v.toInt64());
+            break;
+        case Value::Type::Real:
+            rc = sqlite3_bind_double(m_stmt, n, v.toDouble());
+            break;
+        case Value::Type::Text: {
+            const std::string t = v.toText();
+            rc = sqlite3_bind_text(m_stmt, n, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        check(m_db, rc, "Ошибка параметра запроса");
+    }
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    raiseSqlite(m_db, rc, "Ошибка выполнения запроса");
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+Value Statement::column(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(m_stmt, i));
+    case SQLITE_NULL:
+        return Value();
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+        return Value(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, i))));
+    }
+    }
+}
+
+Transaction::Transaction(sqlite3 *db) : m_db(db)
+{
+    execSimple(db, "BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    execSimple(m_db, "COMMIT");
+    m_done = true;
+}
+
+ConnectionImpl::~ConnectionImpl()
+{
+    close();
+}
+
+sqlite3 *ConnectionImpl::db() const
+{
+    if (!m_db)
+        throw Error(ErrorNumber::ConnectionClosed,
+                    "Подключение к базе данных закрыто или недействительно.", kSource);
+    return m_db;
+}
+
+void ConnectionImpl::openFile(const std::string &path)
+{
+    // Look at the file before SQLite does, so that a missing or foreign file gets a clear message
+    // and is never touched.
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error(ErrorNumber::ProviderError, "Не найден файл базы данных: " + path, kSource);
+    char header[32] = {};
+    in.read(header, sizeof header);
+    const std::streamsize got = in.gcount();
+    in.close();
+    if (got >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 ||
+                      std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
+        throw Error(ErrorNumber::ProviderError,
+                    "Файл " + path + " записан в старом формате Microsoft Jet (Access). "
+                    "Программа работает с базой SQLite: перенесите данные в новый файл базы.",
+                    kSource);
+    if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)
+        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan.", kSource);
+
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw Error(ErrorNumber::ProviderError, "Не удалось открыть базу данных " + path + ": " + message, kSource);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 500);
+    try {
+        registerTextFunctions(db);
+        // Reading the schema proves the file is a readable database and not locked by another program.
+        Statement probe(db, "SELECT count(*) FROM sqlite_master");
+        probe.step();
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    close();
+    m_db = db;
+}
+
+void ConnectionImpl::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+namespace {
+
+std::string argText(sqlite3_value *v)
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return t ? std::string(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // like(pattern, text[, escape]); the escape character is not supported by the old store.
+    (void)argc;
+    sqlite3_result_int(ctx, likeMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+}
+
+int nocaseCollation(void *, int n1, const void *s1, int n2, const void *s2)
+{
+    const std::u32string a = foldForCompare({static_cast<const char *>(s1), static_cast<std::size_t>(n1)});
+    const std::u32string b = foldForCompare({static_cast<const char *>(s2), static_cast<std::size_t>(n2)});
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+} // namespace
+
+void registerTextFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    check(db, sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr),
+          "Ошибка настройки базы");
+    check(db, sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr),
+          "Ошибка настройки базы");
+    check(db, sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, nocaseCollation),
+          "Ошибка настройки базы");
+}
+
+} // namespace Store

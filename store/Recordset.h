@@ -1,0 +1,99 @@
+#pragma once
+
+#include "store/Connection.h"
+#include "store/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Store {
+
+struct RecordsetData;
+class ConnectionImpl;
+
+// A client-side static cursor over the rows of one query, read at open, in query order.
+// Writes through the current row go to the row's base table, found from the columns' origin, and
+// are optimistic: a row changed or deleted by someone else meanwhile is not overwritten
+// (error RowChanged) and nothing is written. Each Update or Delete is one transaction.
+//
+// Positions are 1-based. With no rows, BOF and EOF are both true. Errors: 3704 on a closed record
+// set, 3709 when the connection is closed, 3021 when there is no current row.
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    // Options to set before an Open that passes no connection.
+    void setActiveConnection(const Connection &connection);
+    void setCursorLocation(int location);
+    void setCursorType(int type);
+    void setLockType(int type);
+    int cursorLocation() const;
+    int cursorType() const;
+    int lockType() const;
+
+    // source is an SQL text (options CmdText or Unspecified) or a table name (CmdTable).
+    void open(const std::string &source, const Connection &connection, int cursorType, int lockType, int options);
+    void open(const std::string &source, int cursorType = Option::Unspecified, int lockType = Option::Unspecified,
+              int options = Option::Unspecified);
+    int state() const;
+    void close();
+
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    int recordCount() const;
+    // The current row's place; -1 with no rows or during AddNew, -2 at BOF, -3 at EOF.
+    int absolutePosition() const;
+    void setAbsolutePosition(int position);
+
+    int fieldCount() const;
+    std::string fieldName(int index) const;
+    int fieldIndex(const std::string &name) const; // -1 when absent (case-insensitive)
+    Value field(const std::string &name) const;
+    Value field(int index) const;
+    void setField(const std::string &name, const Value &value);
+    // The value of row (0-based) and column without moving: for views over the record set.
+    const Value &cell(int row, int column) const;
+
+    void addNew();
+    void update();
+    void cancelUpdate();
+    bool editing() const;
+    void deleteCurrent(int affect = Option::AffectCurrent);
+    void requery(int options = Option::Unspecified);
+    void cancel();
+    // A further record set over the same rows with a position of its own.
+    std::unique_ptr<Recordset> clone(int lockType = Option::Unspecified) const;
+
+private:
+    void requireOpen() const;
+    void requireCurrent() const;
+    void load();
+    void storePending();
+    int rowCountRaw() const;
+
+    std::shared_ptr<ConnectionImpl> m_connection;
+    std::shared_ptr<RecordsetData> m_data;
+    std::string m_source;
+    int m_options = Option::Unspecified;
+    int m_cursorLocation = Option::UseClient;
+    int m_cursorType = Option::OpenStatic;
+    int m_lockType = Option::LockOptimistic;
+    bool m_open = false;
+    int m_pos = 0; // 0-based; -1 is BOF, rowCount is EOF
+
+    enum class Edit { None, Changing, Adding };
+    Edit m_edit = Edit::None;
+    std::vector<Value> m_pending;      // values of the row being changed or added
+    std::vector<bool> m_pendingSet;    // which columns were written
+};
+
+} // namespace Store

@@ -1,0 +1,80 @@
+#include "store/Schema.h"
+
+namespace Store {
+
+// Codes are SMALLINT (16-bit), kod_id INTEGER (32-bit, assigned by the store, never reused thanks
+// to AUTOINCREMENT). Text columns carry their length limit; the store enforces it on writes.
+// Text columns the program never writes empty are still nullable, so that a file from elsewhere
+// with a missing value can be opened and the reading routine reports the empty field.
+// abitur's column order matters: family, name and otch are columns 4 to 6.
+const std::string &schemaSql()
+{
+    static const std::string sql = R"sql(
+CREATE TABLE facultet (
+    kod_fac SMALLINT NOT NULL PRIMARY KEY,
+    facultet VARCHAR(255)
+);
+CREATE TABLE spec (
+    kod_spec SMALLINT NOT NULL PRIMARY KEY,
+    name_spec VARCHAR(255),
+    shifr_spec VARCHAR(50),
+    kod_fac SMALLINT NOT NULL
+);
+CREATE INDEX spec_by_facultet ON spec (kod_fac, kod_spec);
+CREATE TABLE otdel (
+    kod_otdel SMALLINT NOT NULL PRIMARY KEY,
+    otdel_kr VARCHAR(50)
+);
+CREATE TABLE formobuch (
+    kod_form SMALLINT NOT NULL PRIMARY KEY,
+    form_obuch VARCHAR(100)
+);
+CREATE TABLE oplata (
+    kod_oplat SMALLINT NOT NULL PRIMARY KEY,
+    form_oplat VARCHAR(100)
+);
+CREATE TABLE tb_prikaz (
+    kod_idp SMALLINT NOT NULL PRIMARY KEY,
+    prikaz_n VARCHAR(50)
+);
+CREATE TABLE abitur (
+    kod_id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kod_fac SMALLINT,
+    kod_spec SMALLINT,
+    family VARCHAR(255) COLLATE NOCASE,
+    name VARCHAR(255) COLLATE NOCASE,
+    otch VARCHAR(255) COLLATE NOCASE,
+    kod_otdel SMALLINT,
+    kod_form SMALLINT,
+    kod_oplat SMALLINT,
+    kod_idp SMALLINT,
+    kol_bal SMALLINT
+);
+CREATE INDEX abitur_by_pair ON abitur (kod_oplat, kod_form, kod_idp);
+CREATE TABLE prikaz (
+    kod_oplat SMALLINT NOT NULL,
+    kod_form SMALLINT NOT NULL,
+    prikaz VARCHAR(4000),
+    osnov VARCHAR(4000),
+    rector VARCHAR(4000),
+    preds VARCHAR(4000),
+    data_p VARCHAR(255),
+    otvet VARCHAR(255),
+    txt_act VARCHAR(255)
+);
+CREATE INDEX prikaz_by_pair ON prikaz (kod_oplat, kod_form);
+CREATE TABLE oblasti (
+    kod_obl SMALLINT NOT NULL PRIMARY KEY,
+    obl VARCHAR(255)
+);
+CREATE TABLE raion (
+    kod_raion SMALLINT,
+    raion VARCHAR(255),
+    kod_obl SMALLINT
+);
+CREATE INDEX raion_by_oblast ON raion (kod_obl, raion);
+)sql";
+    return sql;
+}
+
+} // namespace Store

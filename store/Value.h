@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace Store {
+
+// A field value: Null, an integer, a floating-point number or a text (UTF-8).
+// The conversions raise Store::Error with the numbers callers tell apart: 94 for a Null read as a
+// text or a number, 13 for a text that is not a number, 6 for a number outside the target type.
+class Value {
+public:
+    enum class Type { Null, Integer, Real, Text };
+
+    Value() = default;
+    Value(std::int64_t v) : m_data(v) {}
+    Value(int v) : m_data(std::int64_t{v}) {}
+    Value(double v) : m_data(v) {}
+    Value(std::string v) : m_data(std::move(v)) {}
+    Value(const char *v) : m_data(std::string(v)) {}
+
+    Type type() const noexcept { return static_cast<Type>(m_data.index()); }
+    bool isNull() const noexcept { return type() == Type::Null; }
+
+    std::string toText() const;
+    std::int16_t toInt16() const;
+    std::int32_t toInt32() const;
+    std::int64_t toInt64() const;
+    double toDouble() const;
+
+    // Rounds a number to an integer the way the old store did: halves go to the even neighbour.
+    static double roundHalfEven(double v);
+    // Parses a whole text as a decimal number (blanks around it allowed); false when it is not one.
+    static bool parseNumber(const std::string &text, double &out);
+
+    bool operator==(const Value &other) const = default;
+
+private:
+    friend struct ValueAccess;
+    std::variant<std::monostate, std::int64_t, double, std::string> m_data;
+};
+
+} // namespace Store

@@ -1,0 +1,93 @@
+#include "store/Workgroup.h"
+
+#include "store/Error.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Store::Workgroup {
+
+namespace {
+const char *const kSource = "Kerlan.Workgroup";
+const char *const kHeader = "KERLAN-WORKGROUP 1";
+
+void initSodium()
+{
+    if (sodium_init() < 0)
+        throw Error(ErrorNumber::ProviderError, "Не удалось инициализировать библиотеку шифрования.", kSource);
+}
+
+std::string lowerAscii(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+bool validUser(const std::string &user)
+{
+    return !user.empty() && user.find_first_of("\t\r\n") == std::string::npos;
+}
+} // namespace
+
+void create(const std::string &path, const std::string &user, const std::string &password, HashCost cost)
+{
+    initSodium();
+    if (!validUser(user))
+        throw Error(ErrorNumber::InvalidArgument, "Недопустимое имя учётной записи.", kSource);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+        throw Error(ErrorNumber::ProviderError, "Файл рабочей группы уже существует: " + path, kSource);
+    char hash[crypto_pwhash_STRBYTES];
+    const auto ops = cost == HashCost::Minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const auto mem = cost == HashCost::Minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(hash, password.data(), password.size(), ops, mem) != 0)
+        throw Error(ErrorNumber::ProviderError, "Недостаточно памяти для вычисления хэша пароля.", kSource);
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << kHeader << '\n' << user << '\t' << hash << '\n';
+        out.close();
+        if (!out) {
+            std::filesystem::remove(tmp, ec);
+            throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
+    }
+}
+
+void verify(const std::string &path, const std::string &user, const std::string &password)
+{
+    initSodium();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error(ErrorNumber::ProviderError,
+                    "Не найден или недоступен файл рабочей группы: " + path, kSource);
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader)
+        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.",
+                    kSource);
+    const std::string wanted = lowerAscii(user);
+    while (std::getline(in, line)) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        if (lowerAscii(line.substr(0, tab)) != wanted)
+            continue;
+        const std::string hash = line.substr(tab + 1);
+        if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0)
+            return;
+        break;
+    }
+    throw Error(ErrorNumber::AuthFailed, "Неверное имя учётной записи или пароль.", kSource);
+}
+
+} // namespace Store::Workgroup

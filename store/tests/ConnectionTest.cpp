@@ -1,0 +1,147 @@
+#include "store/Error.h"
+#include "store/Recordset.h"
+#include "store/Workgroup.h"
+#include "testsupport/TestDatabase.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+using namespace Store;
+using TestSupport::TestDatabase;
+
+namespace {
+
+std::string readAll(const std::filesystem::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const std::filesystem::path &p, const std::string &bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+Error openError(const TestDatabase &db, const std::string &user = TestDatabase::user(),
+                const std::string &password = TestDatabase::password())
+{
+    Connection c;
+    try {
+        c.open(db.connectionText(), user, password, -1);
+    } catch (const Error &e) {
+        EXPECT_EQ(c.state(), Option::StateClosed);
+        return e;
+    }
+    ADD_FAILURE() << "open succeeded";
+    return Error(0, "", "");
+}
+
+TEST(ConnectionTest, opensWithTheAccountAndKeepsModeAndCursorLocation)
+{
+    TestDatabase db(3);
+    Connection c;
+    c.setMode(Option::ModeReadWrite);
+    c.setCursorLocation(Option::UseClient);
+    c.open(db.connectionText(), TestDatabase::user(), TestDatabase::password(), -1);
+    EXPECT_EQ(c.state(), Option::StateOpen);
+    EXPECT_EQ(c.mode(), 3);
+    EXPECT_EQ(c.cursorLocation(), 3);
+    c.close();
+    EXPECT_EQ(c.state(), Option::StateClosed);
+    // User names ignore case; the same connection can be opened again after closing.
+    c.open(db.connectionText(), "TESTER", TestDatabase::password(), -1);
+    EXPECT_EQ(c.state(), Option::StateOpen);
+}
+
+TEST(ConnectionTest, refusedAccountGivesAuthenticationError)
+{
+    TestDatabase db(1);
+    EXPECT_EQ(openError(db, "tester", "wrong").number(), ErrorNumber::AuthFailed);
+    EXPECT_EQ(openError(db, "nobody", "secret").number(), ErrorNumber::AuthFailed);
+    EXPECT_EQ(openError(db, "", "").number(), ErrorNumber::AuthFailed);
+}
+
+TEST(ConnectionTest, missingOrForeignWorkgroupFileIsAClearError)
+{
+    TestDatabase db(1);
+    std::filesystem::remove(db.workgroupPath());
+    Error e = openError(db);
+    EXPECT_EQ(e.number(), ErrorNumber::ProviderError);
+    EXPECT_NE(e.description().find("рабочей группы"), std::string::npos);
+    writeAll(db.workgroupPath(), "tester\tsecret\n");
+    EXPECT_NE(openError(db).description().find("не является файлом рабочей группы"), std::string::npos);
+}
+
+TEST(ConnectionTest, badDatabaseFilesGiveClearErrorsAndStayUnchanged)
+{
+    struct Case {
+        const char *name;
+        std::string bytes; // empty: the file is missing
+        const char *says;
+    } cases[] = {
+        {"missing file", "", "Не найден файл базы данных"},
+        {"random bytes", std::string("\x13\x99\x02garbage-bytes-that-are-no-database\xff\x00\x01", 44), "не является базой"},
+        {"legacy Jet file", std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + std::string(2000, 'j'),
+         "Microsoft Jet"},
+        {"truncated SQLite header", "SQLite format 3", "не является базой"},
+        {"damaged SQLite file", std::string("SQLite format 3\0", 16) + std::string(5000, '\x7f'), "не является базой"},
+    };
+    for (const auto &c : cases) {
+        TestDatabase db(0);
+        std::filesystem::remove(db.databasePath());
+        if (!c.bytes.empty())
+            writeAll(db.databasePath(), c.bytes);
+        const Error e = openError(db);
+        EXPECT_NE(e.description().find(c.says), std::string::npos) << c.name << ": " << e.description();
+        if (c.bytes.empty())
+            EXPECT_FALSE(std::filesystem::exists(db.databasePath())) << c.name;
+        else
+            EXPECT_EQ(readAll(db.databasePath()), c.bytes) << c.name;
+    }
+}
+
+TEST(ConnectionTest, lockedDatabaseGivesAClearErrorAndStaysUnchanged)
+{
+    TestDatabase db(2);
+    const std::string before = readAll(db.databasePath());
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.databasePath().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Error e = openError(db);
+    EXPECT_NE(e.description().find("занята другой программой"), std::string::npos) << e.description();
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(readAll(db.databasePath()), before);
+}
+
+TEST(ConnectionTest, workgroupStoresNoPasswordAndRefusesOverwrite)
+{
+    TestDatabase db(0);
+    const std::string text = readAll(db.workgroupPath());
+    EXPECT_EQ(text.find(TestDatabase::password()), std::string::npos);
+    EXPECT_NE(text.find("$argon2"), std::string::npos);
+    EXPECT_THROW(Workgroup::create(db.workgroupPath().string(), "x", "y", Workgroup::HashCost::Minimal), Error);
+    EXPECT_EQ(readAll(db.workgroupPath()), text);
+    EXPECT_THROW(createDatabase(db.databasePath().string()), Error);
+}
+
+TEST(ConnectionTest, connectionTextNeedsTheJetProviderAndBothFiles)
+{
+    TestDatabase db(0);
+    const char *texts[] = {
+        "Provider=SQLOLEDB;Data Source=x;Jet OLEDB:System database=y",
+        "Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False",
+        "garbage",
+    };
+    for (const char *t : texts) {
+        Connection c;
+        EXPECT_THROW(c.open(t, "tester", "secret", -1), Error) << t;
+    }
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+#include "store/Error.h"
+#include "store/Recordset.h"
+#include "testsupport/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Store;
+using TestSupport::TestDatabase;
+
+namespace {
+
+const char *const kRegister = "select * from abitur order by abitur.kod_id;";
+
+std::int32_t errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Error &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+struct RecordsetTest : ::testing::Test {
+    TestDatabase db{25};
+    Connection cn;
+    Recordset rs;
+    void SetUp() override
+    {
+        db.open(cn);
+        rs.open(kRegister, cn, Option::OpenDynamic, Option::LockOptimistic, Option::CmdText);
+    }
+    int countRows(const std::string &where)
+    {
+        Recordset c;
+        c.open("select count(*) as n from abitur where " + where, cn, 2, 3, 1);
+        return c.field("n").toInt32();
+    }
+};
+
+TEST_F(RecordsetTest, opensOnFirstRowInQueryOrderAndMovesByPosition)
+{
+    EXPECT_EQ(rs.recordCount(), 25);
+    EXPECT_EQ(rs.absolutePosition(), 1);
+    EXPECT_FALSE(rs.eof());
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(rs.field("family").toText(), "Фамилия1");
+    EXPECT_EQ(rs.fieldName(3), "family");
+    EXPECT_EQ(rs.fieldName(5), "otch");
+
+    rs.setAbsolutePosition(4);
+    EXPECT_EQ(rs.field("name").toText(), "Имя4");
+    rs.moveNext();
+    EXPECT_EQ(rs.absolutePosition(), 5);
+    rs.movePrevious();
+    rs.movePrevious();
+    EXPECT_EQ(rs.absolutePosition(), 3);
+    rs.moveLast();
+    EXPECT_EQ(rs.absolutePosition(), 25);
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.absolutePosition(), -3);
+    EXPECT_EQ(errorOf([&] { rs.field("family"); }), ErrorNumber::NoCurrentRow);
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_EQ(errorOf([&] { rs.setAbsolutePosition(26); }), ErrorNumber::InvalidArgument);
+    EXPECT_EQ(errorOf([&] { rs.setAbsolutePosition(0); }), ErrorNumber::InvalidArgument);
+}
+
+TEST_F(RecordsetTest, readLoopRunsUntilEof)
+{
+    int n = 0;
+    rs.moveFirst();
+    while (!rs.eof()) {
+        ++n;
+        rs.moveNext();
+    }
+    EXPECT_EQ(n, 25);
+}
+
+TEST_F(RecordsetTest, errorNumbersInTheirSituations)
+{
+    Recordset empty;
+    empty.open("select * from abitur where kod_id < 0", cn, 2, 3, 1);
+    Recordset closed;
+    Connection closedConnection;
+
+    struct Case {
+        const char *name;
+        std::function<void()> op;
+        std::int32_t number;
+    } cases[] = {
+        {"field read on empty set", [&] { empty.field("family"); }, ErrorNumber::NoCurrentRow},
+        {"field write on empty set", [&] { empty.setField("family", "x"); }, ErrorNumber::NoCurrentRow},
+        {"update on empty set", [&] { empty.update(); }, ErrorNumber::NoCurrentRow},
+        {"delete on empty set", [&] { empty.deleteCurrent(1); }, ErrorNumber::NoCurrentRow},
+        {"move first on empty set", [&] { empty.moveFirst(); }, ErrorNumber::NoCurrentRow},
+        {"position on empty set", [&] { empty.setAbsolutePosition(1); }, ErrorNumber::NoCurrentRow},
+        {"record count of closed set", [&] { closed.recordCount(); }, ErrorNumber::ObjectClosed},
+        {"field of closed set", [&] { closed.field("family"); }, ErrorNumber::ObjectClosed},
+        {"close of closed set", [&] { closed.close(); }, ErrorNumber::ObjectClosed},
+        {"requery of closed set", [&] { closed.requery(-1); }, ErrorNumber::ObjectClosed},
+        {"open over closed connection",
+         [&] { closed.open(kRegister, closedConnection, 2, 3, 1); }, ErrorNumber::ConnectionClosed},
+        {"open with no connection", [&] { Recordset r; r.open(kRegister); }, ErrorNumber::ConnectionClosed},
+        {"unknown field", [&] { rs.field("nope"); }, ErrorNumber::FieldNotFound},
+        {"two statements in one text",
+         [&] { Recordset r; r.open("select 1; delete from abitur", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(errorOf(c.op), c.number) << c.name;
+    EXPECT_EQ(countRows("1"), 25);
+
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_EQ(empty.absolutePosition(), -1);
+}
+
+TEST_F(RecordsetTest, operationsFailWith3709AfterTheConnectionCloses)
+{
+    cn.close();
+    EXPECT_EQ(errorOf([&] { rs.requery(-1); }), ErrorNumber::ConnectionClosed);
+    rs.setField("family", "Новая");
+    EXPECT_EQ(errorOf([&] { rs.update(); }), ErrorNumber::ConnectionClosed);
+}
+
+TEST_F(RecordsetTest, nullReadAsTextOrNumberGives94)
+{
+    db.exec("update abitur set family = NULL, kol_bal = NULL where kod_id = 1");
+    rs.requery(-1);
+    EXPECT_TRUE(rs.field("family").isNull());
+    EXPECT_EQ(errorOf([&] { rs.field("family").toText(); }), ErrorNumber::InvalidUseOfNull);
+    EXPECT_EQ(errorOf([&] { rs.field("kol_bal").toInt16(); }), ErrorNumber::InvalidUseOfNull);
+}
+
+TEST_F(RecordsetTest, addNewStoresRowWithStoreAssignedKeyAtTheEnd)
+{
+    const int lastKey = [&] { rs.moveLast(); return rs.field("kod_id").toInt32(); }();
+    rs.addNew();
+    rs.setField("family", "Петров");
+    rs.setField("name", "Пётр");
+    rs.setField("otch", ".");
+    rs.setField("kod_spec", "21"); // the register hands the specialty over as text
+    rs.setField("kol_bal", 0);
+    rs.update();
+    EXPECT_EQ(rs.recordCount(), 26);
+    EXPECT_EQ(rs.absolutePosition(), 26);
+    EXPECT_EQ(rs.field("family").toText(), "Петров");
+    EXPECT_EQ(rs.field("kod_spec").type(), Value::Type::Integer);
+    EXPECT_EQ(rs.field("kod_spec").toInt16(), 21);
+    const int newKey = rs.field("kod_id").toInt32();
+    EXPECT_GT(newKey, lastKey);
+    EXPECT_EQ(countRows("family = 'Петров' and kod_spec = 21"), 1);
+
+    // Keys are never reused, even after the newest row is deleted.
+    rs.deleteCurrent(1);
+    rs.addNew();
+    rs.setField("family", "Сидоров");
+    rs.update();
+    EXPECT_GT(rs.field("kod_id").toInt32(), newKey);
+}
+
+TEST_F(RecordsetTest, deleteRemovesOnlyTheCurrentRow)
+{
+    rs.setAbsolutePosition(10);
+    const int key = rs.field("kod_id").toInt32();
+    rs.deleteCurrent(1);
+    EXPECT_EQ(rs.recordCount(), 24);
+    EXPECT_EQ(countRows("kod_id = " + std::to_string(key)), 0);
+    EXPECT_EQ(countRows("1"), 24);
+    rs.requery(-1);
+    EXPECT_EQ(rs.recordCount(), 24);
+    EXPECT_EQ(rs.absolutePosition(), 1);
+}
+
+TEST_F(RecordsetTest, requerySeesRowsWrittenElsewhere)
+{
+    Connection other;
+    db.open(other);
+    TestDatabase::addApplicants(other, 26, 27);
+    EXPECT_EQ(rs.recordCount(), 25);
+    rs.requery(-1);
+    EXPECT_EQ(rs.recordCount(), 27);
+}
+
+TEST_F(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
+{
+    Recordset second;
+    second.open(kRegister, cn, 2, 3, 1);
+    rs.setAbsolutePosition(3);
+    second.setAbsolutePosition(3);
+
+    rs.setField("family", "Первый");
+    rs.update();
+    second.setField("family", "Второй");
+    EXPECT_EQ(errorOf([&] { second.update(); }), ErrorNumber::RowChanged);
+    second.cancelUpdate();
+    EXPECT_EQ(countRows("family = 'Первый'"), 1);
+    EXPECT_EQ(countRows("family = 'Второй'"), 0);
+
+    // A change to another column of the same row still goes through: only the changed columns and
+    // the key are compared.
+    second.setField("kol_bal", 7);
+    second.update();
+    EXPECT_EQ(countRows("family = 'Первый' and kol_bal = 7"), 1);
+
+    rs.setAbsolutePosition(4);
+    second.setAbsolutePosition(4);
+    rs.deleteCurrent(1);
+    second.setField("name", "Никто");
+    EXPECT_EQ(errorOf([&] { second.update(); }), ErrorNumber::RowChanged);
+    second.cancelUpdate();
+    EXPECT_EQ(errorOf([&] { second.deleteCurrent(1); }), ErrorNumber::RowChanged);
+    EXPECT_EQ(countRows("1"), 24);
+}
+
+TEST_F(RecordsetTest, writtenValuesAreConvertedToTheColumnType)
+{
+    struct Case {
+        const char *name;
+        const char *column;
+        Value value;
+        std::int32_t error;
+    } cases[] = {
+        {"digits into small integer", "kol_bal", Value("12"), 0},
+        {"blanks around digits", "kol_bal", Value(" 12 "), 0},
+        {"half rounds to even", "kol_bal", Value(2.5), 0},
+        {"letters into small integer", "kol_bal", Value("12abc"), ErrorNumber::TypeMismatch},
+        {"empty text into small integer", "kol_bal", Value(""), ErrorNumber::TypeMismatch},
+        {"beyond 16 bits", "kol_bal", Value(40000), ErrorNumber::Overflow},
+        {"number into text", "family", Value(42), 0},
+    };
+    for (const auto &c : cases) {
+        rs.setAbsolutePosition(1);
+        const std::int32_t got = errorOf([&] { rs.setField(c.column, c.value); rs.update(); });
+        EXPECT_EQ(got, c.error) << c.name;
+        if (got)
+            rs.cancelUpdate();
+    }
+    rs.requery(-1);
+    EXPECT_EQ(rs.field("kol_bal").toInt16(), 2);
+    EXPECT_EQ(rs.field("family").toText(), "42");
+}
+
+TEST_F(RecordsetTest, textLongerThanItsColumnIsRefused)
+{
+    Recordset texts;
+    cn.execute("insert into prikaz (kod_oplat, kod_form, txt_act) values (1, 1, '-')");
+    texts.open("select * from prikaz where kod_oplat = 1 and kod_form = 1", cn, 2, 3, 1);
+    std::string act;
+    for (int i = 0; i < 255; ++i)
+        act += "ж";
+    texts.setField("txt_act", act);
+    texts.update();
+    EXPECT_EQ(errorOf([&] { texts.setField("txt_act", act + "ж"); }), ErrorNumber::ValueTooLong);
+    texts.requery(-1);
+    EXPECT_EQ(texts.field("txt_act").toText(), act);
+}
+
+TEST_F(RecordsetTest, keylessRowsAreWrittenOneAtATime)
+{
+    cn.execute("insert into raion values (1, 'Аламудун', 5), (1, 'Аламудун', 5)");
+    Recordset districts;
+    districts.open("select * from raion where raion.kod_obl=5 order by raion;", cn, 2, 3, 1);
+    ASSERT_EQ(districts.recordCount(), 2);
+    districts.setField("raion", "Сокулук");
+    districts.update();
+    districts.moveNext();
+    districts.deleteCurrent(1);
+    EXPECT_EQ(countRows("1"), 25);
+    Recordset check;
+    check.open("select raion from raion", cn, 2, 3, 1);
+    ASSERT_EQ(check.recordCount(), 1);
+    EXPECT_EQ(check.field("raion").toText(), "Сокулук");
+}
+
+TEST_F(RecordsetTest, tableOpenAndCloneShareRowsWithOwnPositions)
+{
+    Recordset faculties;
+    faculties.open("facultet", cn, Option::OpenKeyset, Option::LockOptimistic, Option::CmdTable);
+    EXPECT_EQ(faculties.recordCount(), 3);
+    faculties.moveLast();
+    auto copy = faculties.clone(-1);
+    EXPECT_EQ(copy->absolutePosition(), 1);
+    EXPECT_EQ(copy->recordCount(), 3);
+    EXPECT_EQ(faculties.absolutePosition(), 3);
+    EXPECT_EQ(copy->cell(2, 1).toText(), "Юридический");
+}
+
+TEST_F(RecordsetTest, pendingChangeIsStoredWhenMovingOn)
+{
+    rs.setField("name", "Изменено");
+    EXPECT_TRUE(rs.editing());
+    rs.moveNext();
+    EXPECT_FALSE(rs.editing());
+    EXPECT_EQ(countRows("name = 'Изменено'"), 1);
+}
+
+TEST_F(RecordsetTest, likeAndEqualityIgnoreCaseAndYo)
+{
+    cn.execute("insert into abitur (family, name, otch, kol_bal) values ('Семёнов', 'А', 'Б', 0), "
+               "('ИВАНОВ', 'В', 'Г', 0), ('O''Brien_x', 'Д', 'Е', 0)");
+    struct Case {
+        const char *where;
+        int rows;
+    } cases[] = {
+        {"family like 'иванов%'", 1},
+        {"family like 'семенов'", 1},
+        {"family = 'СЕМЕНОВ'", 1},
+        {"family = 'иванов'", 1},
+        {"family like 'o''brien_x'", 1},
+        {"family like 'o''brien%'", 1},
+        {"family like 'o''brienXx'", 0}, // "_" is no wildcard
+        {"family like '%'", 28},
+        {"family like 'фамилия1%'", 11},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(countRows(c.where), c.rows) << c.where;
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace TestSupport {
+
+App::MsgAnswer ScriptedMessageBox::show(const QString &text, const QString &title, App::MsgIcon icon,
+                                        App::MsgButtons buttons)
+{
+    m_shown.push_back({text, title, icon, buttons});
+    if (onShow)
+        onShow(m_shown.back());
+    if (!m_answers.empty()) {
+        const App::MsgAnswer a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    }
+    if (buttons == App::MsgButtons::YesNo) {
+        ADD_FAILURE() << "unscripted question: " << text.toStdString();
+        return App::MsgAnswer::No;
+    }
+    return App::MsgAnswer::Ok;
+}
+
+QStringList ScriptedMessageBox::texts() const
+{
+    QStringList out;
+    for (const auto &s : m_shown)
+        out << s.text;
+    return out;
+}
+
+} // namespace TestSupport

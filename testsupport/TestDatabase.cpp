@@ -1,0 +1,101 @@
+#include "testsupport/TestDatabase.h"
+
+#include "store/Workgroup.h"
+
+#include <random>
+
+namespace TestSupport {
+
+namespace {
+std::filesystem::path makeTempFolder()
+{
+    std::random_device rd;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        auto p = base / ("kerlan-test-" + std::to_string(rd()) + std::to_string(rd()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(p, ec))
+            return p;
+    }
+}
+
+const char *const kReference = R"sql(
+INSERT INTO facultet VALUES (1, 'Филологический'), (2, 'Экономический'), (3, 'Юридический');
+INSERT INTO spec VALUES (11, 'Русский язык и литература', '050301', 1), (12, 'Журналистика', '030601', 1),
+    (21, 'Финансы и кредит', '080105', 2), (22, 'Бухгалтерский учёт', '080109', 2), (31, 'Юриспруденция', '030501', 3);
+INSERT INTO otdel VALUES (1, 'рус'), (2, 'кырг');
+INSERT INTO formobuch VALUES (1, 'дневная'), (2, 'заочная');
+INSERT INTO oplata VALUES (1, 'бюджет'), (2, 'контракт');
+INSERT INTO tb_prikaz VALUES (1, '12-к'), (2, '15-к');
+)sql";
+} // namespace
+
+std::string connectionTextFor(const std::filesystem::path &database, const std::filesystem::path &workgroup)
+{
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + database.string() +
+           ";Persist Security Info=False;Jet OLEDB:System database=" + workgroup.string();
+}
+
+TestDatabase::TestDatabase(int applicants, bool withReference) : m_folder(makeTempFolder())
+{
+    std::filesystem::create_directory(m_folder / "data");
+    Store::createDatabase(databasePath().string());
+    Store::Workgroup::create(workgroupPath().string(), user(), password(), Store::Workgroup::HashCost::Minimal);
+    Store::Connection c;
+    open(c);
+    if (withReference)
+        for (const char *stmt = kReference; *stmt;) {
+            const char *end = stmt;
+            while (*end && *end != ';')
+                ++end;
+            const std::string one(stmt, end);
+            if (one.find_first_not_of(" \r\n\t") != std::string::npos)
+                c.execute(one);
+            stmt = *end ? end + 1 : end;
+        }
+    addApplicants(c, 1, applicants);
+}
+
+TestDatabase::~TestDatabase()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
+}
+
+std::string TestDatabase::connectionText() const
+{
+    return connectionTextFor(databasePath(), workgroupPath());
+}
+
+void TestDatabase::open(Store::Connection &connection) const
+{
+    connection.setMode(3);
+    connection.setCursorLocation(3);
+    connection.open(connectionText(), user(), password(), -1);
+}
+
+void TestDatabase::exec(const std::string &sql) const
+{
+    Store::Connection c;
+    open(c);
+    c.execute(sql);
+}
+
+void TestDatabase::addApplicants(Store::Connection &connection, int from, int to)
+{
+    static const int specs[] = {11, 12, 21, 22, 31};
+    static const int facs[] = {1, 1, 2, 2, 3};
+    connection.execute("BEGIN");
+    for (int i = from; i <= to; ++i) {
+        const int s = (i - 1) % 5;
+        connection.execute(
+            "INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat, kod_idp, kol_bal)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {facs[s], specs[s], "Фамилия" + std::to_string(i), "Имя" + std::to_string(i),
+             "Отчество" + std::to_string(i), 1 + (i - 1) % 2, 1 + (i - 1) / 2 % 2, 1 + (i - 1) / 4 % 2,
+             1 + (i - 1) / 8 % 2, 100 + i});
+    }
+    connection.execute("COMMIT");
+}
+
+} // namespace TestSupport

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/Connection.h"
+
+#include <filesystem>
+#include <string>
+
+namespace TestSupport {
+
+// A program folder in a fresh temporary directory with data/pk_base.mdb (all tables, a small
+// reference set) and system.mdw holding the account user()/password(). Removed on destruction.
+//
+// Reference set: faculties 1 "Филологический", 2 "Экономический", 3 "Юридический"; specialties
+// 11, 12 (faculty 1), 21, 22 (faculty 2), 31 (faculty 3); departments 1 "рус", 2 "кырг";
+// forms of study 1 "дневная", 2 "заочная"; payment 1 "бюджет", 2 "контракт"; orders 1 "12-к", 2 "15-к".
+// Applicant i (1-based) is "Фамилия<i>" "Имя<i>" "Отчество<i>" with kol_bal 100 + i and codes cycling
+// through the reference set (see TestDatabase.cpp).
+class TestDatabase {
+public:
+    explicit TestDatabase(int applicants = 25, bool withReference = true);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    const std::filesystem::path &folder() const { return m_folder; }
+    std::filesystem::path databasePath() const { return m_folder / "data" / "pk_base.mdb"; }
+    std::filesystem::path workgroupPath() const { return m_folder / "system.mdw"; }
+    std::string connectionText() const;
+    static std::string user() { return "tester"; }
+    static std::string password() { return "secret"; }
+
+    void open(Store::Connection &connection) const;
+    // Runs statements on a connection of its own (fixture set-up inside a test).
+    void exec(const std::string &sql) const;
+
+    static void addApplicants(Store::Connection &connection, int from, int to);
+
+private:
+    std::filesystem::path m_folder;
+};
+
+std::string connectionTextFor(const std::filesystem::path &database, const std::filesystem::path &workgroup);
+
+} // namespace TestSupport
