@@ -25,7 +25,7 @@ bool isHeldOpen(const QString &path)
         if (QFileInfo::exists(folder.filePath(lockName)))
             return true;
     }
-    if (target.exists() || target.isSymLink()) {
+    if (target.exists()) {
         QFile existing(path);
         if (!existing.open(QIODevice::ReadWrite)) // does not truncate
             return true;

@@ -21,6 +21,8 @@ QString errorMessage(ErrorKind kind)
         return QStringLiteral("Не удалось записать файл %1.");
     case ErrorKind::CannotReplace:
         return QStringLiteral("Не удалось заменить файл %1.");
+    case ErrorKind::DocumentTooLarge:
+        return QStringLiteral("Документ слишком велик для формата Word 97-2003.");
     case ErrorKind::CannotShowDocument:
         return QStringLiteral("Не удалось открыть документ %1 в программе просмотра.");
     }

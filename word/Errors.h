@@ -19,6 +19,7 @@ enum class ErrorKind : std::int32_t {
     CannotWrite = 5903,
     CannotReplace = 5904,
     CannotShowDocument = 5905,
+    DocumentTooLarge = 5906,
 };
 
 inline constexpr const char *ErrorSource = "Kerlan.Word";

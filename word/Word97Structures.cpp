@@ -1,6 +1,7 @@
 #include "word/Word97Structures.h"
 
 #include "word/CompoundFile.h"
+#include "word/Errors.h"
 
 #include <map>
 #include <stdexcept>
@@ -351,6 +352,10 @@ std::vector<std::uint8_t> writeDocument(const Content &content)
     const std::u16string &text = content.text;
     if (text.empty() || text.back() != ParagraphMark || content.format.size() != text.size())
         throw std::logic_error("document text must end with a paragraph mark");
+    // A piece addresses its text with 30 bits, and version 3 compound files hold streams below
+    // 2 GB; refuse rather than write offsets that wrap.
+    if (text.size() > (0x3FFFFFFFu - FcText) / 2 - 1)
+        raise(ErrorKind::DocumentTooLarge);
     const auto ccpText = static_cast<std::uint32_t>(text.size());
     auto fcOf = [](std::size_t cp) { return static_cast<std::uint32_t>(FcText + 2 * cp); };
 

@@ -17,7 +17,7 @@ inline constexpr std::uint32_t FcText = 0x400;  // text starts here in the WordD
 inline constexpr std::uint32_t FkpSize = 512;
 inline constexpr std::uint16_t LidRussian = 0x0419;
 inline constexpr std::uint16_t DefaultTabTwips = 709; // 1.25 cm, as Russian Word
-inline constexpr std::uint16_t NormalHalfPoints = 24;
+inline constexpr std::uint16_t NormalHalfPoints = CharFormat{}.halfPoints; // 12 pt
 // CLSID of a Word document, {00020906-0000-0000-C000-000000000046}, in its stored byte order.
 inline constexpr std::array<std::uint8_t, 16> WordClassId = {0x06, 0x09, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                                                              0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
@@ -81,7 +81,8 @@ void writePlcBte(ByteSink &out, const std::vector<BtePage> &pages, std::uint32_t
 // The \x01CompObj stream: the class of the document.
 void writeCompObj(ByteSink &out);
 
-// The whole document as a compound file.
+// The whole document as a compound file. Nothing in it depends on the time or the machine, so
+// the same content always gives the same bytes. Raises DocumentTooLarge past the format's reach.
 std::vector<std::uint8_t> writeDocument(const Content &content);
 
 } // namespace Word::Doc97

@@ -266,3 +266,18 @@ TEST(CompoundFile, listsFatSectorsBeyond109InADifatSector)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Document, sameContentGivesTheSameBytes)
+{
+    Content content;
+    content.text = u"Приказ\rтекст\r";
+    content.format.assign(content.text.size(), CharFormat{28, true, Alignment::Right});
+    const Bytes first = writeDocument(content);
+    EXPECT_EQ(writeDocument(content), first);
+    content.format[0].bold = false;
+    EXPECT_NE(writeDocument(content), first);
+}
+
+} // namespace
