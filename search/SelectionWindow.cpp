@@ -32,7 +32,7 @@ constexpr std::array<FrameSpec, 4> kCriterionFrames{{
     {"frPrikaz", "Номер приказа", "chkP", "Учитывать номер приказа", "cboPrikaz"},
 }};
 
-constexpr int kFrameX = 120, kFrameTop = 120, kFrameStep = 780, kFrameWidth = 4335, kFrameHeight = 675;
+constexpr int kFrameX = 120, kFrameTop = 120, kFrameStep = 780, kFrameWidth = 4815, kFrameHeight = 675;
 constexpr int kBottomY = kFrameTop + 5 * kFrameStep + 60;
 constexpr int kWindowWidth = kFrameX + kFrameWidth + 120, kWindowHeight = kBottomY + 375 + 180;
 
