@@ -2,12 +2,13 @@
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/main/Program.h"
+#include "export/BrowsWindow.h"
 #include "info/AboutWindow.h"
 #include "info/WhatsNewWindow.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Registry.h"
 #include "register/MainWindow.h"
-#include "register/RegisterHost.h"
+#include "word/DesktopViewer.h"
 
 #include <QApplication>
 
@@ -18,14 +19,18 @@ int main(int argc, char **argv)
 
     App::ProgramState state;
     App::QtMessageBox box;
+    // The windows other modules build are wired here as they arrive; an empty hook opens an empty
+    // window of the right kind.
+    Register::ChildWindows children;
+    Word::DesktopViewer documentViewer;
+    children.openExport = [&](QWidget *parent) { Export::openBrowsWindow(state, box, documentViewer, parent); };
     const std::unique_ptr<Platform::Registry> registry = Platform::systemRegistry();
     const std::unique_ptr<Platform::ProgramLauncher> launcher = Platform::systemLauncher();
-    Register::ChildWindows children;
     children.openWhatsNew = [&box](QWidget *parent) { Info::showWhatsNew(box, parent); };
     children.openAbout = [&](QWidget *parent) {
         Info::showAbout(box, {*registry, *launcher, &Info::fileExists}, parent);
     };
-    Register::MainWindow mainWindow(state, box);
+    Register::MainWindow mainWindow(state, box, children);
     App::startProgram(state, box, mainWindow);
     return app.exec();
 }

@@ -1,0 +1,228 @@
+#include "export/BrowsForm.h"
+
+#include "app/ErrorReporter.h"
+#include "app/ProgramState.h"
+#include "export/DocumentWriter.h"
+#include "register/Lookups.h"
+#include "store/Recordset.h"
+
+#include <optional>
+
+namespace Export {
+
+namespace {
+const QString kNoRow = QStringLiteral("Такой записи нет! Внесите эту запись!");
+const QString kNotCreated = QStringLiteral("Документ не создан.\n");
+} // namespace
+
+ControlStates controlStates(const FormFlags &flags)
+{
+    return ControlStates{flags.textsChanged, !flags.exporting, flags.useOrder, flags.docKind == 2};
+}
+
+BrowsForm::BrowsForm(App::ProgramState &state, App::MessageBoxInterface &box, DocumentWriter &writer,
+                     QObject *parent)
+    : QObject(parent), m_state(state), m_box(box), m_writer(writer)
+{
+    for (int f = 0; f < TextFieldCount; ++f)
+        m_texts[static_cast<std::size_t>(f)] = textFields()[static_cast<std::size_t>(f)].initialText;
+}
+
+void BrowsForm::resetDocumentFlags()
+{
+    m_state.exportState.docOpen = false;
+    m_state.exportState.docDone = false;
+}
+
+void BrowsForm::plataChosen(int p)
+{
+    if (Register::codeAt(m_state.lstOplata, p, m_kodOplat))
+        loadBrows();
+}
+
+void BrowsForm::formChosen(int p)
+{
+    if (Register::codeAt(m_state.lstForm, p, m_kodForm))
+        loadBrows();
+}
+
+void BrowsForm::prikazChosen(int p)
+{
+    Register::codeAt(m_state.lstPrikaz, p, m_kodIdp);
+}
+
+void BrowsForm::facultetChosen(int p)
+{
+    Register::codeAt(m_state.lstFacultet, p, m_kodFac);
+}
+
+void BrowsForm::tabChosen(int index)
+{
+    m_state.exportState.docKind = index;
+    m_flags.docKind = index;
+    emit flagsChanged();
+}
+
+void BrowsForm::useOrderTicked(bool ticked)
+{
+    m_flags.useOrder = ticked;
+    emit flagsChanged();
+}
+
+void BrowsForm::ballTicked(bool ticked)
+{
+    m_state.exportState.ballFlag = ticked ? 1 : 0;
+}
+
+void BrowsForm::textChanged(int field, const QString &text)
+{
+    m_texts[static_cast<std::size_t>(field)] = text;
+    setTextsChanged(true);
+}
+
+void BrowsForm::replaceText(int field, const QString &text)
+{
+    m_texts[static_cast<std::size_t>(field)] = text;
+    emit textReplaced(field, text);
+    setTextsChanged(true); // as a typed change would
+}
+
+void BrowsForm::setTextsChanged(bool changed)
+{
+    if (m_flags.textsChanged == changed)
+        return;
+    m_flags.textsChanged = changed;
+    emit flagsChanged();
+}
+
+void BrowsForm::setExporting(bool exporting)
+{
+    m_flags.exporting = exporting;
+    emit flagsChanged();
+}
+
+ExportChoice BrowsForm::choice() const
+{
+    return ExportChoice{m_kodOplat, m_kodForm, m_kodIdp, m_kodFac, m_flags.useOrder, m_flags.docKind};
+}
+
+void BrowsForm::loadBrows()
+{
+    App::runGuarded([this] { loadTexts(true); }, App::reportThroughMyError(m_state, m_box));
+}
+
+void BrowsForm::loadTexts(bool mayCreateRow)
+{
+    Store::Recordset &rs = m_state.rsSpr;
+    if (rs.state() == Store::Option::StateOpen)
+        rs.close();
+    rs.open(prikazQuery(m_kodOplat, m_kodForm).toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
+            Store::Option::LockOptimistic, Store::Option::CmdText);
+    try {
+        copyTexts();
+    } catch (const Store::Error &error) {
+        if (error.number() != Store::ErrorNumber::NoCurrentRow)
+            throw;
+        if (m_ready) {
+            // Only one attempt at creating the row: a row that still cannot be read is a failure.
+            if (!mayCreateRow)
+                throw;
+            m_box.tell(kNoRow, App::MsgIcon::Critical);
+            myRecordPrikaz();
+            loadTexts(false);
+            return;
+        }
+    }
+    setTextsChanged(false);
+}
+
+void BrowsForm::copyTexts()
+{
+    for (int f = 0; f < TextFieldCount; ++f)
+        replaceText(f, QString::fromStdString(m_state.rsSpr.field(textFields()[static_cast<std::size_t>(f)].column).toText()));
+}
+
+void BrowsForm::myRecordPrikaz()
+{
+    Store::Recordset &rs = m_state.rsSpr;
+    rs.addNew();
+    try {
+        for (const TextFieldInfo &info : textFields())
+            rs.setField(info.column, kPlaceholder.toStdString());
+        rs.setField("kod_oplat", Store::Value(int{m_kodOplat}));
+        rs.setField("kod_form", Store::Value(int{m_kodForm}));
+        rs.update();
+    } catch (...) {
+        rs.cancelUpdate();
+        throw;
+    }
+}
+
+void BrowsForm::save()
+{
+    Store::Recordset &rs = m_state.rsSpr;
+    App::runGuarded(
+        [&] {
+            for (int f = 0; f < TextFieldCount; ++f)
+                if (text(f).isEmpty())
+                    replaceText(f, kPlaceholder);
+            const auto set = [&](int f) {
+                rs.setField(textFields()[static_cast<std::size_t>(f)].column, text(f).toStdString());
+            };
+            set(Prikaz);
+            set(Osnov);
+            set(Shapka);
+            set(Predstav);
+            set(Data);
+            set(Otvet);
+            rs.setField("kod_oplat", Store::Value(int{m_kodOplat}));
+            rs.setField("kod_form", Store::Value(int{m_kodForm}));
+            set(Act);
+            rs.update();
+            setTextsChanged(false);
+        },
+        [&](const Store::Error &error) {
+            if (rs.state() == Store::Option::StateOpen && rs.editing())
+                rs.cancelUpdate();
+            m_box.tell(App::plainErrorText(error), App::MsgIcon::Critical);
+        });
+}
+
+void BrowsForm::openExport()
+{
+    Store::Recordset &rs = m_state.rsExport;
+    if (rs.state() == Store::Option::StateOpen)
+        rs.close();
+    rs.open(m_state.exportState.sqlExport.toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
+            Store::Option::LockOptimistic, Store::Option::CmdText);
+    m_writer.writeExport();
+}
+
+void BrowsForm::runExport()
+{
+    App::ExportState &ex = m_state.exportState;
+    setExporting(true);
+    ex.docDone = false;
+    ex.lineNo = 0;
+    ex.sqlExport = exportQuery(choice());
+    ex.expPrikaz = text(Prikaz);
+    ex.expOsnov = text(Osnov);
+    ex.expRector = text(Shapka);
+    ex.expPreds = text(Predstav);
+    ex.expOtvet = text(Otvet);
+    if (m_flags.docKind == 2)
+        ex.expAct = text(Act);
+
+    std::optional<Store::Error> failure;
+    App::runGuarded([this] { openExport(); }, [&](const Store::Error &error) { failure = error; });
+    setExporting(false);
+
+    if (m_state.rsExport.state() == Store::Option::StateOpen) {
+        m_countCaption = QStringLiteral("Записей: ") + QString::number(m_state.rsExport.recordCount());
+        emit countCaptionChanged(m_countCaption);
+    }
+    if (failure)
+        m_box.tell(kNotCreated + App::plainErrorText(*failure), App::MsgIcon::Critical);
+}
+
+} // namespace Export

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "export/ExportQuery.h"
+#include "export/StoredTexts.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace App {
+struct ProgramState;
+class MessageBoxInterface;
+} // namespace App
+
+namespace Export {
+
+class DocumentWriter;
+
+// Which controls of the export window are enabled, as a function of the form's state.
+struct FormFlags {
+    bool textsChanged = false; // a field changed since the last load or save
+    bool exporting = false;
+    bool useOrder = true;      // "Учитывать приказ"
+    int docKind = 0;           // the selected tab
+};
+struct ControlStates {
+    bool cmdUpdate = false;
+    bool cmdBrows = true;
+    bool cboPrikaz = true;
+    bool frFacultet = false;
+};
+ControlStates controlStates(const FormFlags &flags);
+
+// The state and rules of the export window, free of widgets: the window's own codes, the seven
+// stored texts of the loaded pair, the loading, creating and saving of their row in table prikaz
+// (through rsSpr) and the export itself. The window forwards its controls' events here and shows
+// what the signals tell it.
+class BrowsForm : public QObject {
+    Q_OBJECT
+public:
+    BrowsForm(App::ProgramState &state, App::MessageBoxInterface &box, DocumentWriter &writer,
+              QObject *parent = nullptr);
+
+    // While not ready (the window is filling its lists) a pair without a stored row creates
+    // nothing and shows nothing.
+    void setReady(bool ready) { m_ready = ready; }
+    bool ready() const { return m_ready; }
+    // A new window: no document is open or done.
+    void resetDocumentFlags();
+
+    // Choices; p is the picked position of the list, -1 or beyond the lookup list changes nothing.
+    void plataChosen(int p);
+    void formChosen(int p);
+    void prikazChosen(int p);
+    void facultetChosen(int p);
+    void tabChosen(int index);
+    void useOrderTicked(bool ticked);
+    void ballTicked(bool ticked);
+    // A field's text changed (typed, pasted or set by the window).
+    void textChanged(int field, const QString &text);
+
+    // Loads the texts of the pair (ExpKodOplat, ExpKodForm). In the ready window a pair without a
+    // row gets one of "-" texts, after saying so. Other failures go to the error reporter and end
+    // the loading where they happened.
+    void loadBrows();
+    // Adds the pair's row with "-" in every text.
+    void myRecordPrikaz();
+    // "Записать": empty fields become "-", then the seven texts go into the pair's row. A failure
+    // is shown as number, description and source, and "Записать" stays enabled.
+    void save();
+    // "Экспорт": the export query of the choices, the texts as they stand (saved or not), the
+    // walk of the writer, and "Записей: N". The button and the pointer come back on every path.
+    void runExport();
+
+    const QString &text(int field) const { return m_texts[static_cast<std::size_t>(field)]; }
+    FormFlags flags() const { return m_flags; }
+    ExportChoice choice() const;
+    const QString &countCaption() const { return m_countCaption; }
+
+signals:
+    // The form replaced a field's text; the window shows it.
+    void textReplaced(int field, const QString &text);
+    // Enabled states or the exporting flag changed.
+    void flagsChanged();
+    void countCaptionChanged(const QString &caption);
+
+private:
+    void loadTexts(bool mayCreateRow);
+    void copyTexts();
+    void replaceText(int field, const QString &text);
+    void setTextsChanged(bool changed);
+    void setExporting(bool exporting);
+    void openExport();
+
+    App::ProgramState &m_state;
+    App::MessageBoxInterface &m_box;
+    DocumentWriter &m_writer;
+
+    std::int16_t m_kodOplat = 0;
+    std::int16_t m_kodForm = 0;
+    std::int16_t m_kodIdp = 0;
+    std::int16_t m_kodFac = 0;
+    bool m_ready = false;
+    FormFlags m_flags;
+    std::array<QString, TextFieldCount> m_texts;
+    QString m_countCaption;
+};
+
+} // namespace Export

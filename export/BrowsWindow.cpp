@@ -1,0 +1,270 @@
+#include "export/BrowsWindow.h"
+
+#include "app/ErrorReporter.h"
+#include "app/ProgramState.h"
+#include "app/Twips.h"
+#include "export/BrowsForm.h"
+#include "export/DocumentWriter.h"
+#include "register/ChoiceList.h"
+#include "register/Lookups.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTextCursor>
+
+namespace Export {
+
+namespace {
+
+// Places inside a page of ssShapka are measured from the tab control's top, strip included.
+constexpr int kTabStrip = 360;
+constexpr int kListHeight = 315;
+constexpr int kLineHeight = 255;
+
+QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, int x, int y)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    label->move(App::twipsToPixels(x), App::twipsToPixels(y));
+    label->adjustSize();
+    return label;
+}
+
+Register::ChoiceList *addList(QWidget *parent, const char *name, const QString &accessibleName, int x, int y, int width)
+{
+    auto *list = new Register::ChoiceList(parent);
+    list->setObjectName(name);
+    list->setAccessibleName(accessibleName);
+    App::placeTwips(list, x, y, width, kListHeight);
+    return list;
+}
+
+QCheckBox *addCheckBox(QWidget *parent, const char *name, const QString &caption, int x, int y)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    box->setAccessibleName(caption);
+    App::placeTwips(box, x, y, 1935, kLineHeight);
+    return box;
+}
+
+QPushButton *addButton(QWidget *parent, const char *name, const QString &caption, int x)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    App::placeTwips(button, x, 5040, 1095, 375);
+    return button;
+}
+
+// A sheet of paper with lines: the window's own icon.
+QIcon exportIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::darkBlue);
+    painter.setBrush(Qt::white);
+    painter.drawRect(6, 2, 20, 27);
+    for (int y = 8; y <= 24; y += 4)
+        painter.drawLine(10, y, 22, y);
+    return QIcon(pixmap);
+}
+
+struct FieldPlace {
+    int labelX, labelY, x, y, width, height;
+};
+// Places of the seven fields and their labels, in TextField order.
+constexpr FieldPlace kFieldPlaces[TextFieldCount] = {
+    {240, 600, 240, 840, 5055, 1815},   // txtPrikaz
+    {240, 2880, 240, 3120, 4935, 1935}, // txtOsnov
+    {240, 600, 240, 840, 4935, 855},    // txtShapka
+    {240, 1800, 240, 2040, 4935, 1815}, // txtPredstav
+    {360, 4080, 240, 4320, 1575, 375},  // txtData
+    {2160, 4080, 2040, 4320, 2775, 375}, // txtOtvet
+    {240, 600, 240, 840, 4935, 3375},   // txtAct
+};
+
+} // namespace
+
+BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                         SeedSource seed, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state), m_writer(std::make_unique<DocumentWriter>(state, box, viewer, std::move(seed)))
+{
+    setObjectName("frmBrows");
+    setWindowTitle(QStringLiteral("Экспорт"));
+    setWindowIcon(exportIcon());
+    setModal(true);
+    m_form = new BrowsForm(state, box, *m_writer, this);
+    buildControls();
+    setFixedSize(App::twipsToPixels(8025), App::twipsToPixels(5520));
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    connect(m_cboPlata, &Register::ChoiceList::chosen, m_form, &BrowsForm::plataChosen);
+    connect(m_cboForm, &Register::ChoiceList::chosen, m_form, &BrowsForm::formChosen);
+    connect(m_cboPrikaz, &Register::ChoiceList::chosen, m_form, &BrowsForm::prikazChosen);
+    connect(m_cboFacultet, &Register::ChoiceList::chosen, m_form, &BrowsForm::facultetChosen);
+    connect(m_chkPrikaz, &QCheckBox::toggled, m_form, &BrowsForm::useOrderTicked);
+    connect(m_chkBall, &QCheckBox::toggled, m_form, &BrowsForm::ballTicked);
+    connect(m_ssShapka, &QTabWidget::currentChanged, m_form, &BrowsForm::tabChosen);
+    connect(m_cmdUpdate, &QPushButton::clicked, m_form, &BrowsForm::save);
+    connect(m_cmdBrows, &QPushButton::clicked, m_form, &BrowsForm::runExport);
+    connect(m_form, &BrowsForm::textReplaced, this, &BrowsWindow::showText);
+    connect(m_form, &BrowsForm::flagsChanged, this, &BrowsWindow::showFlags);
+    connect(m_form, &BrowsForm::countCaptionChanged, m_lblCount, &QLabel::setText);
+    showFlags();
+}
+
+BrowsWindow::~BrowsWindow() = default;
+
+void BrowsWindow::buildControls()
+{
+    addLabel(this, "Label8", QStringLiteral("Форма оплаты"), 120, 360);
+    m_cboPlata = addList(this, "cboPlata", QStringLiteral("Форма оплаты"), 120, 600, 2175);
+    addLabel(this, "Label7", QStringLiteral("Форма обучения"), 120, 1080);
+    m_cboForm = addList(this, "cboForm", QStringLiteral("Форма обучения"), 120, 1320, 2175);
+
+    auto *frPrikaz = new QGroupBox(QStringLiteral("Номер приказа"), this);
+    frPrikaz->setObjectName("frPrikaz");
+    App::placeTwips(frPrikaz, 120, 1800, 2175, 1215);
+    m_cboPrikaz = addList(frPrikaz, "cboPrikaz", QStringLiteral("Номер приказа"), 120, 360, 1935);
+    m_chkPrikaz = addCheckBox(frPrikaz, "chkPrikaz", QStringLiteral("Учитывать приказ"), 120, 840);
+    m_chkPrikaz->setChecked(true);
+
+    m_chkBall = addCheckBox(this, "chkBall", QStringLiteral("Ставить баллы"), 240, 3120);
+
+    m_frFacultet = new QGroupBox(QStringLiteral("Факультеты"), this);
+    m_frFacultet->setObjectName("frFacultet");
+    App::placeTwips(m_frFacultet, 120, 3600, 2175, 1095);
+    m_cboFacultet = addList(m_frFacultet, "cboFacultet", QStringLiteral("Факультет"), 120, 480, 1935);
+
+    m_lblCount = new QLabel(QStringLiteral("Count"), this);
+    m_lblCount->setObjectName("lblCount");
+    App::placeTwips(m_lblCount, 120, 4800, 2175, kLineHeight);
+
+    m_cmdBrows = addButton(this, "cmdBrows", QStringLiteral("Экспорт"), 120);
+    m_cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("Записать"), 1320);
+
+    m_ssShapka = new QTabWidget(this);
+    m_ssShapka->setObjectName("ssShapka");
+    m_ssShapka->setAccessibleName(QStringLiteral("Тексты документов"));
+    App::placeTwips(m_ssShapka, 2520, 120, 5415, 5295);
+    QWidget *pages[3];
+    const QString tabs[3] = {QStringLiteral("Приказы"), QStringLiteral("Представления"), QStringLiteral("Акт")};
+    for (int t = 0; t < 3; ++t) {
+        pages[t] = new QWidget;
+        m_ssShapka->addTab(pages[t], tabs[t]);
+    }
+    for (int f = 0; f < TextFieldCount; ++f)
+        m_fields[static_cast<std::size_t>(f)] = addTextField(f, pages[textFields()[static_cast<std::size_t>(f)].tab]);
+}
+
+QWidget *BrowsWindow::addTextField(int field, QWidget *page)
+{
+    const TextFieldInfo &info = textFields()[static_cast<std::size_t>(field)];
+    const FieldPlace &place = kFieldPlaces[field];
+    addLabel(page, info.labelName, info.label, place.labelX, place.labelY - kTabStrip);
+    QWidget *widget = nullptr;
+    if (info.multiLine) {
+        auto *edit = new QPlainTextEdit(info.initialText, page);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        if (field == Osnov) {
+            edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+            edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        }
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
+            QString text = edit->toPlainText();
+            if (field == Act && text.size() > kActMaxLength) {
+                // The act's heading fits its column; typing or pasting beyond it is cut off.
+                text.truncate(kActMaxLength);
+                const QSignalBlocker blocker(edit);
+                edit->setPlainText(text);
+                edit->moveCursor(QTextCursor::End);
+            }
+            m_form->textChanged(field, text);
+        });
+        widget = edit;
+    } else {
+        auto *edit = new QLineEdit(info.initialText, page);
+        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &text) { m_form->textChanged(field, text); });
+        widget = edit;
+    }
+    widget->setObjectName(info.objectName);
+    widget->setAccessibleName(info.label);
+    App::placeTwips(widget, place.x, place.y - kTabStrip, place.width, place.height);
+    return widget;
+}
+
+void BrowsWindow::showText(int field, const QString &text)
+{
+    QWidget *widget = m_fields[static_cast<std::size_t>(field)];
+    const QSignalBlocker blocker(widget);
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(widget))
+        edit->setPlainText(text);
+    else if (auto *line = qobject_cast<QLineEdit *>(widget))
+        line->setText(text);
+}
+
+void BrowsWindow::showFlags()
+{
+    const ControlStates states = controlStates(m_form->flags());
+    m_cmdUpdate->setEnabled(states.cmdUpdate);
+    m_cmdBrows->setEnabled(states.cmdBrows);
+    m_cboPrikaz->setEnabled(states.cboPrikaz);
+    m_frFacultet->setEnabled(states.frFacultet);
+    if (m_form->flags().exporting)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void BrowsWindow::load()
+{
+    // An empty reference table leaves its list without entries (and its code at 0); there is
+    // nothing to report for it here.
+    const App::FailureHandler emptyList = App::ignoreFailure();
+    m_form->setReady(false);
+    App::runEachStep(emptyList, {
+                                    [this] { Register::fillChoiceList(*m_cboForm, m_state.lstForm); },
+                                    [this] { Register::fillChoiceList(*m_cboPlata, m_state.lstOplata); },
+                                    [this] { Register::fillChoiceList(*m_cboPrikaz, m_state.lstPrikaz); },
+                                });
+    m_form->setReady(true);
+    m_form->resetDocumentFlags();
+    {
+        const QSignalBlocker blocker(m_ssShapka);
+        m_ssShapka->setCurrentIndex(0);
+    }
+    m_form->tabChosen(0);
+    App::runGuarded([this] { Register::fillChoiceList(*m_cboFacultet, m_state.lstFacultet); }, emptyList);
+    m_chkBall->setChecked(false);
+    m_form->ballTicked(false);
+}
+
+void openBrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                     QWidget *parent)
+{
+    BrowsWindow window(state, box, viewer, clockSeed(), parent);
+    window.load();
+    window.exec();
+}
+
+} // namespace Export

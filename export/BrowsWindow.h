@@ -1,0 +1,77 @@
+#pragma once
+
+#include "export/DocumentNames.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace App {
+struct ProgramState;
+class MessageBoxInterface;
+} // namespace App
+namespace Register {
+class ChoiceList;
+}
+namespace Word {
+class DocumentViewer;
+}
+
+namespace Export {
+
+class BrowsForm;
+class DocumentWriter;
+
+// The export window frmBrows ("Экспорт"): the choices of a document, the stored texts of the
+// chosen pair on the three tabs of ssShapka, "Записать" and "Экспорт". The window only lays out
+// its controls and forwards their events; BrowsForm holds the state and the rules.
+class BrowsWindow : public QDialog {
+    Q_OBJECT
+public:
+    BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                SeedSource seed = clockSeed(), QWidget *parent = nullptr);
+    ~BrowsWindow() override;
+
+    // The opening sequence: fills the lists (which loads the texts of the first pair), selects the
+    // tab "Приказы" and clears the document flags and the score flag.
+    void load();
+
+    BrowsForm &form() { return *m_form; }
+
+private:
+    void buildControls();
+    void showFlags();
+    void showText(int field, const QString &text);
+    QWidget *addTextField(int field, QWidget *page);
+
+    App::ProgramState &m_state;
+    std::unique_ptr<DocumentWriter> m_writer;
+    BrowsForm *m_form = nullptr;
+
+    Register::ChoiceList *m_cboPlata = nullptr;
+    Register::ChoiceList *m_cboForm = nullptr;
+    Register::ChoiceList *m_cboPrikaz = nullptr;
+    Register::ChoiceList *m_cboFacultet = nullptr;
+    QCheckBox *m_chkPrikaz = nullptr;
+    QCheckBox *m_chkBall = nullptr;
+    QGroupBox *m_frFacultet = nullptr;
+    QLabel *m_lblCount = nullptr;
+    QPushButton *m_cmdBrows = nullptr;
+    QPushButton *m_cmdUpdate = nullptr;
+    QTabWidget *m_ssShapka = nullptr;
+    std::array<QWidget *, 7> m_fields{};
+};
+
+// Opens frmBrows modally over `parent`, as the register's "Отчет" does.
+void openBrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                     QWidget *parent);
+
+} // namespace Export

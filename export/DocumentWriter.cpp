@@ -1,0 +1,253 @@
+#include "export/DocumentWriter.h"
+
+#include "app/MessageBox.h"
+#include "app/ProgramState.h"
+#include "app/ErrorReporter.h"
+#include "store/Recordset.h"
+#include "word/Application.h"
+
+#include <initializer_list>
+
+namespace Export {
+
+namespace {
+
+// One insertion of a block: a text, or a paragraph mark (nullopt).
+using Insertion = std::optional<QString>;
+const Insertion Mark = std::nullopt;
+
+enum Align { Left = 0, Centre = 1, Right = 2 };
+
+// A block: its insertions, then the formatting of all of it (size before bold, both before the
+// alignment), then the selection collapses to its end so the next block follows.
+void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
+                bool bold = false)
+{
+    for (const Insertion &insertion : insertions) {
+        if (insertion)
+            sel.insertAfter(*insertion);
+        else
+            sel.insertParagraphAfter();
+    }
+    sel.font().setSize(size);
+    if (bold)
+        sel.font().setBold(true);
+    sel.paragraphFormat().setAlignment(alignment);
+    sel.endOf();
+}
+
+QString text(const Store::Recordset &rs, const char *column)
+{
+    return QString::fromStdString(rs.field(column).toText());
+}
+
+// Group columns compare as exact text; a column without a value equals nothing.
+bool sameText(const Store::Recordset &rs, const char *column, const QString &value)
+{
+    const Store::Value v = rs.field(column);
+    return !v.isNull() && QString::fromStdString(v.toText()) == value;
+}
+
+const QString kNoRecords = QStringLiteral("Нет записей.");
+const QString kAllNamesTaken =
+    QStringLiteral("Документ не сохранён: в папке программы уже есть все %1 документов с именами от "
+                   "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
+                   "Перенесите старые документы в другую папку и повторите экспорт.")
+        .arg(kNameCount);
+
+} // namespace
+
+DocumentWriter::DocumentWriter(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                               SeedSource seed)
+    : m_state(state), m_box(box), m_viewer(viewer), m_seed(std::move(seed))
+{
+}
+
+DocumentWriter::~DocumentWriter() = default;
+
+void DocumentWriter::writeExport()
+{
+    Store::Recordset &rs = m_state.rsExport;
+    App::ExportState &ex = m_state.exportState;
+    if (rs.recordCount() == 0) {
+        m_box.tell(kNoRecords, App::MsgIcon::Information);
+        return;
+    }
+    if (rs.eof())
+        return;
+    try {
+        do {
+            readRow(Level::Facultet);
+            if (!ex.docOpen)
+                startDocument();
+            writeFacultet();
+            while (!rs.eof()) {
+                if (!sameText(rs, "facultet", m_facultet)) {
+                    ex.lineNo = 0;
+                    break;
+                }
+                if (!sameText(rs, "shifr_spec", m_shifrSpec)) {
+                    readRow(Level::Spec);
+                    ex.lineNo = 0;
+                    writeSpec();
+                } else if (!sameText(rs, "otdel_kr", m_otdelKr)) {
+                    readRow(Level::Otdel);
+                    ex.lineNo = 0;
+                    writeOtdel();
+                } else {
+                    readRow(Level::Line);
+                    writeLine();
+                }
+            }
+        } while (!rs.eof());
+    } catch (...) {
+        // The document was never saved; the next export starts a fresh one.
+        ex.docOpen = false;
+        throw;
+    }
+    finishDocument();
+    ex.docOpen = false;
+}
+
+void DocumentWriter::readRow(Level from)
+{
+    const Store::Recordset &rs = m_state.rsExport;
+    if (from == Level::Facultet)
+        m_facultet = text(rs, "facultet");
+    if (from == Level::Facultet || from == Level::Spec) {
+        m_shifrSpec = text(rs, "shifr_spec");
+        m_nameSpec = text(rs, "name_spec");
+    }
+    if (from != Level::Line)
+        m_otdelKr = text(rs, "otdel_kr");
+    m_family = text(rs, "family");
+    m_name = text(rs, "name");
+    m_otch = text(rs, "otch");
+    m_kolBal = rs.field("kol_bal").toInt16();
+    m_state.rsExport.moveNext();
+}
+
+Word::Selection &DocumentWriter::selection()
+{
+    m_wordDoc->activate();
+    return m_wordDoc->activeWindow().selection();
+}
+
+void DocumentWriter::startDocument()
+{
+    m_wordDoc = nullptr;
+    m_wordApp = std::make_unique<Word::Application>(m_viewer);
+    m_wordDoc = &m_wordApp->documents().add();
+    m_state.exportState.docOpen = true;
+    writeHeader(selection());
+}
+
+void DocumentWriter::writeHeader(Word::Selection &sel)
+{
+    const App::ExportState &ex = m_state.exportState;
+    switch (ex.docKind) {
+    case 0:
+        writeBlock(sel, {Mark, Mark, Mark, Mark, Mark, ex.expPrikaz, Mark}, 14, Left);
+        break;
+    case 1:
+        writeBlock(sel, {ex.expRector, Mark}, 14, Right);
+        writeBlock(sel, {Mark, ex.expPreds, Mark}, 14, Left);
+        break;
+    case 2:
+        writeBlock(sel, {ex.expAct, Mark}, 14, Centre);
+        break;
+    default:
+        break;
+    }
+}
+
+void DocumentWriter::writeFacultetHeading(Word::Selection &sel)
+{
+    // The only bold block: inserted text starts from the default formatting, so nothing after the
+    // heading inherits it.
+    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true);
+}
+
+void DocumentWriter::writeSpecHeading(Word::Selection &sel)
+{
+    writeBlock(sel, {Mark, QStringLiteral("Специальность: ") + m_shifrSpec + QStringLiteral("    ") + m_nameSpec, Mark},
+               12, Left);
+}
+
+void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
+{
+    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left);
+}
+
+QString DocumentWriter::applicantLine() const
+{
+    QString line = QString::number(m_state.exportState.lineNo) + QStringLiteral(". ") + m_family +
+                   QLatin1Char(' ') + m_name + QLatin1Char(' ') + m_otch;
+    if (m_state.exportState.ballFlag == 1)
+        line += QString(10, QLatin1Char(' ')) + QString::number(m_kolBal);
+    return line;
+}
+
+void DocumentWriter::nextLine()
+{
+    ++m_state.exportState.lineNo;
+}
+
+void DocumentWriter::writeGroup(Level from)
+{
+    nextLine();
+    Word::Selection &sel = selection();
+    if (from == Level::Facultet)
+        writeFacultetHeading(sel);
+    if (from != Level::Otdel)
+        writeSpecHeading(sel);
+    writeOtdelHeading(sel);
+    writeBlock(sel, {Mark, applicantLine(), Mark}, 12, Left);
+}
+
+void DocumentWriter::writeFacultet()
+{
+    writeGroup(Level::Facultet);
+}
+
+void DocumentWriter::writeSpec()
+{
+    writeGroup(Level::Spec);
+}
+
+void DocumentWriter::writeOtdel()
+{
+    writeGroup(Level::Otdel);
+}
+
+void DocumentWriter::writeLine()
+{
+    nextLine();
+    writeBlock(selection(), {applicantLine(), Mark}, 12, Left);
+}
+
+void DocumentWriter::finishDocument()
+{
+    App::ExportState &ex = m_state.exportState;
+    App::runGuarded(
+        [&] {
+            Word::Selection &sel = selection();
+            if (ex.docKind == 0)
+                writeBlock(sel, {Mark, ex.expOsnov, Mark}, 12, Left);
+            else if (ex.docKind == 1)
+                writeBlock(sel,
+                           {Mark, QStringLiteral("Ответственный секретарь\r\n"),
+                            QStringLiteral("приемной комиссии\t\t\t\t") + ex.expOtvet, Mark},
+                           12, Left);
+            const QString path = saveUnderFreeName(*m_wordDoc, m_state.programFolder, m_seed());
+            if (path.isEmpty()) {
+                m_box.tell(kAllNamesTaken, App::MsgIcon::Critical);
+                return;
+            }
+            ex.docDone = true;
+            m_wordApp->setVisible(true);
+        },
+        App::reportPlain(m_box, App::MsgIcon::None));
+}
+
+} // namespace Export

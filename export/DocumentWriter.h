@@ -1,0 +1,85 @@
+#pragma once
+
+#include "export/DocumentNames.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace App {
+struct ProgramState;
+class MessageBoxInterface;
+} // namespace App
+namespace Store {
+class Recordset;
+}
+namespace Word {
+class Application;
+class Document;
+class DocumentViewer;
+class Selection;
+} // namespace Word
+
+namespace Export {
+
+// The document writer: walks the applicants of rsExport once and lays them out as one document
+// (header of the kind, a heading at each change of faculty, specialty or department, one numbered
+// line per applicant, closing block), saves it in the program's folder under a free Result name
+// and shows it through the viewer. Reads docKind, ballFlag and the six document texts from the
+// program's export state and keeps docOpen, docDone and lineNo there.
+class DocumentWriter {
+public:
+    DocumentWriter(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                   SeedSource seed);
+    ~DocumentWriter();
+    DocumentWriter(const DocumentWriter &) = delete;
+    DocumentWriter &operator=(const DocumentWriter &) = delete;
+
+    // The walk. An empty result says "Нет записей." and starts no document. The finishing step
+    // reports its own failures. Any failure before it (a row whose names or score hold no value, a
+    // block that cannot be written) passes to the caller with docOpen false and nothing saved, so
+    // no half-written file ever carries a Result name.
+    void writeExport();
+
+    // The document of the last export, null before the first; it stays after a failure.
+    const Word::Document *document() const { return m_wordDoc; }
+
+private:
+    void startDocument();
+    void writeFacultet();
+    void writeSpec();
+    void writeOtdel();
+    void writeLine();
+    void finishDocument();
+
+    // A new group at a level: the headings from that level down, then the group's first line.
+    enum class Level { Facultet, Spec, Otdel, Line };
+    void writeGroup(Level from);
+    // Takes the current row's values from the level down (the group's, then the applicant's) and
+    // moves to the next row.
+    void readRow(Level from);
+    Word::Selection &selection();
+    void writeHeader(Word::Selection &sel);
+    void writeFacultetHeading(Word::Selection &sel);
+    void writeSpecHeading(Word::Selection &sel);
+    void writeOtdelHeading(Word::Selection &sel);
+    QString applicantLine() const;
+    void nextLine();
+
+    App::ProgramState &m_state;
+    App::MessageBoxInterface &m_box;
+    Word::DocumentViewer &m_viewer;
+    SeedSource m_seed;
+    std::unique_ptr<Word::Application> m_wordApp;
+    Word::Document *m_wordDoc = nullptr;
+
+    // The current group (values of the previous row while the next one is compared) and the
+    // applicant being written.
+    QString m_facultet, m_shifrSpec, m_nameSpec, m_otdelKr;
+    QString m_family, m_name, m_otch;
+    std::int16_t m_kolBal = 0;
+};
+
+} // namespace Export

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace Export {
+
+// The seven stored texts of a (form of payment, form of study) pair, in the order they are loaded
+// and saved, with the column of table prikaz that keeps each and the field that edits it.
+enum TextField { Prikaz, Osnov, Shapka, Predstav, Data, Otvet, Act, TextFieldCount };
+
+struct TextFieldInfo {
+    const char *objectName;   // the field in the export window
+    const char *column;       // the column of table prikaz
+    const char *labelName;    // the label above the field
+    QString label;            // its caption
+    QString initialText;      // shown until a stored row is loaded
+    int tab;                  // the page of ssShapka that holds the field
+    bool multiLine;
+};
+const std::array<TextFieldInfo, TextFieldCount> &textFields();
+
+// Stored texts are never empty; an empty field is saved as this placeholder.
+inline const QString kPlaceholder = QStringLiteral("-");
+// txtAct's limit, the width of column txt_act.
+inline constexpr int kActMaxLength = 255;
+
+// The query of the stored row of a pair.
+QString prikazQuery(std::int16_t kodOplat, std::int16_t kodForm);
+
+} // namespace Export

@@ -1,0 +1,206 @@
+#include "ExportFixture.h"
+
+#include "export/BrowsForm.h"
+#include "export/StoredTexts.h"
+#include "register/ChoiceList.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Export;
+using namespace ExportTest;
+using App::MsgIcon;
+
+namespace {
+
+const char *const kFields[] = {"txtPrikaz", "txtOsnov", "txtShapka", "txtPredstav", "txtData", "txtOtvet", "txtAct"};
+const char *const kColumns[] = {"prikaz", "osnov", "rector", "preds", "data_p", "otvet", "txt_act"};
+
+QStringList fieldTexts(const ExportFixture &f)
+{
+    QStringList texts;
+    for (const char *name : kFields)
+        texts << f.fieldText(name);
+    return texts;
+}
+
+const QStringList kStored{"ЗАЧИСЛИТЬ на первый курс", "Решение приёмной комиссии", "Ректору КНУ", "Представляем",
+                          "01.08.2026", "Иванова А. А.", "Акт передачи"};
+const QStringList kDashes(7, "-");
+
+struct BrowsWindowTest : ::testing::Test, ExportFixture {};
+
+TEST_F(BrowsWindowTest, shouldOpenOnTheStoredTextsOfTheFirstPair)
+{
+    storeTexts(1, 1, kStored);
+    storeTexts(2, 1, QStringList(7, "чужая пара"));
+    openWindow();
+
+    EXPECT_EQ(window->windowTitle(), "Экспорт");
+    EXPECT_EQ(fieldTexts(*this), kStored);
+    EXPECT_FALSE(child<QPushButton>("cmdUpdate")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+    EXPECT_EQ(child<QTabWidget>("ssShapka")->currentIndex(), 0);
+    EXPECT_EQ(state.exportState.docKind, 0);
+    EXPECT_FALSE(child<QGroupBox>("frFacultet")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>("chkPrikaz")->isChecked());
+    EXPECT_TRUE(child<Register::ChoiceList>("cboPrikaz")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>("chkBall")->isChecked());
+    EXPECT_EQ(child<QLabel>("lblCount")->text(), "Count");
+    EXPECT_EQ(child<Register::ChoiceList>("cboPlata")->count(), 2);
+    EXPECT_EQ(child<Register::ChoiceList>("cboFacultet")->currentText(), "Филологический");
+    EXPECT_TRUE(box.shown().empty());
+}
+
+TEST_F(BrowsWindowTest, shouldKeepTheInitialTextsAndCreateNothingWhenTheFirstPairHasNoRow)
+{
+    storeTexts(2, 2, kStored);
+    openWindow();
+
+    EXPECT_EQ(fieldTexts(*this),
+              QStringList({"Prikaz", "osnov", "Shapka", "Predstav", "Data", "OtvetSekretar", "Text1"}));
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(prikazRows(), 1);
+    EXPECT_FALSE(child<QPushButton>("cmdUpdate")->isEnabled());
+}
+
+TEST_F(BrowsWindowTest, shouldCreateARowOfDashesForAChosenPairWithoutOne)
+{
+    storeTexts(1, 1, kStored);
+    openWindow();
+
+    pick("cboPlata", 1); // контракт, дневная: no row
+
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Такой записи нет! Внесите эту запись!");
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_EQ(fieldTexts(*this), kDashes);
+    EXPECT_FALSE(child<QPushButton>("cmdUpdate")->isEnabled());
+    EXPECT_EQ(prikazRows(), 2);
+    for (const char *column : kColumns)
+        EXPECT_EQ(storedText(2, 1, column), "-") << column;
+
+    pick("cboForm", 0); // the same pair again: loads the new row, no second one
+    EXPECT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(prikazRows(), 2);
+}
+
+TEST_F(BrowsWindowTest, shouldSaveAnEmptyDateAsADash)
+{
+    storeTexts(1, 1, kStored);
+    openWindow();
+
+    typeInto("txtData", "");
+    typeInto("txtOtvet", "Петров П. П.");
+    EXPECT_TRUE(child<QPushButton>("cmdUpdate")->isEnabled());
+    click("cmdUpdate");
+
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(fieldText("txtData"), "-");
+    EXPECT_EQ(storedText(1, 1, "data_p"), "-");
+    EXPECT_EQ(storedText(1, 1, "otvet"), "Петров П. П.");
+    EXPECT_EQ(storedText(1, 1, "prikaz"), kStored[0].toStdString());
+    EXPECT_EQ(storedText(1, 1, "kod_oplat"), "1");
+    EXPECT_FALSE(child<QPushButton>("cmdUpdate")->isEnabled());
+    EXPECT_EQ(prikazRows(), 1);
+}
+
+TEST_F(BrowsWindowTest, shouldReportAFailedSaveAndKeepRecordEnabled)
+{
+    openWindow(); // the first pair has no row, so there is nothing to save into
+    typeInto("txtPrikaz", "");
+    click("cmdUpdate");
+
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("3021 ")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(fieldText("txtPrikaz"), "-");
+    EXPECT_TRUE(child<QPushButton>("cmdUpdate")->isEnabled());
+    EXPECT_EQ(prikazRows(), 0);
+}
+
+TEST_F(BrowsWindowTest, shouldReportAStoredTextWithoutAValueAndStopLoadingThere)
+{
+    storeTexts(1, 1, kStored);
+    state.cnBase.execute("UPDATE prikaz SET preds = NULL");
+    openWindow();
+
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Поле записи пустое.")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(fieldTexts(*this), QStringList({kStored[0], kStored[1], kStored[2], "Predstav", "Data",
+                                              "OtvetSekretar", "Text1"}));
+}
+
+TEST_F(BrowsWindowTest, shouldEnableTheOrderListAndTheFacultyFrameFromTheirControls)
+{
+    openWindow();
+    auto *chkPrikaz = child<QCheckBox>("chkPrikaz");
+    auto *cboPrikaz = child<Register::ChoiceList>("cboPrikaz");
+    auto *frFacultet = child<QGroupBox>("frFacultet");
+    auto *tabs = child<QTabWidget>("ssShapka");
+
+    chkPrikaz->click();
+    EXPECT_FALSE(cboPrikaz->isEnabled());
+    chkPrikaz->click();
+    EXPECT_TRUE(cboPrikaz->isEnabled());
+
+    const struct {
+        int tab;
+        bool facultyFrame;
+    } tabCases[] = {{2, true}, {1, false}, {2, true}, {0, false}};
+    for (const auto &c : tabCases) {
+        tabs->setCurrentIndex(c.tab);
+        EXPECT_EQ(frFacultet->isEnabled(), c.facultyFrame) << c.tab;
+        EXPECT_EQ(state.exportState.docKind, c.tab);
+    }
+}
+
+TEST_F(BrowsWindowTest, shouldLimitTheActToItsColumn)
+{
+    openWindow();
+    typeInto("txtAct", QString(300, QChar(u'а')));
+    EXPECT_EQ(fieldText("txtAct").size(), kActMaxLength);
+    EXPECT_EQ(window->form().text(Act).size(), kActMaxLength);
+}
+
+TEST_F(BrowsWindowTest, shouldNameEveryInputForAccessibility)
+{
+    openWindow();
+    for (const char *name : {"cboPlata", "cboForm", "cboPrikaz", "chkPrikaz", "chkBall", "cboFacultet", "txtPrikaz",
+                             "txtOsnov", "txtShapka", "txtPredstav", "txtData", "txtOtvet", "txtAct"}) {
+        auto *widget = child<QWidget>(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_FALSE(widget->accessibleName().isEmpty()) << name;
+    }
+    EXPECT_EQ(child<QWidget>("txtData")->accessibleName(), "Дата");
+    EXPECT_EQ(child<QLabel>("Label9")->text(), "Акт передачи документов");
+}
+
+TEST(ControlStates, shouldFollowTheFormFlags)
+{
+    const struct {
+        FormFlags flags;
+        ControlStates expected;
+    } cases[] = {
+        {{false, false, true, 0}, {false, true, true, false}},
+        {{true, false, true, 1}, {true, true, true, false}},
+        {{false, true, false, 2}, {false, false, false, true}},
+        {{true, true, true, 2}, {true, false, true, true}},
+    };
+    for (const auto &c : cases) {
+        const ControlStates s = controlStates(c.flags);
+        EXPECT_EQ(s.cmdUpdate, c.expected.cmdUpdate);
+        EXPECT_EQ(s.cmdBrows, c.expected.cmdBrows);
+        EXPECT_EQ(s.cboPrikaz, c.expected.cboPrikaz);
+        EXPECT_EQ(s.frFacultet, c.expected.frFacultet);
+    }
+}
+
+} // namespace

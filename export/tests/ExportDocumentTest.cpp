@@ -1,0 +1,368 @@
+// Documents exported through the real window, read back from the saved .doc paragraph by paragraph.
+
+#include "ExportFixture.h"
+
+#include "export/DocumentNames.h"
+#include "word/tests/DocReader.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace ExportTest;
+using App::MsgIcon;
+
+namespace {
+
+struct Para {
+    QString text;
+    int size = 12; // points; -1 when the paragraph's runs differ
+    bool bold = false;
+    int alignment = 0;
+    bool operator==(const Para &) const = default;
+};
+
+void PrintTo(const Para &p, std::ostream *out)
+{
+    *out << '"' << p.text.toStdString() << "\" " << p.size << (p.bold ? " bold" : "") << " al" << p.alignment;
+}
+
+struct Applicant {
+    const char *family;
+    int fac = 1, spec = 11, otdel = 1;
+    int bal = 100;
+    int idp = 1, oplat = 1, form = 1;
+    const char *otch = "Отчество";
+};
+
+const QStringList kStored{"ЗАЧИСЛИТЬ на первый курс", "Решение приёмной комиссии", "Ректору КНУ", "Представляем",
+                          "01.08.2026", "Иванова А. А.", "Акт передачи"};
+const QString kSpec11 = "Специальность: 050301    Русский язык и литература";
+const QString kSpec12 = "Специальность: 030601    Журналистика";
+const QString kSpec21 = "Специальность: 080105    Финансы и кредит";
+
+struct ExportDocumentTest : ::testing::Test, ExportFixture {
+    void SetUp() override { storeTexts(1, 1, kStored); }
+
+    void add(const Applicant &a)
+    {
+        state.cnBase.execute(
+            "INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat, kod_idp, kol_bal)"
+            " VALUES (?, ?, ?, 'Имя', ?, ?, ?, ?, ?, ?)",
+            {a.fac, a.spec, a.family, a.otch ? Store::Value(a.otch) : Store::Value(), a.otdel, a.form, a.oplat, a.idp,
+             a.bal});
+    }
+
+    QStringList resultFiles() const
+    {
+        return QDir(state.programFolder).entryList({"Result*.doc"}, QDir::Files, QDir::Name);
+    }
+
+    // Opens the window, lets `prepare` set it up, presses "Экспорт".
+    void exportWith(const std::function<void()> &prepare = {})
+    {
+        openWindow();
+        if (prepare)
+            prepare();
+        viewer.onOpen = [this] {
+            buttonEnabledWhileShown = child<QPushButton>("cmdBrows")->isEnabled();
+            cursorWhileShown = window->cursor().shape();
+        };
+        click("cmdBrows");
+    }
+
+    // The one document the export saved.
+    std::vector<Para> document()
+    {
+        const QStringList files = resultFiles();
+        EXPECT_EQ(files.size(), 1) << files.join(' ').toStdString();
+        if (files.isEmpty())
+            return {};
+        const auto read = WordTest::readDocument(
+            WordTest::readFile(QDir(state.programFolder).filePath(files[0]).toStdString()));
+        std::vector<Para> paras;
+        for (const WordTest::ReadParagraph &p : read.paragraphs) {
+            Para para{QString::fromStdU16String(p.text), p.runs.at(0).halfPoints / 2, p.runs.at(0).bold, p.alignment};
+            for (const WordTest::ReadRun &run : p.runs)
+                if (run.halfPoints != p.runs[0].halfPoints || run.bold != p.runs[0].bold)
+                    para.size = -1;
+            paras.push_back(para);
+        }
+        return paras;
+    }
+
+    // The document's non-empty paragraphs.
+    QStringList documentTexts()
+    {
+        QStringList texts;
+        for (const Para &p : document())
+            if (!p.text.isEmpty())
+                texts << p.text;
+        return texts;
+    }
+
+    QString countLabel() const { return child<QLabel>("lblCount")->text(); }
+
+    std::optional<bool> buttonEnabledWhileShown;
+    std::optional<Qt::CursorShape> cursorWhileShown;
+};
+
+TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
+{
+    add({"Алиева"});
+    exportWith();
+
+    const std::vector<Para> expected{
+        {"", 14}, {"", 14}, {"", 14}, {"", 14}, {"", 14}, {kStored[0], 14},
+        {"", 14, true, 1}, {"Филологический", 14, true, 1},
+        {"", 12}, {kSpec11, 12},
+        {"", 12}, {"рус отделение", 12},
+        {"", 12}, {"1. Алиева Имя Отчество", 12},
+        {"", 12}, {kStored[1], 12},
+        {"", 12},
+    };
+    EXPECT_EQ(document(), expected);
+    ASSERT_EQ(viewer.opened.size(), 1);
+    EXPECT_EQ(QFileInfo(viewer.opened[0]).absolutePath(), QFileInfo(state.programFolder).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(viewer.opened[0]).fileName().contains(QRegularExpression("^Result000([1-9][0-9]?|10[0-6])\\.doc$")));
+    EXPECT_EQ(countLabel(), "Записей: 1");
+    EXPECT_TRUE(state.exportState.docDone);
+    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(buttonEnabledWhileShown, false);
+    EXPECT_EQ(cursorWhileShown, Qt::WaitCursor);
+    EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ExportDocumentTest, shouldEndASubmissionWithTheSecretarysSignature)
+{
+    add({"Бакиров"});
+    exportWith([this] { child<QTabWidget>("ssShapka")->setCurrentIndex(1); });
+
+    const std::vector<Para> expected{
+        {kStored[2], 14, false, 2}, {"", 14}, {kStored[3], 14},
+        {"", 14, true, 1}, {"Филологический", 14, true, 1},
+        {"", 12}, {kSpec11, 12}, {"", 12}, {"рус отделение", 12}, {"", 12}, {"1. Бакиров Имя Отчество", 12},
+        {"", 12}, {"Ответственный секретарь", 12}, {"приемной комиссии\t\t\t\tИванова А. А.", 12},
+        {"", 12},
+    };
+    EXPECT_EQ(document(), expected);
+}
+
+TEST_F(ExportDocumentTest, shouldWriteAnActOfOneFacultyWithoutAClosingBlock)
+{
+    add({"Первый"});
+    add({"Второй", 2, 21});
+    add({"Третий", 2, 21, 1, 100, 2}); // another order number counts on the act
+    exportWith([this] {
+        child<QTabWidget>("ssShapka")->setCurrentIndex(2);
+        pick("cboFacultet", 1); // Экономический
+    });
+
+    const std::vector<Para> expected{
+        {kStored[6], 14, false, 1},
+        {"", 14, true, 1}, {"Экономический", 14, true, 1},
+        {"", 12}, {kSpec21, 12}, {"", 12}, {"рус отделение", 12},
+        {"", 12}, {"1. Второй Имя Отчество", 12}, {"2. Третий Имя Отчество", 12},
+        {"", 12},
+    };
+    EXPECT_EQ(document(), expected);
+    EXPECT_EQ(countLabel(), "Записей: 2");
+}
+
+struct GroupCase {
+    const char *name;
+    std::vector<Applicant> applicants;
+    QStringList expected; // the non-empty paragraphs between header and closing
+    std::function<void(ExportFixture &)> prepare;
+};
+
+const GroupCase kGroupCases[] = {
+    {"twoDepartments",
+     {{"Бекова", 1, 11, 2}, {"Алиев", 1, 11, 1}},
+     {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество", "кырг отделение",
+      "1. Бекова Имя Отчество"}},
+    {"twoSpecialties",
+     {{"Алиев", 1, 12}, {"Бекова", 1, 11}, {"Ванина", 1, 11}},
+     {"Филологический", kSpec11, "рус отделение", "1. Бекова Имя Отчество", "2. Ванина Имя Отчество", kSpec12,
+      "рус отделение", "1. Алиев Имя Отчество"}},
+    {"twoFaculties",
+     {{"Алиев", 1, 11}, {"Бекова", 1, 11}, {"Ванина", 2, 21}},
+     {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество", "2. Бекова Имя Отчество",
+      "Экономический", kSpec21, "рус отделение", "1. Ванина Имя Отчество"}},
+    {"twoSpecialtiesSharingACipher",
+     {{"Алиев", 1, 11}, {"Бекова", 1, 13}},
+     {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество", "2. Бекова Имя Отчество"}},
+    {"departmentWithoutAReferenceRow",
+     {{"Алиев", 1, 11}, {"Бекова", 1, 11, 9}},
+     {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество"}},
+    {"onlyTheChosenOrderNumber",
+     {{"Алиев", 1, 11, 1, 100, 1}, {"Бекова", 1, 11, 1, 100, 2}, {"Чужая", 1, 11, 1, 100, 2, 2}},
+     {"Филологический", kSpec11, "рус отделение", "1. Бекова Имя Отчество"},
+     [](ExportFixture &f) { f.pick("cboPrikaz", 1); }},
+    {"everyOrderNumberWhenNotCounted",
+     {{"Алиев", 1, 11, 1, 100, 1}, {"Бекова", 1, 11, 1, 100, 2}, {"Чужая", 1, 11, 1, 100, 2, 1, 2}},
+     {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество", "2. Бекова Имя Отчество"},
+     [](ExportFixture &f) {
+         f.pick("cboPrikaz", 1);
+         f.child<QCheckBox>("chkPrikaz")->click();
+     }},
+    {"scoreAfterTenSpaces",
+     {{"А", 1, 11, 1, 51}, {"Б", 1, 11, 1, 52}, {"В", 1, 11, 1, 53}, {"Г", 1, 11, 1, 54}, {"Д", 1, 11, 1, 87}},
+     {"Филологический", kSpec11, "рус отделение", "1. А Имя Отчество          51", "2. Б Имя Отчество          52",
+      "3. В Имя Отчество          53", "4. Г Имя Отчество          54", "5. Д Имя Отчество          87"},
+     [](ExportFixture &f) { f.child<QCheckBox>("chkBall")->click(); }},
+};
+
+void PrintTo(const GroupCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ExportGroupTest : public ExportDocumentTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(ExportGroupTest, shouldHeadEachGroupAndNumberItsLinesFromOne)
+{
+    state.cnBase.execute("INSERT INTO spec VALUES (13, 'Русская филология', '050301', 1)");
+    for (const Applicant &a : GetParam().applicants)
+        add(a);
+    exportWith([this] {
+        if (GetParam().prepare)
+            GetParam().prepare(*this);
+    });
+
+    const QStringList expected = QStringList{kStored[0]} + GetParam().expected + QStringList{kStored[1]};
+    EXPECT_EQ(documentTexts(), expected);
+    for (const Para &p : document())
+        EXPECT_EQ(p.bold, p.size == 14 && p.alignment == 1) << p.text.toStdString(); // faculty headings only
+    EXPECT_EQ(countLabel(), QString("Записей: %1").arg(GetParam().expected.filter(QRegularExpression("^\\d+\\. ")).size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, ExportGroupTest, ::testing::ValuesIn(kGroupCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ExportDocumentTest, shouldWriteTheTextsAsTheyStandWithoutSavingThem)
+{
+    add({"Алиев"});
+    exportWith([this] {
+        typeInto("txtPrikaz", "Изменённый приказ");
+        typeInto("txtOsnov", "Изменённое основание");
+    });
+
+    const QStringList texts = documentTexts();
+    EXPECT_EQ(texts.first(), "Изменённый приказ");
+    EXPECT_EQ(texts.last(), "Изменённое основание");
+    EXPECT_EQ(storedText(1, 1, "prikaz"), kStored[0].toStdString());
+    EXPECT_EQ(storedText(1, 1, "osnov"), kStored[1].toStdString());
+}
+
+TEST_F(ExportDocumentTest, shouldSayThereAreNoRecordsAndWriteNothing)
+{
+    add({"Заочник", 1, 11, 1, 100, 1, 1, 2});
+    exportWith();
+
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Нет записей.");
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Information);
+    EXPECT_TRUE(resultFiles().isEmpty());
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    EXPECT_EQ(countLabel(), "Записей: 0");
+    EXPECT_FALSE(state.exportState.docDone);
+    EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ExportDocumentTest, shouldSaveUnderTheOneNameNeitherTakenNorOpenElsewhere)
+{
+    add({"Алиев"});
+    // 1..53 hold earlier documents, 54..105 are held open by a word processor: 106 is left.
+    for (int n = 1; n <= 105; ++n) {
+        const QString path = Export::resultPath(state.programFolder, n);
+        if (n <= 53)
+            writeFile(path, "earlier document " + QByteArray::number(n));
+        else
+            writeFile(QDir(state.programFolder).filePath(".~lock." + QFileInfo(path).fileName() + "#"), "lock");
+    }
+    exportWith();
+
+    EXPECT_TRUE(box.shown().empty());
+    const QString saved = Export::resultPath(state.programFolder, 106);
+    ASSERT_EQ(viewer.opened.size(), 1);
+    EXPECT_EQ(viewer.opened[0], QFileInfo(saved).absoluteFilePath());
+    EXPECT_NO_THROW(WordTest::readDocument(WordTest::readFile(saved.toStdString())));
+    for (int n = 1; n <= 53; ++n)
+        EXPECT_EQ(contents(Export::resultPath(state.programFolder, n)), "earlier document " + QByteArray::number(n));
+    EXPECT_FALSE(QFileInfo::exists(Export::resultPath(state.programFolder, 54)));
+}
+
+TEST_F(ExportDocumentTest, shouldAskToMoveOldDocumentsWhenEveryNameIsTaken)
+{
+    add({"Алиев"});
+    for (int n = 1; n <= Export::kNameCount; ++n)
+        writeFile(Export::resultPath(state.programFolder, n), "earlier document " + QByteArray::number(n));
+    exportWith();
+
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("Перенесите старые документы")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
+    for (int n = 1; n <= Export::kNameCount; ++n)
+        EXPECT_EQ(contents(Export::resultPath(state.programFolder, n)), "earlier document " + QByteArray::number(n));
+    EXPECT_EQ(resultFiles().size(), Export::kNameCount);
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    EXPECT_FALSE(state.exportState.docDone);
+    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ExportDocumentTest, shouldReportAFailureInTheMiddleAndLeaveNoDocument)
+{
+    add({"Алиев"});
+    add({"Бекова", 1, 11, 1, 100, 1, 1, 1, nullptr});
+    add({"Ванина"});
+    exportWith();
+
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Документ не создан.\n94 ")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(resultFiles().isEmpty());
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_FALSE(state.exportState.docDone);
+    EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(countLabel(), "Записей: 3");
+
+    // Mended, the next export starts a document of its own: one header, all three lines.
+    state.cnBase.execute("UPDATE abitur SET otch = 'Отчество'");
+    box.clear();
+    click("cmdBrows");
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(documentTexts(),
+              QStringList({kStored[0], "Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество",
+                           "2. Бекова Имя Отчество", "3. Ванина Имя Отчество", kStored[1]}));
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "export/ExportQuery.h"
+#include "export/DocumentNames.h"
+#include "export/StoredTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace Export;
+
+namespace {
+
+struct QueryCase {
+    const char *name;
+    ExportChoice choice;
+    const char *expected;
+};
+
+// Written out whole, so that a lost blank (two before "Where", two after "facultet.kod_fac And")
+// or a changed case shows.
+const QueryCase kQueries[] = {
+    {"withOrderNumber", {1, 2, 7, 3, true, 0},
+     "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
+     "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
+     "Where abitur.kod_oplat =1 And abitur.kod_form =2 And abitur.kod_idp=7 and abitur.kod_fac = facultet.kod_fac "
+     "And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, "
+     "abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
+    {"submissionWithOrderNumber", {12, 305, -4, 3, true, 1},
+     "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
+     "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
+     "Where abitur.kod_oplat =12 And abitur.kod_form =305 And abitur.kod_idp=-4 and abitur.kod_fac = "
+     "facultet.kod_fac And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY "
+     "abitur.kod_fac, abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
+    {"withoutOrderNumber", {1, 2, 7, 3, false, 0},
+     "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
+     "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
+     "Where abitur.kod_oplat =1 And abitur.kod_form =2 And abitur.kod_fac = facultet.kod_fac And  abitur.kod_spec = "
+     "spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, abitur.kod_spec, "
+     "abitur.kod_otdel, abitur.kod_id;"},
+    {"actByFacultyIgnoresTheOrder", {1, 2, 7, 3, true, 2},
+     "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
+     "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
+     "Where abitur.kod_oplat =1 And abitur.kod_form =2 and abitur.kod_fac=3 And abitur.kod_fac = facultet.kod_fac "
+     "And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, "
+     "abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
+    {"actWithoutTheBoxIsTheSame", {1, 2, 7, 3, false, 2},
+     "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
+     "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
+     "Where abitur.kod_oplat =1 And abitur.kod_form =2 and abitur.kod_fac=3 And abitur.kod_fac = facultet.kod_fac "
+     "And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, "
+     "abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
+};
+
+class ExportQueryTest : public ::testing::TestWithParam<QueryCase> {};
+
+TEST_P(ExportQueryTest, shouldJoinTheFragmentsCharacterForCharacter)
+{
+    EXPECT_EQ(exportQuery(GetParam().choice).toStdString(), std::string(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ExportQueryTest, ::testing::ValuesIn(kQueries),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(StoredTextQuery, shouldNameThePairInPlainDigits)
+{
+    EXPECT_EQ(prikazQuery(2, 1).toStdString(), "select * from prikaz where prikaz.kod_oplat=2 and prikaz.kod_form=1;");
+    EXPECT_EQ(prikazQuery(-3, 120).toStdString(),
+              "select * from prikaz where prikaz.kod_oplat=-3 and prikaz.kod_form=120;");
+}
+
+TEST(DocumentNames, shouldPutTheNumberAfterThreeZeros)
+{
+    EXPECT_EQ(resultPath("/home/pk", 7).toStdString(), "/home/pk/Result0007.doc");
+    EXPECT_EQ(resultPath("/home/pk/", 106).toStdString(), "/home/pk/Result000106.doc");
+    EXPECT_EQ(resultPath("/", 1).toStdString(), "/Result0001.doc");
+    EXPECT_EQ(resultPath("C:/", 12).toStdString(), "C:/Result00012.doc");
+}
+
+TEST(DocumentNames, shouldDrawEveryNumberOnceAndThenStop)
+{
+    NameDraw names(42);
+    std::set<int> drawn;
+    while (!names.exhausted())
+        drawn.insert(names.draw());
+    EXPECT_EQ(drawn.size(), std::size_t(kNameCount));
+    EXPECT_EQ(*drawn.begin(), 1);
+    EXPECT_EQ(*drawn.rbegin(), kNameCount);
+}
+
+TEST(DocumentNames, shouldDrawTheFirstNumberEvenly)
+{
+    // 106 x 200 first draws from successive seeds: every number turns up, none far too often.
+    std::vector<int> hits(kNameCount + 1, 0);
+    for (std::uint64_t seed = 0; seed < 200 * kNameCount; ++seed)
+        ++hits[static_cast<std::size_t>(NameDraw(seed).draw())];
+    for (int n = 1; n <= kNameCount; ++n) {
+        EXPECT_GT(hits[static_cast<std::size_t>(n)], 120) << n;
+        EXPECT_LT(hits[static_cast<std::size_t>(n)], 280) << n;
+    }
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "search/SearchFrame.h"
+
+#include "app/Twips.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace Search {
+
+namespace {
+template <typename W>
+W *control(QGroupBox *frame, const char *name, int x, int y, int width, int height)
+{
+    auto *w = new W(frame);
+    w->setObjectName(QString::fromLatin1(name));
+    App::placeTwips(w, x, y, width, height);
+    return w;
+}
+} // namespace
+
+SearchFrame::SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
+                         QGroupBox *frame)
+    : QObject(frame), m_search(state, box, host),
+      m_label9(control<QLabel>(frame, "Label9", 120, 300, 2295, 255)),
+      m_txtFamilyF(control<QLineEdit>(frame, "txtFamilyF", 120, 540, 2295, 375)),
+      m_chkFind(control<QCheckBox>(frame, "chkFind", 120, 1020, 2295, 315)),
+      m_cmdFind(control<QPushButton>(frame, "cmdFind", 120, 1500, 1095, 375)),
+      m_cmdSbros(control<QPushButton>(frame, "cmdSbros", 1320, 1500, 1095, 375))
+{
+    m_label9->setText(QStringLiteral("Фамилия"));
+    m_label9->setBuddy(m_txtFamilyF);
+    m_txtFamilyF->setAccessibleName(QStringLiteral("Фамилия"));
+    m_chkFind->setText(QStringLiteral("Расширенный поиск"));
+    m_chkFind->setToolTip(QStringLiteral("Помогает если вы не знаете фамилию"));
+    m_chkFind->setAccessibleName(QStringLiteral("Расширенный поиск"));
+    m_cmdFind->setText(QStringLiteral("Найти"));
+    m_cmdSbros->setText(QStringLiteral("Сброс"));
+
+    connect(m_cmdFind, &QPushButton::clicked, this,
+            [this] { m_search.find(m_txtFamilyF->text(), m_chkFind->isChecked()); });
+    connect(m_cmdSbros, &QPushButton::clicked, this, [this] { m_search.reset(); });
+}
+
+void buildSearchFrame(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
+                      QGroupBox *frame)
+{
+    new SearchFrame(state, box, host, frame);
+}
+
+} // namespace Search

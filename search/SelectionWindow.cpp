@@ -1,0 +1,171 @@
+#include "search/SelectionWindow.h"
+
+#include "app/ErrorReporter.h"
+#include "app/ProgramState.h"
+#include "app/Twips.h"
+#include "register/ChoiceList.h"
+#include "register/Lookups.h"
+#include "register/RegisterHost.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace Search {
+
+namespace {
+
+// One frame with its caption-less check box and its list, placed in twips.
+struct FrameSpec {
+    const char *frame;
+    const char *caption;
+    const char *box;
+    const char *boxAccessible;
+    const char *list;
+};
+
+constexpr FrameSpec kFacultyFrame{"frFac", "Факультет", "chkFac", "Учитывать факультет", "cboFacultet"};
+constexpr std::array<FrameSpec, 4> kCriterionFrames{{
+    {"frSpec", "Специальность", "chkB", "Учитывать специальность", "cboSpec"},
+    {"frObuch", "Форма обучения", "chkC", "Учитывать форму обучения", "cboForm"},
+    {"frPlata", "Форма оплаты", "chkD", "Учитывать форму оплаты", "cboPlata"},
+    {"frPrikaz", "Номер приказа", "chkP", "Учитывать номер приказа", "cboPrikaz"},
+}};
+
+constexpr int kFrameX = 120, kFrameTop = 120, kFrameStep = 780, kFrameWidth = 4815, kFrameHeight = 675;
+constexpr int kBottomY = kFrameTop + 5 * kFrameStep + 60;
+constexpr int kWindowWidth = kFrameX + kFrameWidth + 120, kWindowHeight = kBottomY + 375 + 180;
+
+void buildFrame(QWidget *window, const FrameSpec &spec, int row, QCheckBox *&box, Register::ChoiceList *&list)
+{
+    auto *frame = new QGroupBox(QString::fromUtf8(spec.caption), window);
+    frame->setObjectName(QString::fromLatin1(spec.frame));
+    App::placeTwips(frame, kFrameX, kFrameTop + row * kFrameStep, kFrameWidth, kFrameHeight);
+
+    box = new QCheckBox(frame);
+    box->setObjectName(QString::fromLatin1(spec.box));
+    box->setAccessibleName(QString::fromUtf8(spec.boxAccessible));
+    App::placeTwips(box, 120, 300, 255, 255);
+
+    list = new Register::ChoiceList(frame);
+    list->setObjectName(QString::fromLatin1(spec.list));
+    list->setAccessibleName(QString::fromUtf8(spec.caption));
+    App::placeTwips(list, 480, 270, kFrameWidth - 600, 315);
+}
+
+} // namespace
+
+SelectionWindow::SelectionWindow(App::ProgramState &state, App::MessageBoxInterface &box, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_state(state), m_box(box)
+{
+    setObjectName(QStringLiteral("frmVibor"));
+    setWindowTitle(QStringLiteral("Выборка"));
+    setModal(true);
+    buildControls();
+    load();
+}
+
+void SelectionWindow::buildControls()
+{
+    App::resizeTwips(this, kWindowWidth, kWindowHeight);
+    setFixedSize(size());
+
+    buildFrame(this, kFacultyFrame, 0, m_chkFac, m_cboFacultet);
+    std::array<App::LookupList *, 4> lookups{&m_state.lstSpec, &m_state.lstForm, &m_state.lstOplata,
+                                             &m_state.lstPrikaz};
+    for (Criterion c : kCriteria) {
+        const auto i = static_cast<std::size_t>(c);
+        CriterionControls &cc = controls(c);
+        buildFrame(this, kCriterionFrames[i], static_cast<int>(i) + 1, cc.box, cc.list);
+        cc.lookup = lookups[i];
+        cc.box->setChecked(true);
+        connect(cc.list, &Register::ChoiceList::chosen, this, [this, c](int p) { choose(c, p); });
+        connect(cc.box, &QCheckBox::clicked, this, [this, c](bool ticked) { m_form.clickBox(c, ticked); });
+    }
+    connect(m_cboFacultet, &Register::ChoiceList::chosen, this, &SelectionWindow::chooseFaculty);
+    connect(&m_form, &SelectionForm::listEnabledChanged, this,
+            [this](Criterion c, bool enabled) { controls(c).list->setEnabled(enabled); });
+
+    m_chkFull = new QCheckBox(QStringLiteral("Вся база"), this);
+    m_chkFull->setObjectName(QStringLiteral("chkFull"));
+    m_chkFull->setAccessibleName(QStringLiteral("Вся база"));
+    App::placeTwips(m_chkFull, kFrameX + 120, kBottomY, 1935, 375);
+
+    m_cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    App::placeTwips(m_cmdOk, kFrameX + kFrameWidth - 2175, kBottomY, 1035, 375);
+    m_cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    App::placeTwips(m_cmdCancel, kFrameX + kFrameWidth - 1035, kBottomY, 1035, 375);
+
+    connect(m_cmdOk, &QPushButton::clicked, this, &SelectionWindow::clickOk);
+    // Escape and the title bar's close reach reject() as well.
+    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SelectionWindow::load()
+{
+    // Each filler selects its first entry, which runs the list's handler and so sets the window
+    // variables. A lookup list left empty by the register's load cannot fill its list: that is
+    // reported and the window still opens with the other lists.
+    using Register::fillChoiceList;
+    App::runEachStep(App::reportThroughMyError(m_state, m_box),
+                     {
+                         [this] { fillChoiceList(*m_cboFacultet, m_state.lstFacultet); },
+                         [this] { fillChoiceList(*controls(Criterion::Form).list, m_state.lstForm); },
+                         [this] { fillChoiceList(*controls(Criterion::Plata).list, m_state.lstOplata); },
+                         [this] { fillChoiceList(*controls(Criterion::Prikaz).list, m_state.lstPrikaz); },
+                     });
+}
+
+void SelectionWindow::chooseFaculty(int p)
+{
+    std::int16_t code = 0;
+    if (!Register::codeAt(m_state.lstFacultet, p, code))
+        return;
+    Register::ChoiceList &cboSpec = *controls(Criterion::Spec).list;
+    // Failures are skipped step by step without a message. A faculty whose specialties cannot be
+    // loaded (it has none) must not offer, nor filter by, another faculty's specialties.
+    App::runEachStep(App::ignoreFailure(),
+                     {
+                         [&] { m_state.sqlSpec = Register::specQuery(code); },
+                         [&] { m_form.chooseFaculty(code); },
+                         [&] {
+                             if (App::runGuarded([&] { Register::SprSpec(m_state, m_state.sqlSpec); },
+                                                 App::ignoreFailure()))
+                                 Register::fillChoiceList(cboSpec, m_state.lstSpec, Register::Shown::CipherAndName);
+                             else {
+                                 cboSpec.clear();
+                                 m_form.clearCondition(Criterion::Spec);
+                             }
+                         },
+                     });
+}
+
+void SelectionWindow::choose(Criterion c, int p)
+{
+    std::int16_t code = 0;
+    if (Register::codeAt(*controls(c).lookup, p, code))
+        m_form.choose(c, code);
+}
+
+void SelectionWindow::clickOk()
+{
+    m_form.setFacultyTicked(m_chkFac->isChecked());
+    m_form.setWholeBase(m_chkFull->isChecked());
+    const SelectionResult result = m_form.accept();
+    m_state.sqlAbitur = result.sqlAbitur;
+    m_state.viborFlag = result.viborFlag;
+    accept();
+}
+
+void openSelection(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
+                   QWidget *parent)
+{
+    SelectionWindow window(state, box, parent);
+    if (window.exec() == QDialog::Accepted)
+        host.reloadWindow();
+}
+
+} // namespace Search

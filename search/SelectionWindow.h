@@ -1,0 +1,69 @@
+#pragma once
+
+#include "search/SelectionForm.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+
+namespace App {
+struct LookupList;
+struct ProgramState;
+class MessageBoxInterface;
+} // namespace App
+
+namespace Register {
+class ChoiceList;
+class RegisterHost;
+} // namespace Register
+
+namespace Search {
+
+// The selection window frmVibor "Выборка": a faculty (and one of its specialties), a form of
+// study, a form of payment and an order number, each counted when its box is ticked. Its lists
+// are filled from the lookup lists the register loaded; choosing a faculty reloads the shared
+// specialty list. "OK" writes the applicant query and the selection flag; "Отмена", Escape and the
+// title bar's close leave everything as it was.
+class SelectionWindow : public QDialog {
+    Q_OBJECT
+public:
+    SelectionWindow(App::ProgramState &state, App::MessageBoxInterface &box, QWidget *parent = nullptr);
+
+    const SelectionForm &form() const { return m_form; }
+
+private:
+    struct CriterionControls {
+        QCheckBox *box;
+        Register::ChoiceList *list;
+        App::LookupList *lookup;
+    };
+
+    void buildControls();
+    void load();
+    void chooseFaculty(int p);
+    void choose(Criterion c, int p);
+    void clickOk();
+    CriterionControls &controls(Criterion c) { return m_criteria[static_cast<std::size_t>(c)]; }
+
+    App::ProgramState &m_state;
+    App::MessageBoxInterface &m_box;
+    SelectionForm m_form;
+
+    QCheckBox *m_chkFac = nullptr;
+    Register::ChoiceList *m_cboFacultet = nullptr;
+    std::array<CriterionControls, 4> m_criteria{};
+    QCheckBox *m_chkFull = nullptr;
+    QPushButton *m_cmdOk = nullptr;
+    QPushButton *m_cmdCancel = nullptr;
+};
+
+// Runs the selection window modally over parent. After "OK" the register window is unloaded and
+// shown again, so its full load runs on the new query; otherwise nothing changes.
+void openSelection(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
+                   QWidget *parent);
+
+} // namespace Search

@@ -1,0 +1,73 @@
+#include "search/SurnameSearch.h"
+
+#include "app/ErrorReporter.h"
+#include "app/MessageBox.h"
+#include "app/ProgramState.h"
+#include "register/RegisterHost.h"
+#include "search/Find.h"
+#include "search/Queries.h"
+#include "store/Recordset.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace Search {
+
+SurnameSearch::SurnameSearch(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host)
+    : m_state(state), m_box(box), m_host(host)
+{
+}
+
+QString SurnameSearch::emptyFieldText()
+{
+    return QStringLiteral("Для того что бы начать поиск нужно ввести в \r\n поле <Фамилия> фамилию кого вы хотите найти.");
+}
+
+void SurnameSearch::find(const QString &family, bool prefix)
+{
+    if (family.isEmpty()) {
+        m_box.tell(emptyFieldText(), App::MsgIcon::Information);
+        return;
+    }
+    if (prefix) {
+        m_state.sqlAbitur = prefixSearchQuery(family);
+        m_host.openFormKerlan();
+        return;
+    }
+    // The register's own failures are reported where they happen; what fails here (the set can
+    // no longer be read, a position beyond the scroll bar's range) goes to the error reporter.
+    App::runGuarded([&] { findExact(family); }, App::reportThroughMyError(m_state, m_box));
+}
+
+void SurnameSearch::findExact(const QString &family)
+{
+    Store::Recordset rs;
+    rs.open(m_state.sqlAbitur.toStdString(), m_state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+            Store::Option::CmdText);
+    const std::vector<std::int32_t> ids = findNamesakes(m_state, m_box, family);
+    if (ids.empty())
+        return;
+    // The first namesake in the register's own order, not the lowest key of the whole table: that
+    // one may lie outside a narrowed set while another namesake is in it.
+    for (; !rs.eof(); rs.moveNext()) {
+        if (!std::binary_search(ids.begin(), ids.end(), rs.field("kod_id").toInt32()))
+            continue;
+        const int position = rs.absolutePosition();
+        if (position > std::numeric_limits<std::int16_t>::max())
+            throw Store::Error(Store::ErrorNumber::Overflow, "Переполнение: позиция записи " +
+                                                                 std::to_string(position) +
+                                                                 " вне диапазона полосы прокрутки.",
+                               "Kerlan.Search");
+        m_host.setScrollValue(position);
+        return;
+    }
+}
+
+void SurnameSearch::reset()
+{
+    m_state.sqlAbitur = App::kDefaultSqlAbitur;
+    m_host.openFormKerlan();
+}
+
+} // namespace Search

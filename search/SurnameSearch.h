@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace App {
+struct ProgramState;
+class MessageBoxInterface;
+} // namespace App
+
+namespace Register {
+class RegisterHost;
+}
+
+namespace Search {
+
+// The rules of the search frame, without its widgets: the two searches behind "Найти" and the
+// reset behind "Сброс". Each search keeps no state between clicks.
+class SurnameSearch {
+public:
+    SurnameSearch(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host);
+
+    // "Найти": with an empty text only a hint is shown. The prefix search narrows the register
+    // to the surnames that begin with the text and reloads it; the exact search keeps the
+    // register's set and moves to the first applicant of that set, in its order, whose surname
+    // is the text (nobody: nothing changes, no message).
+    void find(const QString &family, bool prefix);
+
+    // "Сброс": the whole register again. The selection label, the search field and the check
+    // box stay as they are.
+    void reset();
+
+    // The hint shown for an empty field.
+    static QString emptyFieldText();
+
+private:
+    void findExact(const QString &family);
+
+    App::ProgramState &m_state;
+    App::MessageBoxInterface &m_box;
+    Register::RegisterHost &m_host;
+};
+
+} // namespace Search

@@ -1,0 +1,147 @@
+// Saving: the file appears whole or not at all, a file held open elsewhere gives 5356 and is left
+// alone, and becoming visible opens the saved file.
+
+#include "TestSupport.h"
+
+#include "store/Error.h"
+#include "word/DocumentFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace WordTest;
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class Save : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Word::Selection &sel = doc.activeWindow().selection();
+        writeBlocks(sel, {{{QStringLiteral("Приказ"), Mark}, 14, false, 0}});
+    }
+
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    int saveError(const QString &path)
+    {
+        try {
+            doc.saveAs(path, 0);
+        } catch (const Store::Error &error) {
+            return error.number();
+        }
+        return 0;
+    }
+
+    QTemporaryDir dir;
+    RecordingViewer viewer;
+    Word::Application app{viewer};
+    Word::Document &doc = app.documents().add();
+};
+
+struct HeldCase {
+    const char *name;
+    const char *target;
+    const char *lock; // created beside the target; nullptr: the target itself is a folder
+};
+
+void PrintTo(const HeldCase &c, std::ostream *out) { *out << c.name; }
+
+class HeldOpen : public Save, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldOpen, raises5356AndWritesNothing)
+{
+    const QString target = dir.filePath(QString::fromUtf8(GetParam().target));
+    if (GetParam().lock) {
+        writeFile(target, "old contents");
+        writeFile(dir.filePath(QString::fromUtf8(GetParam().lock)), "owner");
+    } else {
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromUtf8(GetParam().target)));
+    }
+    const QStringList before = entries();
+
+    EXPECT_TRUE(Word::isHeldOpen(target));
+    EXPECT_EQ(saveError(target), 5356);
+    EXPECT_EQ(entries(), before); // no temporary file left behind
+    if (GetParam().lock) {
+        EXPECT_EQ(contentsOf(target), "old contents");
+    }
+    EXPECT_TRUE(doc.fullName().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, HeldOpen,
+    ::testing::Values(HeldCase{"WordOwnerFileOfALongName", "Result00042.doc", "~$sult00042.doc"},
+                      HeldCase{"WordOwnerFileOfAShortName", "a.doc", "~$a.doc"},
+                      HeldCase{"WordOwnerFileOfASevenCharacterName", "Result7.doc", "~$esult7.doc"},
+                      HeldCase{"LibreOfficeLockFile", "Result0007.doc", ".~lock.Result0007.doc#"},
+                      HeldCase{"TargetCannotBeOpenedForWriting", "Result0007.doc", nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Save, lockOfAnotherFileDoesNotHoldThisOne)
+{
+    writeFile(dir.filePath(QStringLiteral("~$sult0008.doc")), "owner");
+    writeFile(dir.filePath(QStringLiteral(".~lock.Result0009.doc#")), "owner");
+    EXPECT_EQ(saveError(dir.filePath(QStringLiteral("Result0007.doc"))), 0);
+}
+
+TEST_F(Save, replacesAnExistingFileThatIsNotHeld)
+{
+    const QString target = dir.filePath(QStringLiteral("Result0007.doc"));
+    writeFile(target, "old contents");
+    doc.saveAs(target, 0);
+    const ReadDocument read = readDocument(readFile(target.toStdString()));
+    ASSERT_EQ(read.paragraphs.size(), 2u);
+    EXPECT_EQ(read.paragraphs[0].text, u"Приказ");
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("Result0007.doc")});
+    EXPECT_EQ(doc.fullName(), target);
+}
+
+TEST_F(Save, failedSaveLeavesNoFile)
+{
+    writeFile(dir.filePath(QStringLiteral("plain-file")), "x");
+    const QString paths[] = {
+        dir.filePath(QStringLiteral("missing/Result0007.doc")),    // folder does not exist
+        dir.filePath(QStringLiteral("plain-file/Result0007.doc")), // "folder" is a file
+    };
+    for (const QString &path : paths) {
+        EXPECT_EQ(saveError(path), 5903) << path.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("plain-file")});
+    EXPECT_TRUE(doc.fullName().isEmpty());
+}
+
+TEST_F(Save, becomingVisibleOpensTheLastSavedFileOnce)
+{
+    app.setVisible(false);
+    app.setVisible(true); // nothing saved yet: nothing to open
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    app.setVisible(false);
+
+    doc.saveAs(dir.filePath(QStringLiteral("Result0001.doc")), 0);
+    doc.saveAs(dir.filePath(QStringLiteral("Result0002.doc")), 0);
+    app.setVisible(true);
+    app.setVisible(true);
+    EXPECT_EQ(viewer.opened, QStringList{dir.filePath(QStringLiteral("Result0002.doc"))});
+    EXPECT_TRUE(app.visible());
+}
+
+} // namespace

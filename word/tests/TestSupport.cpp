@@ -1,0 +1,66 @@
+#include "TestSupport.h"
+
+#include <QProcess>
+
+namespace WordTest {
+
+void writeBlocks(Word::Selection &selection, const std::vector<Block> &blocks)
+{
+    for (const Block &block : blocks) {
+        for (const auto &insertion : block.insertions) {
+            if (insertion)
+                selection.insertAfter(*insertion);
+            else
+                selection.insertParagraphAfter();
+        }
+        selection.font().setSize(block.size);
+        if (block.bold)
+            selection.font().setBold(true);
+        selection.paragraphFormat().setAlignment(block.alignment);
+        selection.endOf();
+    }
+}
+
+std::vector<ReadParagraph> expectedParagraphs(const Word::Content &content)
+{
+    std::vector<ReadParagraph> paragraphs;
+    ReadParagraph paragraph;
+    for (std::size_t cp = 0; cp < content.text.size(); ++cp) {
+        const Word::CharFormat &format = content.format[cp];
+        if (paragraph.runs.empty() || paragraph.runs.back().halfPoints != format.halfPoints ||
+            paragraph.runs.back().bold != format.bold)
+            paragraph.runs.push_back({u"", format.halfPoints, format.bold, 0x0419});
+        paragraph.runs.back().text.push_back(content.text[cp]);
+        if (content.text[cp] == u'\r') {
+            paragraph.alignment = static_cast<int>(format.alignment);
+            paragraphs.push_back(paragraph);
+            paragraph = {};
+        } else {
+            paragraph.text.push_back(content.text[cp]);
+        }
+    }
+    return paragraphs;
+}
+
+ProcessResult runProcess(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ProcessResult result;
+    if (!process.waitForStarted()) {
+        result.err = QStringLiteral("cannot start ") + program;
+        return result;
+    }
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        result.err = QStringLiteral("timed out: ") + program;
+        return result;
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+} // namespace WordTest

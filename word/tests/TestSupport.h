@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DocReader.h"
+
+#include "word/Application.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace WordTest {
+
+// Records the files it is asked to open instead of opening them.
+class RecordingViewer : public Word::DocumentViewer {
+public:
+    void open(const QString &path) override { opened << path; }
+    QStringList opened;
+};
+
+// One block as the export writer issues it: insertions (nullopt = a paragraph mark), then the
+// size, optionally bold, then the alignment, then EndOf.
+struct Block {
+    std::vector<std::optional<QString>> insertions;
+    double size = 12;
+    bool bold = false;
+    int alignment = 0;
+};
+inline const std::optional<QString> Mark = std::nullopt;
+
+void writeBlocks(Word::Selection &selection, const std::vector<Block> &blocks);
+
+// The paragraphs a reader should find for `content`, in the reader's terms.
+std::vector<ReadParagraph> expectedParagraphs(const Word::Content &content);
+
+struct ProcessResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+// Runs a program to its end and returns its exit code and its output decoded as UTF-8.
+ProcessResult runProcess(const QString &program, const QStringList &arguments, int timeoutMs = 120000);
+
+} // namespace WordTest
