@@ -31,6 +31,8 @@ struct ChildWindows {
     std::function<void(QWidget *parent)> openAbout;                        // frmAbout, modal
     // Fills the search frame "Поиск" (Frame1) with its controls and handlers.
     std::function<void(RegisterHost &host, QGroupBox *frame)> buildSearch;
+    // Ends the program at once (closing the window, "Выход"); empty: leave the event loop.
+    std::function<void()> endProgram;
 };
 
 } // namespace Register

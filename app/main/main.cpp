@@ -19,7 +19,10 @@ int main(int argc, char **argv)
 
     App::ProgramState state;
     App::QtMessageBox box;
-    Register::MainWindow mainWindow(state, box);
+    // The windows other modules build are wired here as they arrive; an empty hook opens an empty
+    // window of the right kind.
+    Register::ChildWindows children;
+    Register::MainWindow mainWindow(state, box, children);
     App::StartUpContext context{
         state,
         box,

@@ -1,0 +1,223 @@
+// Adding, changing and deleting applicants with the five editing buttons.
+#include "register/ApplicantFields.h"
+#include "register/ChoiceList.h"
+#include "register/GridModel.h"
+#include "register/MainWindow.h"
+
+#include "app/ProgramState.h"
+#include "store/Error.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace Register {
+
+namespace {
+
+int tableCount(const Store::Connection &connection)
+{
+    Store::Recordset rs;
+    rs.open("select count(*) as n from abitur;", connection, Store::Option::OpenStatic, Store::Option::LockReadOnly,
+            Store::Option::CmdText);
+    return rs.field(0).toInt32();
+}
+
+void putPlaceholder(QLineEdit *field, const QString &placeholder)
+{
+    if (field->text().isEmpty())
+        field->setText(placeholder);
+}
+
+} // namespace
+
+void MainWindow::applyControls(EditStep step)
+{
+    m_controls = nextControls(m_controls, step);
+    m_cmdAdd->setEnabled(m_controls.add);
+    m_cmdUpdate->setEnabled(m_controls.update);
+    m_cmdDel->setEnabled(m_controls.del);
+    m_cmdChange->setEnabled(m_controls.change);
+    m_cmdOk->setEnabled(m_controls.ok);
+    m_hBase->setEnabled(m_controls.scroll);
+    m_dbBase->setEnabled(m_controls.grid);
+    const bool addIsDefault = m_controls.defaultButton == EditControls::Default::Add;
+    m_cmdAdd->setDefault(addIsDefault);
+    m_cmdUpdate->setDefault(!addIsDefault);
+}
+
+void MainWindow::myChangeFalse()
+{
+    applyControls(EditStep::Reopened);
+}
+
+void MainWindow::clearTxt()
+{
+    for (QLineEdit *field : {m_txtFamily, m_txtName, m_txtOtch, m_txtKolBal})
+        field->clear();
+}
+
+void MainWindow::clickAdd()
+{
+    App::runGuarded(
+        [&] {
+            // Positions and counts travel as 16-bit values: refuse before anything is typed.
+            if (tableCount(m_state.cnBase) >= kMaxApplicants) {
+                m_box.tell(QStringLiteral("В реестре уже %1 абитуриентов: больше программа не вмещает. "
+                                          "Нового абитуриента добавить нельзя.")
+                               .arg(kMaxApplicants),
+                           App::MsgIcon::Exclamation);
+                return;
+            }
+            applyControls(EditStep::AddStarted);
+            m_txtFamily->setFocus();
+            clearTxt();
+            m_lblInfo->setText(QStringLiteral("Добавление новой записи."));
+            m_state.browseFlag = false;
+        },
+        m_report);
+}
+
+bool MainWindow::prepareSave(std::int16_t &score)
+{
+    putPlaceholder(m_txtFamily, kFamilyPlaceholder);
+    putPlaceholder(m_txtName, kNamePlaceholder);
+    putPlaceholder(m_txtOtch, kOtchPlaceholder);
+    putPlaceholder(m_txtKolBal, kScorePlaceholder);
+    const std::optional<std::int16_t> parsed = parseScore(m_txtKolBal->text());
+    if (!parsed) {
+        m_box.tell(QStringLiteral("Поле «Баллы»: нужно ввести целое число от 0 до %1. Запись не сохранена.")
+                       .arg(kMaxScore),
+                   App::MsgIcon::Exclamation);
+        m_txtKolBal->setFocus();
+        return false;
+    }
+    score = *parsed;
+    return true;
+}
+
+bool MainWindow::storeApplicant(bool adding, std::int16_t score)
+{
+    Store::Recordset &rs = m_state.rsAbitur;
+    const auto text = [](const QLineEdit *field) { return Store::Value(field->text().toStdString()); };
+    const Store::Value codes[] = {
+        Store::Value(m_state.curKodFac),  Store::Value(m_state.curKodSpec.toStdString()),
+        Store::Value(m_state.curKodOtdel), Store::Value(m_state.curKodForm),
+        Store::Value(m_state.curKodOplat), Store::Value(m_state.curKodIdp),
+    };
+    return App::runGuarded(
+        [&] {
+            if (adding)
+                rs.addNew();
+            rs.setField("family", text(m_txtFamily));
+            rs.setField("name", text(m_txtName));
+            rs.setField("otch", text(m_txtOtch));
+            // A list that shows no choice writes no code: a change keeps the stored one, a new
+            // applicant gets none.
+            for (std::size_t i = 0; i < m_choices.size(); ++i) {
+                if (m_choices[i].list->listIndex() >= 0)
+                    rs.setField(m_choices[i].column, codes[i]);
+                else if (adding)
+                    rs.setField(m_choices[i].column, Store::Value());
+            }
+            rs.setField("kol_bal", Store::Value(static_cast<int>(score)));
+            rs.update();
+        },
+        [&](const Store::Error &error) {
+            m_box.tell(QStringLiteral("Абитуриент не сохранен: ") + App::plainErrorText(error),
+                       App::MsgIcon::Critical);
+            App::runGuarded([&] { rs.cancelUpdate(); }, App::ignoreFailure());
+        });
+}
+
+void MainWindow::requeryGridAt(int position)
+{
+    m_state.rsGrid.requery(Store::Option::Unspecified);
+    m_grid->rebind();
+    moveGrid(position);
+}
+
+void MainWindow::clickUpdate()
+{
+    std::int16_t score = 0;
+    if (!prepareSave(score) || !storeApplicant(true, score))
+        return;
+    App::runGuarded(
+        [&] {
+            applyControls(EditStep::AddSaved);
+            const Store::Recordset &rs = m_state.rsAbitur;
+            m_hBase->setRange(m_hBase->minimum(), rs.recordCount());
+            m_hBase->setValue(rs.absolutePosition());
+            showCounter();
+            requeryGridAt(m_hBase->value());
+            gridVid();
+            m_state.browseFlag = true;
+        },
+        m_report);
+}
+
+void MainWindow::clickChange()
+{
+    App::runGuarded(
+        [&] {
+            // The row is read afresh before the change opens; the fields keep what they show.
+            m_state.rsAbitur.requery(Store::Option::Unspecified);
+            m_state.rsAbitur.setAbsolutePosition(m_hBase->value());
+            applyControls(EditStep::ChangeStarted);
+            m_state.browseFlag = false;
+        },
+        m_report);
+}
+
+void MainWindow::clickOk()
+{
+    std::int16_t score = 0;
+    if (!prepareSave(score) || !storeApplicant(false, score))
+        return;
+    App::runGuarded(
+        [&] {
+            applyControls(EditStep::ChangeSaved);
+            requeryGridAt(m_hBase->value());
+            gridVid();
+            m_state.browseFlag = true;
+        },
+        m_report);
+}
+
+void MainWindow::clickDelete()
+{
+    m_state.browseFlag = false;
+    delRec();
+    App::runGuarded(
+        [&] {
+            showCounter();
+            requeryGridAt(m_hBase->value());
+            applyControls(EditStep::Deleted);
+            gridVid();
+            m_state.browseFlag = true;
+        },
+        m_report);
+}
+
+void MainWindow::delRec()
+{
+    Store::Recordset &rs = m_state.rsAbitur;
+    App::runGuarded(
+        [&] {
+            if (m_box.show(QStringLiteral("Удалить абитуриента?"), App::kTitle, App::MsgIcon::None,
+                           App::MsgButtons::YesNo) == App::MsgAnswer::Yes) {
+                rs.deleteCurrent(Store::Option::AffectCurrent);
+                rs.requery(Store::Option::Unspecified);
+            }
+            // Lowering the maximum lowers a value beyond it.
+            m_hBase->setRange(m_hBase->minimum(), rs.recordCount());
+            rs.setAbsolutePosition(m_hBase->value());
+            loadTxt();
+            myMoveRecord();
+        },
+        App::reportPlain(m_box));
+}
+
+} // namespace Register

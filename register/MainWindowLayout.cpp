@@ -1,0 +1,190 @@
+// The window's controls and menus, placed in twips as the register's layout gives them.
+#include "register/ChoiceList.h"
+#include "register/GridModel.h"
+#include "register/MainWindow.h"
+#include "register/ScoreKeyFilter.h"
+
+#include "app/ProgramState.h"
+#include "app/Twips.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTabWidget>
+
+namespace Register {
+
+namespace {
+
+template <typename W> W *named(W *widget, const char *objectName, const QString &accessibleName = QString())
+{
+    widget->setObjectName(QString::fromLatin1(objectName));
+    if (!accessibleName.isEmpty())
+        widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+QLabel *coloured(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    return label;
+}
+
+QLabel *label(QWidget *parent, const char *objectName, const QString &text)
+{
+    auto *l = named(new QLabel(text, parent), objectName);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *objectName, const QString &text, int x, int y, int w, int h)
+{
+    auto *b = named(new QPushButton(text, parent), objectName);
+    // Enter presses the window's default button (see keyPressEvent), not whichever has the focus.
+    b->setAutoDefault(false);
+    App::placeTwips(b, x, y, w, h);
+    return b;
+}
+
+} // namespace
+
+void MainWindow::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    const QColor blue(0, 0, 255);
+    const struct {
+        const char *label;
+        const char *field;
+        QString caption;
+        int x;
+        QLineEdit **target;
+    } names[] = {
+        {"lblFamily", "txtFamily", QStringLiteral("Фамилия"), 120, &m_txtFamily},
+        {"Label1", "txtName", QStringLiteral("Имя"), 2640, &m_txtName},
+        {"Label2", "txtOtch", QStringLiteral("Отчество"), 5160, &m_txtOtch},
+    };
+    for (const auto &n : names) {
+        QLabel *l = coloured(label(client, n.label, n.caption), blue);
+        App::placeTwips(l, n.x, 120, 2415, 255);
+        *n.target = named(new QLineEdit(client), n.field, n.caption);
+        App::placeTwips(*n.target, n.x, 360, 2415, 375);
+        l->setBuddy(*n.target);
+    }
+
+    m_tabData = named(new QTabWidget(client), "tabData");
+    App::placeTwips(m_tabData, 120, 840, 6855, 2655);
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabData_page0"));
+    m_tabData->addTab(page, QStringLiteral("&Обязательные данные"));
+    // Places inside the tabbed frame count from its outer corner, tab strip included.
+    const int stripHeight = m_tabData->tabBar()->sizeHint().height() + 2;
+    const auto placeInTab = [&](QWidget *w, int x, int y, int width, int height) {
+        QRect r = App::twipsRect(x, y, width, height);
+        r.translate(-2, -stripHeight);
+        w->setGeometry(r);
+    };
+
+    const struct {
+        const char *label;
+        const char *list;
+        QString caption;
+        int x, y, w;
+        ChoiceList **target;
+    } lists[] = {
+        {"Label3", "cboFacultet", QStringLiteral("Факультет"), 240, 720, 2295, &m_cboFacultet},
+        {"Label4", "cboSpec", QStringLiteral("Специальность"), 2640, 720, 2295, &m_cboSpec},
+        {"Label5", "cboLang", QStringLiteral("Отделение"), 5040, 720, 1575, &m_cboLang},
+        {"Label6", "cboForm", QStringLiteral("Форма обучения"), 240, 1320, 1575, &m_cboForm},
+        {"Label7", "cboPlata", QStringLiteral("Форма оплаты"), 1920, 1320, 1575, &m_cboPlata},
+        {"Label8", "cboPrikaz", QStringLiteral("Номер приказа"), 3600, 1320, 1575, &m_cboPrikaz},
+    };
+    for (const auto &n : lists) {
+        QLabel *l = label(page, n.label, n.caption);
+        placeInTab(l, n.x, n.y - 255, n.w, 240);
+        *n.target = named(new ChoiceList(page), n.list, n.caption);
+        placeInTab(*n.target, n.x, n.y, n.w, 315);
+        l->setBuddy(*n.target);
+    }
+    m_txtKolBal = named(new QLineEdit(page), "txtKolBal", QStringLiteral("Баллы"));
+    placeInTab(m_txtKolBal, 5400, 1320, 855, 375);
+    m_txtKolBal->installEventFilter(new ScoreKeyFilter(m_box, m_txtKolBal));
+
+    m_lblInfo = label(client, "lblInfo", QStringLiteral("Запись:"));
+    App::placeTwips(m_lblInfo, 240, 3600, 3255, 255);
+    m_hBase = named(new QScrollBar(Qt::Horizontal, client), "hBase", QStringLiteral("Переход по записям"));
+    App::placeTwips(m_hBase, 3600, 3600, 3255, 375);
+    m_hBase->setRange(1, 1);
+    m_lblVibor = coloured(label(client, "lblVibor", QStringLiteral("Была выполнена выборка!")), QColor(0, 128, 0));
+    App::placeTwips(m_lblVibor, 240, 3840, 3255, 255);
+    m_lblVibor->hide();
+
+    m_cmdAdd = button(client, "cmdAdd", QStringLiteral("Добавить"), 360, 4080, 975, 375);
+    m_cmdUpdate = button(client, "cmdUpdate", QStringLiteral("Обновить"), 1440, 4080, 975, 375);
+    m_cmdDel = button(client, "cmdDel", QStringLiteral("Удалить"), 2520, 4080, 975, 375);
+    m_cmdChange = button(client, "cmdChange", QStringLiteral("Изменить"), 3600, 4080, 975, 375);
+    m_cmdOk = button(client, "cmdOk", QStringLiteral("Принять"), 4680, 4080, 975, 375);
+    m_cmdPrint = button(client, "cmdPrint", QStringLiteral("Отчет"), 5880, 4080, 1095, 375);
+
+    m_frame1 = named(new QGroupBox(QStringLiteral("Поиск"), client), "Frame1");
+    App::placeTwips(m_frame1, 7080, 960, 2535, 2055);
+
+    m_dbBase = named(new QTableView(client), "dbBase", QStringLiteral("Список абитуриентов"));
+    App::placeTwips(m_dbBase, 120, 4560, 6735, 1935);
+    m_grid = new GridModel(m_state.rsGrid, this);
+    m_dbBase->setModel(m_grid);
+    m_dbBase->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dbBase->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_dbBase->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dbBase->verticalHeader()->setDefaultSectionSize(App::twipsToPixels(285));
+    m_dbBase->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_dbBase->horizontalHeader()->setDefaultSectionSize(App::twipsToPixels(1800));
+
+    m_choices = {{
+        {m_cboFacultet, "kod_fac", &m_state.lstFacultet},
+        {m_cboSpec, "kod_spec", &m_state.lstSpec},
+        {m_cboLang, "kod_otdel", &m_state.lstOtdel},
+        {m_cboForm, "kod_form", &m_state.lstForm},
+        {m_cboPlata, "kod_oplat", &m_state.lstOplata},
+        {m_cboPrikaz, "kod_idp", &m_state.lstPrikaz},
+    }};
+}
+
+void MainWindow::buildMenus()
+{
+    const auto item = [this](QMenu *menu, const char *objectName, const QString &text) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(objectName));
+        return a;
+    };
+    QMenu *file = menuBar()->addMenu(QStringLiteral("Файл"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    connect(item(file, "mnuExit", QStringLiteral("Выход")), &QAction::triggered, this, &MainWindow::endProgram);
+
+    QMenu *operations = menuBar()->addMenu(QStringLiteral("Операции"));
+    operations->setObjectName(QStringLiteral("mnuOper"));
+    connect(item(operations, "mnuVibor", QStringLiteral("Выборка")), &QAction::triggered, this,
+            &MainWindow::openSelection);
+    item(operations, "mnuStat", QStringLiteral("Статистика"));
+    item(operations, "mnuNastr", QStringLiteral("Настройка"));
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Помощь"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(item(help, "mnuNew", QStringLiteral("Новое в этой версии")), &QAction::triggered, this, [this] {
+        openChild(m_children.openWhatsNew, QStringLiteral("frmNew"), QStringLiteral("Новое в этой версии"), false);
+    });
+    connect(item(help, "mnuAbout", QStringLiteral("О программе")), &QAction::triggered, this, [this] {
+        openChild(m_children.openAbout, QStringLiteral("frmAbout"), QStringLiteral("О программе"), true);
+    });
+}
+
+} // namespace Register

@@ -1,0 +1,112 @@
+// The register at its full size: loading the window, a scroll bar move and a grid row change.
+// A move must cost the same with 32,767 applicants as with a handful.
+#include "app/MessageBox.h"
+#include "app/ProgramState.h"
+#include "register/MainWindow.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Counts messages instead of showing them: a benchmark run must show none.
+class SilentBox : public App::MessageBoxInterface {
+public:
+    App::MsgAnswer show(const QString &, const QString &, App::MsgIcon, App::MsgButtons) override
+    {
+        ++shown;
+        return App::MsgAnswer::No;
+    }
+    int shown = 0;
+};
+
+struct Register {
+    explicit Register(int applicants) : db(applicants)
+    {
+        db.open(state.cnBase);
+        state.browseFlag = true;
+        window = std::make_unique<::Register::MainWindow>(state, box);
+        window->loadWindow();
+        window->show();
+    }
+    TestSupport::TestDatabase db;
+    App::ProgramState state;
+    SilentBox box;
+    std::unique_ptr<::Register::MainWindow> window;
+};
+
+// One database per size for the whole run: building 32,767 rows is not what is measured.
+Register &registerOf(int applicants)
+{
+    static std::map<int, std::unique_ptr<Register>> registers;
+    auto &r = registers[applicants];
+    if (!r)
+        r = std::make_unique<Register>(applicants);
+    return *r;
+}
+
+void BM_LoadWindow(benchmark::State &s)
+{
+    Register &r = registerOf(static_cast<int>(s.range(0)));
+    for (auto _ : s) {
+        r.window->loadWindow();
+        QCoreApplication::processEvents();
+    }
+    if (r.box.shown != 0)
+        s.SkipWithError("the load showed a message");
+}
+
+void BM_ScrollMove(benchmark::State &s)
+{
+    Register &r = registerOf(static_cast<int>(s.range(0)));
+    QScrollBar *bar = r.window->findChild<QScrollBar *>("hBase");
+    const int n = bar->maximum();
+    int i = 0;
+    for (auto _ : s) {
+        // Moves spread over the whole register, far rows included.
+        i = (i + 7919) % n;
+        bar->setValue(i + 1);
+        QCoreApplication::processEvents();
+    }
+    if (r.box.shown != 0)
+        s.SkipWithError("a move showed a message");
+}
+
+void BM_GridRowChange(benchmark::State &s)
+{
+    Register &r = registerOf(static_cast<int>(s.range(0)));
+    QTableView *grid = r.window->findChild<QTableView *>("dbBase");
+    const int n = grid->model()->rowCount();
+    int i = 0;
+    for (auto _ : s) {
+        i = (i + 7919) % n;
+        grid->setCurrentIndex(grid->model()->index(i, 3));
+        QCoreApplication::processEvents();
+    }
+    if (r.box.shown != 0)
+        s.SkipWithError("a grid pick showed a message");
+}
+
+BENCHMARK(BM_LoadWindow)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollMove)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GridRowChange)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,141 @@
+// Loading the register and moving through it with the scroll bar.
+#include "RegisterFixture.h"
+
+#include "app/MessageBox.h"
+
+using namespace RegisterTest;
+
+namespace {
+
+struct NavigationTest : RegisterTestBase {};
+
+TEST_F(NavigationTest, loadShowsFirstApplicantWithCounterAndNoMessage)
+{
+    load();
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(fields(), (QStringList{"Фамилия1", "Имя1", "Отчество1", "101"}));
+    EXPECT_EQ(counter(), "Запись: 1 из 25");
+    EXPECT_EQ(hBase()->minimum(), 1);
+    EXPECT_EQ(hBase()->maximum(), 25);
+    EXPECT_EQ(hBase()->value(), 1);
+    EXPECT_EQ(list("cboFacultet")->currentText(), "Филологический");
+    EXPECT_EQ(list("cboSpec")->count(), 2);
+    EXPECT_EQ(state.curKodFac, 1);
+    EXPECT_EQ(state.curKodSpec, "11");
+    EXPECT_FALSE(window->findChild<QLabel *>("lblVibor")->isVisibleTo(window.get()));
+}
+
+TEST_F(NavigationTest, scrollToFourthShowsFourthApplicantEverywhere)
+{
+    load();
+    hBase()->setValue(4);
+    // Applicant 4: faculty 2, specialty 22, department 2, form 2, payment 1, order 1.
+    EXPECT_EQ(fields(), (QStringList{"Фамилия4", "Имя4", "Отчество4", "104"}));
+    EXPECT_EQ(counter(), "Запись: 4 из 25");
+    EXPECT_EQ(list("cboFacultet")->listIndex(), 1);
+    EXPECT_EQ(list("cboSpec")->currentText(), list("cboSpec")->itemText(1));
+    EXPECT_EQ(list("cboSpec")->listIndex(), 1);
+    EXPECT_EQ(list("cboLang")->listIndex(), 1);
+    EXPECT_EQ(list("cboForm")->listIndex(), 1);
+    EXPECT_EQ(list("cboPlata")->listIndex(), 0);
+    EXPECT_EQ(list("cboPrikaz")->listIndex(), 0);
+    EXPECT_EQ(state.curKodFac, 2);
+    EXPECT_EQ(state.curKodSpec, "22");
+    EXPECT_EQ(state.curKodOtdel, 2);
+    EXPECT_EQ(state.curKodForm, 2);
+    EXPECT_EQ(state.rsAbitur.absolutePosition(), 4);
+    EXPECT_EQ(state.rsGrid.absolutePosition(), 4);
+    EXPECT_EQ(grid()->currentIndex().row(), 3);
+    EXPECT_TRUE(box.texts().isEmpty());
+}
+
+TEST_F(NavigationTest, nullDepartmentShowsNoSelectionAndKeepsCurrentCode)
+{
+    db.exec("update abitur set kod_otdel=NULL where kod_id=3;");
+    load();
+    hBase()->setValue(2); // department 2
+    ASSERT_EQ(state.curKodOtdel, 2);
+    hBase()->setValue(3);
+    EXPECT_EQ(list("cboLang")->listIndex(), -1);
+    EXPECT_EQ(state.curKodOtdel, 2);
+    EXPECT_EQ(fields().first(), "Фамилия3");
+}
+
+TEST_F(NavigationTest, specialtyOfAnotherFacultyShowsNoSelection)
+{
+    db.exec("update abitur set kod_spec=31 where kod_id=2;"); // faculty 1 has 11 and 12 only
+    load();
+    hBase()->setValue(2);
+    EXPECT_EQ(list("cboFacultet")->listIndex(), 0);
+    EXPECT_EQ(list("cboSpec")->count(), 2);
+    EXPECT_EQ(list("cboSpec")->listIndex(), -1);
+}
+
+TEST_F(NavigationTest, nullSurnameIsReportedOnceAndTheOtherFieldsKeepTheirText)
+{
+    db.exec("update abitur set family=NULL where kod_id=5;");
+    load();
+    hBase()->setValue(5);
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("94 ")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::None);
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_EQ(fields(), (QStringList{"Фамилия1", "Имя1", "Отчество1", "101"}));
+    EXPECT_EQ(counter(), "Запись: 5 из 25");
+}
+
+struct EmptyRegisterTest : RegisterTestBase {
+    EmptyRegisterTest() : RegisterTestBase(0) {}
+};
+
+TEST_F(EmptyRegisterTest, reportsThroughMyErrorAndStaysUsable)
+{
+    load();
+    EXPECT_FALSE(box.texts().isEmpty());
+    for (const auto &shown : box.shown())
+        EXPECT_EQ(shown.title, "Kerlan");
+    EXPECT_EQ(counter(), "Запись: -1 из 0");
+    EXPECT_EQ(grid()->model()->rowCount(), 0);
+    EXPECT_EQ(list("cboFacultet")->count(), 3); // the lookup lists still load
+
+    // Moving or reopening an empty register ends nothing and reports nothing new for a move.
+    box.clear();
+    hBase()->setValue(2);
+    window->setScrollValue(1);
+    EXPECT_TRUE(box.texts().isEmpty());
+    window->openFormKerlan();
+    EXPECT_FALSE(box.texts().isEmpty());
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(EmptyRegisterTest, deleteOnEmptyRegisterReportsAndReturnsToBrowsing)
+{
+    load();
+    box.clear();
+    box.answer(App::MsgAnswer::Yes);
+    button("cmdDel")->click();
+    ASSERT_GE(box.shown().size(), 2u);
+    EXPECT_EQ(box.shown()[0].text, "Удалить абитуриента?");
+    EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::YesNo);
+    EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::None);
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(NavigationTest, openFormKerlanShowsFirstApplicantOfNewQuery)
+{
+    load();
+    hBase()->setValue(9);
+    state.sqlAbitur = "select * from abitur where kod_fac=3 order by abitur.kod_id;";
+    window->openFormKerlan();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(counter(), "Запись: 1 из 5");
+    EXPECT_EQ(fields().first(), "Фамилия5");
+    EXPECT_EQ(hBase()->value(), 1);
+    EXPECT_EQ(hBase()->maximum(), 5);
+    EXPECT_EQ(list("cboFacultet")->listIndex(), 2);
+    EXPECT_EQ(grid()->model()->rowCount(), 5);
+    EXPECT_TRUE(box.texts().isEmpty());
+}
+
+} // namespace

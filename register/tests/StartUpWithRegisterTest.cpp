@@ -1,0 +1,53 @@
+// The program's start with the real register window.
+#include "app/Account.h"
+#include "app/ProgramState.h"
+#include "app/Splash.h"
+#include "app/StartUp.h"
+#include "register/MainWindow.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool splashVisible()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmSplash" && w->isVisible())
+            return true;
+    return false;
+}
+
+TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplicant)
+{
+    TestSupport::TestDatabase db(25);
+    App::ProgramState state;
+    TestSupport::ScriptedMessageBox box;
+    Register::MainWindow window(state, box);
+    bool windowVisibleWithSplash = false;
+    App::StartUpContext context{
+        state,
+        box,
+        [] { return App::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password()}; },
+        QString::fromStdString(db.folder().string()),
+        window,
+        [&] { windowVisibleWithSplash = windowVisibleWithSplash || (window.isVisible() && splashVisible()); },
+        {},
+    };
+    App::startUp(context);
+
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(splashVisible());
+    EXPECT_FALSE(windowVisibleWithSplash);
+    EXPECT_TRUE(state.browseFlag);
+    EXPECT_EQ(window.findChild<QLineEdit *>("txtFamily")->text(), "Фамилия1");
+    EXPECT_EQ(window.findChild<QLabel *>("lblInfo")->text(), "Запись: 1 из 25");
+}
+
+} // namespace

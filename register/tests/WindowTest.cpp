@@ -1,0 +1,247 @@
+// The window's controls, menus, child windows and closing.
+#include "RegisterFixture.h"
+
+#include "register/Lookups.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGroupBox>
+#include <QTabWidget>
+#include <QDir>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <QtTest/qtestspontaneevent.h>
+
+using namespace RegisterTest;
+
+namespace {
+
+struct WindowTest : RegisterTestBase {
+    QAction *action(const char *name) const
+    {
+        auto *a = window->findChild<QAction *>(name);
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    }
+};
+
+TEST_F(WindowTest, controlsCarryTheirNamesCaptionsAndAccessibleNames)
+{
+    load();
+    EXPECT_EQ(window->objectName(), "frmKerlan");
+    EXPECT_EQ(window->windowTitle(), "Программа");
+    const struct {
+        const char *name;
+        const char *accessible;
+    } inputs[] = {
+        {"txtFamily", "Фамилия"},       {"txtName", "Имя"},
+        {"txtOtch", "Отчество"},        {"txtKolBal", "Баллы"},
+        {"cboFacultet", "Факультет"},   {"cboSpec", "Специальность"},
+        {"cboLang", "Отделение"},       {"cboForm", "Форма обучения"},
+        {"cboPlata", "Форма оплаты"},   {"cboPrikaz", "Номер приказа"},
+        {"hBase", "Переход по записям"}, {"dbBase", "Список абитуриентов"},
+    };
+    for (const auto &in : inputs) {
+        auto *w = window->findChild<QWidget *>(in.name);
+        ASSERT_NE(w, nullptr) << in.name;
+        EXPECT_EQ(w->accessibleName(), QString(in.accessible)) << in.name;
+    }
+    const struct {
+        const char *name;
+        const char *caption;
+    } buttons[] = {{"cmdAdd", "Добавить"},   {"cmdUpdate", "Обновить"}, {"cmdDel", "Удалить"},
+                   {"cmdChange", "Изменить"}, {"cmdOk", "Принять"},    {"cmdPrint", "Отчет"}};
+    for (const auto &b : buttons)
+        EXPECT_EQ(button(b.name)->text(), QString(b.caption)) << b.name;
+    auto *tab = window->findChild<QTabWidget *>("tabData");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->count(), 1);
+    EXPECT_EQ(tab->tabText(0), "&Обязательные данные");
+    EXPECT_EQ(window->findChild<QGroupBox *>("Frame1")->title(), "Поиск");
+    auto *vibor = window->findChild<QLabel *>("lblVibor");
+    EXPECT_EQ(vibor->text(), "Была выполнена выборка!");
+    EXPECT_EQ(vibor->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(window->findChild<QLabel *>("lblFamily")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+TEST_F(WindowTest, controlsDoNotOverlapAndFitTheWindow)
+{
+    load();
+    QWidget *client = window->centralWidget();
+    QList<QWidget *> top;
+    for (QObject *o : client->children())
+        if (auto *w = qobject_cast<QWidget *>(o); w && w->isVisibleTo(client))
+            top << w;
+    for (QWidget *w : top) {
+        EXPECT_TRUE(client->rect().contains(w->geometry())) << w->objectName().toStdString();
+        for (QWidget *other : top)
+            // The layout's twips round to whole pixels: a one-pixel seam is no overlap.
+            if (const QRect both = w->geometry().intersected(other->geometry()); w != other)
+                EXPECT_FALSE(both.width() > 1 && both.height() > 1)
+                    << w->objectName().toStdString() << " / " << other->objectName().toStdString();
+    }
+    window->grab().save(QDir::temp().filePath("kerlan-register.png"));
+}
+
+TEST_F(WindowTest, menusHaveTheirItemsAndOnlyTheirWindowsOpen)
+{
+    int exports = 0, about = 0, whatsNew = 0;
+    children.openExport = [&](QWidget *parent) {
+        EXPECT_EQ(parent, window.get());
+        ++exports;
+    };
+    children.openAbout = [&](QWidget *) { ++about; };
+    children.openWhatsNew = [&](QWidget *) { ++whatsNew; };
+    load();
+    EXPECT_EQ(action("mnuExit")->text(), "Выход");
+    EXPECT_EQ(action("mnuVibor")->text(), "Выборка");
+    EXPECT_EQ(action("mnuStat")->text(), "Статистика");
+    EXPECT_EQ(action("mnuNastr")->text(), "Настройка");
+    EXPECT_EQ(action("mnuNew")->text(), "Новое в этой версии");
+    EXPECT_EQ(action("mnuAbout")->text(), "О программе");
+
+    action("mnuStat")->trigger();
+    action("mnuNastr")->trigger();
+    EXPECT_EQ(exports + about + whatsNew, 0);
+    button("cmdPrint")->click();
+    action("mnuAbout")->trigger();
+    action("mnuNew")->trigger();
+    EXPECT_EQ(exports, 1);
+    EXPECT_EQ(about, 1);
+    EXPECT_EQ(whatsNew, 1);
+    EXPECT_TRUE(box.texts().isEmpty());
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(WindowTest, emptyHooksOpenEmptyWindowsOfTheRightKind)
+{
+    load();
+    struct Seen {
+        QString name;
+        bool modal;
+    };
+    std::vector<Seen> seen;
+    const auto closeModalSoon = [&] {
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            seen.push_back({modal->objectName(), modal->isModal()});
+            modal->close();
+        });
+    };
+    closeModalSoon();
+    button("cmdPrint")->click();
+    closeModalSoon();
+    action("mnuAbout")->trigger();
+    closeModalSoon();
+    action("mnuVibor")->trigger();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].name, "frmBrows");
+    EXPECT_EQ(seen[1].name, "frmAbout");
+    EXPECT_EQ(seen[2].name, "frmVibor");
+
+    action("mnuNew")->trigger();
+    auto *whatsNew = window->findChild<QDialog *>("frmNew");
+    ASSERT_NE(whatsNew, nullptr);
+    EXPECT_TRUE(whatsNew->isVisible());
+    EXPECT_FALSE(whatsNew->isModal());
+    whatsNew->close();
+}
+
+TEST_F(WindowTest, userCloseAndExitEndTheProgramButACloseFromCodeDoesNot)
+{
+    load();
+    action("mnuExit")->trigger();
+    EXPECT_EQ(programEnds, 1);
+
+    QCloseEvent userClose;
+    QSpontaneKeyEvent::setSpontaneous(&userClose);
+    QApplication::instance()->notify(window.get(), &userClose); // sendEvent would clear the flag
+    EXPECT_EQ(programEnds, 2);
+
+    window->close();
+    EXPECT_EQ(programEnds, 2);
+}
+
+TEST_F(WindowTest, reloadRunsTheFullLoadWithInitialButtonsAndDoesNotEnd)
+{
+    load();
+    button("cmdAdd")->click();
+    ASSERT_TRUE(button("cmdUpdate")->isEnabled());
+    state.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
+    state.viborFlag = true;
+    window->reloadWindow();
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(state.browseFlag);
+    EXPECT_EQ(window->editControls(), Register::EditControls{});
+    EXPECT_TRUE(button("cmdAdd")->isEnabled());
+    EXPECT_FALSE(button("cmdUpdate")->isEnabled());
+    EXPECT_TRUE(hBase()->isEnabled());
+    EXPECT_EQ(counter(), "Запись: 1 из 10");
+    EXPECT_EQ(fields().first(), "Фамилия3");
+    EXPECT_TRUE(window->findChild<QLabel *>("lblVibor")->isVisible());
+
+    // A later reopen (a search) leaves the label as it was.
+    state.sqlAbitur = App::kDefaultSqlAbitur;
+    window->openFormKerlan();
+    EXPECT_TRUE(window->findChild<QLabel *>("lblVibor")->isVisible());
+    EXPECT_EQ(counter(), "Запись: 1 из 25");
+}
+
+TEST_F(WindowTest, searchFrameIsHandedToItsBuilder)
+{
+    QGroupBox *frame = nullptr;
+    Register::RegisterHost *host = nullptr;
+    children.buildSearch = [&](Register::RegisterHost &h, QGroupBox *f) {
+        host = &h;
+        frame = f;
+    };
+    load();
+    EXPECT_EQ(frame, window->findChild<QGroupBox *>("Frame1"));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->window(), window.get());
+    host->setScrollValue(6);
+    EXPECT_EQ(fields().first(), "Фамилия6");
+    EXPECT_EQ(counter(), "Запись: 6 из 25");
+}
+
+TEST_F(WindowTest, afterTheSelectionWindowASpecialtyComesFromTheShownFaculty)
+{
+    // The selection window loads the shared specialty list for a faculty of its own.
+    children.openSelection = [&](Register::RegisterHost &, QWidget *) {
+        Register::SprSpec(state, Register::specQuery(3));
+        state.sqlSpec = Register::specQuery(3);
+    };
+    load();
+    ASSERT_EQ(list("cboFacultet")->listIndex(), 0); // faculty 1: specialties 11 and 12
+    action("mnuVibor")->trigger();
+    EXPECT_EQ(state.lstSpec.count, 2);
+    EXPECT_EQ(state.sqlSpec, Register::specQuery(1));
+    EXPECT_EQ(list("cboSpec")->count(), 2);
+
+    // The user picks the second specialty shown: it is 12, not a specialty of faculty 3.
+    list("cboSpec")->setCurrentIndex(1);
+    emit list("cboSpec")->activated(1);
+    EXPECT_EQ(state.curKodSpec, "12");
+}
+
+TEST_F(WindowTest, aSelectionThatReloadsTheWindowKeepsWhatTheLoadSet)
+{
+    children.openSelection = [&](Register::RegisterHost &host, QWidget *) {
+        state.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
+        state.viborFlag = true;
+        host.reloadWindow();
+    };
+    load();
+    action("mnuVibor")->trigger();
+    EXPECT_EQ(list("cboFacultet")->listIndex(), 1);
+    EXPECT_EQ(state.sqlSpec, Register::specQuery(2));
+    EXPECT_EQ(list("cboSpec")->itemText(0), state.lstSpec.shifr[1] + "-" + state.lstSpec.naim[1]);
+    EXPECT_EQ(state.lstSpec.kod[1], 21);
+    EXPECT_EQ(programEnds, 0);
+}
+
+} // namespace
