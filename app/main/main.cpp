@@ -6,6 +6,7 @@
 #include "app/StartUp.h"
 #include "app/Translations.h"
 #include "register/MainWindow.h"
+#include "search/SearchWindows.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     // The windows other modules build are wired here as they arrive; an empty hook opens an empty
     // window of the right kind.
     Register::ChildWindows children;
+    Search::installSearch(children, state, box);
     Register::MainWindow mainWindow(state, box, children);
     App::StartUpContext context{
         state,
