@@ -5,8 +5,10 @@
 #include "app/ProgramState.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
+#include "export/BrowsWindow.h"
 #include "register/MainWindow.h"
 #include "search/SearchWindows.h"
+#include "word/DesktopViewer.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -24,6 +26,8 @@ int main(int argc, char **argv)
     // window of the right kind.
     Register::ChildWindows children;
     Search::installSearch(children, state, box);
+    Word::DesktopViewer documentViewer;
+    children.openExport = [&](QWidget *parent) { Export::openBrowsWindow(state, box, documentViewer, parent); };
     Register::MainWindow mainWindow(state, box, children);
     App::StartUpContext context{
         state,
