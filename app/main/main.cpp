@@ -8,6 +8,7 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/Registry.h"
 #include "register/MainWindow.h"
+#include "search/SearchWindows.h"
 #include "word/DesktopViewer.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     // The windows other modules build are wired here as they arrive; an empty hook opens an empty
     // window of the right kind.
     Register::ChildWindows children;
+    Search::installSearch(children, state, box);
     Word::DesktopViewer documentViewer;
     children.openExport = [&](QWidget *parent) { Export::openBrowsWindow(state, box, documentViewer, parent); };
     const std::unique_ptr<Platform::Registry> registry = Platform::systemRegistry();
