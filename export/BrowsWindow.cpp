@@ -109,6 +109,10 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     setWindowTitle(QStringLiteral("Экспорт"));
     setWindowIcon(exportIcon());
     setModal(true);
+    // The places are laid out for the classic 8-point dialog font; a larger one would cut captions.
+    QFont dialogFont = font();
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
     m_form = new BrowsForm(state, box, *m_writer, this);
     buildControls();
     setFixedSize(App::twipsToPixels(8025), App::twipsToPixels(5520));

@@ -5,7 +5,9 @@
 #include "app/ProgramState.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
+#include "export/BrowsWindow.h"
 #include "register/MainWindow.h"
+#include "word/DesktopViewer.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -22,6 +24,8 @@ int main(int argc, char **argv)
     // The windows other modules build are wired here as they arrive; an empty hook opens an empty
     // window of the right kind.
     Register::ChildWindows children;
+    Word::DesktopViewer documentViewer;
+    children.openExport = [&](QWidget *parent) { Export::openBrowsWindow(state, box, documentViewer, parent); };
     Register::MainWindow mainWindow(state, box, children);
     App::StartUpContext context{
         state,

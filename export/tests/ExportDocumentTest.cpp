@@ -337,6 +337,22 @@ TEST_F(ExportDocumentTest, shouldAskToMoveOldDocumentsWhenEveryNameIsTaken)
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
+TEST_F(ExportDocumentTest, shouldReportASaveThatFailsWhileFinishing)
+{
+    add({"Алиев"});
+    state.programFolder += "/removed folder";
+    exportWith();
+
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("5903 ")) << box.shown()[0].text.toStdString();
+    EXPECT_TRUE(box.shown()[0].text.endsWith(" Kerlan.Word")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::None);
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    EXPECT_FALSE(state.exportState.docDone);
+    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+}
+
 TEST_F(ExportDocumentTest, shouldReportAFailureInTheMiddleAndLeaveNoDocument)
 {
     add({"Алиев"});
