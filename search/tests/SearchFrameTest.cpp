@@ -1,0 +1,184 @@
+#include "search/SurnameSearch.h"
+#include "search/Queries.h"
+#include "search/tests/RegisterWindow.h"
+
+#include <QGroupBox>
+#include <QTest>
+
+using SearchTests::RegisterWindowTest;
+
+namespace {
+
+using SearchFrameTest = RegisterWindowTest;
+
+TEST_F(SearchFrameTest, frameCarriesItsControls)
+{
+    auto *frame = child<QGroupBox>("Frame1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), "Поиск");
+    EXPECT_EQ(frame->findChild<QLabel *>("Label9")->text(), "Фамилия");
+    auto *field = frame->findChild<QLineEdit *>("txtFamilyF");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(field->accessibleName(), "Фамилия");
+    auto *chk = frame->findChild<QCheckBox *>("chkFind");
+    ASSERT_NE(chk, nullptr);
+    EXPECT_EQ(chk->text(), "Расширенный поиск");
+    EXPECT_EQ(chk->toolTip(), "Помогает если вы не знаете фамилию");
+    EXPECT_FALSE(chk->isChecked());
+    EXPECT_EQ(chk->accessibleName(), "Расширенный поиск");
+    EXPECT_EQ(frame->findChild<QPushButton *>("cmdFind")->text(), "Найти");
+    EXPECT_EQ(frame->findChild<QPushButton *>("cmdSbros")->text(), "Сброс");
+    for (QWidget *w : frame->findChildren<QWidget *>())
+        EXPECT_TRUE(frame->rect().contains(w->geometry())) << w->objectName().toStdString();
+}
+
+TEST_F(SearchFrameTest, emptyFieldShowsTheHintInBothModesAndChangesNothing)
+{
+    for (bool prefix : {false, true}) {
+        moveTo(3);
+        box.clear();
+        find(QString(), prefix);
+        ASSERT_EQ(box.shown().size(), 1u) << prefix;
+        const auto &shown = box.shown()[0];
+        EXPECT_EQ(shown.text, "Для того что бы начать поиск нужно ввести в \r\n поле <Фамилия> фамилию кого вы хотите найти.");
+        EXPECT_EQ(shown.title, "Kerlan");
+        EXPECT_EQ(shown.icon, App::MsgIcon::Information);
+        EXPECT_EQ(shown.buttons, App::MsgButtons::Ok);
+        EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur) << prefix;
+        EXPECT_EQ(position(), 3) << prefix;
+    }
+}
+
+struct PrefixCase {
+    const char *name;
+    const char *typed;
+    std::vector<int> keys;
+    const char *first;
+};
+
+const PrefixCase kPrefixCases[] = {
+    {"someMatch", "Иван", {1, 3, 6}, "Иванов"},
+    {"lowerCaseFindsEveryCase", "иванов", {1, 3, 6}, "Иванов"},
+    {"upperCaseFindsEveryCase", "ИВАНОВ", {1, 3, 6}, "Иванов"},
+    {"eFindsYo", "Семен", {4, 7}, "Семёнов"},
+    {"yoFindsE", "семён", {4, 7}, "Семёнов"},
+    {"singleQuote", "О'Н", {5}, "О'Нил"},
+    {"underscoreIsLiteral", "Ким_", {8}, "Ким_Ли"},
+    {"backslash", "Ю\\", {10}, "Ю\\Ли"},
+    {"percentMatchesAll", "%", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "Иванов"},
+};
+
+TEST_F(SearchFrameTest, prefixSearchNarrowsTheRegisterToTheMatchingSurnames)
+{
+    for (const PrefixCase &c : kPrefixCases) {
+        state.viborFlag = true;
+        const QString typed = QString::fromUtf8(c.typed);
+        find(typed, true);
+        EXPECT_EQ(state.sqlAbitur, Search::prefixSearchQuery(typed)) << c.name;
+        EXPECT_EQ(registerKeys(), c.keys) << c.name;
+        EXPECT_EQ(shownFamily(), QString::fromUtf8(c.first)) << c.name;
+        EXPECT_EQ(counter(), QStringLiteral("Запись: 1 из %1").arg(c.keys.size())) << c.name;
+        EXPECT_TRUE(state.viborFlag) << c.name;
+        EXPECT_FALSE(selectionLabelShown()) << c.name;
+        EXPECT_TRUE(window->isVisible()) << c.name;
+    }
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+TEST_F(SearchFrameTest, prefixSearchMatchingNobodyLeavesAnEmptyRegisterThatStillWorks)
+{
+    find("Сидоров", true);
+    EXPECT_TRUE(registerKeys().empty());
+    EXPECT_FALSE(box.shown().empty()) << "the empty register reports its missing row";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(programEnds, 0);
+
+    box.clear();
+    find("Петров", false);
+    find("%", true);
+    EXPECT_EQ(registerKeys().size(), 10u);
+    EXPECT_EQ(shownFamily(), "Иванов");
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+struct ExactCase {
+    const char *name;
+    const char *typed;
+    int position;
+};
+
+// Started from position 2 of the whole register; 2 means it did not move.
+const ExactCase kExactCases[] = {
+    {"lowerCaseCyrillic", "иванов", 1},
+    {"upperCaseOfALaterOne", "ИВАНОВА", 6},
+    {"eFindsYo", "семенов", 4},
+    {"singleQuote", "о'нил", 5},
+    {"underscoreIsLiteral", "ким_ли", 8},
+    {"prefixIsNotEnough", "Иван", 2},
+    {"percentIsNoWildcardHere", "%", 2},
+    {"nobody", "Сидоров", 2},
+};
+
+TEST_F(SearchFrameTest, exactSearchMovesToTheNamesakeAndKeepsTheSet)
+{
+    for (const ExactCase &c : kExactCases) {
+        moveTo(2);
+        find(QString::fromUtf8(c.typed), false);
+        EXPECT_EQ(position(), c.position) << c.name;
+        EXPECT_EQ(counter(), QStringLiteral("Запись: %1 из 10").arg(c.position)) << c.name;
+        EXPECT_EQ(state.rsAbitur.absolutePosition(), c.position) << c.name;
+        EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur) << c.name;
+    }
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+TEST_F(SearchFrameTest, exactSearchGoesToTheFirstNamesakeOfTheCurrentSet)
+{
+    // After a prefix search the position is the one inside the narrowed set.
+    find("иван", true);
+    find("ИВАНОВА", false);
+    EXPECT_EQ(position(), 3);
+    EXPECT_EQ(shownFamily(), "иванова");
+
+    // A set without the lowest-keyed namesake (key 1, faculty 1) still finds the one it holds.
+    state.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
+    window->openFormKerlan();
+    ASSERT_EQ(registerKeys(), (std::vector<int>{2, 3, 6, 7}));
+    find("иванов", false);
+    EXPECT_EQ(position(), 2);
+    EXPECT_EQ(shownFamily(), "ИВАНОВ");
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+TEST_F(SearchFrameTest, exactSearchOnAnUnreadableSetIsReportedAndMovesNothing)
+{
+    moveTo(4);
+    state.sqlAbitur = "select * from no_such_table;";
+    find("Иванов", false);
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_EQ(position(), 4);
+}
+
+TEST_F(SearchFrameTest, resetGivesTheWholeRegisterAndKeepsFieldBoxAndSelectionLabel)
+{
+    selectFacultyOnly(1);
+    ASSERT_EQ(registerKeys(), (std::vector<int>{2, 3, 6, 7}));
+    ASSERT_TRUE(selectionLabelShown());
+
+    find("Пет", true);
+    EXPECT_EQ(registerKeys(), (std::vector<int>{2}));
+    EXPECT_TRUE(selectionLabelShown());
+    reset();
+    EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur);
+    EXPECT_EQ(registerKeys().size(), 10u);
+    EXPECT_EQ(counter(), "Запись: 1 из 10");
+    EXPECT_TRUE(selectionLabelShown());
+    EXPECT_TRUE(state.viborFlag);
+    EXPECT_EQ(child<QLineEdit>("txtFamilyF")->text(), "Пет");
+    EXPECT_TRUE(child<QCheckBox>("chkFind")->isChecked());
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+} // namespace

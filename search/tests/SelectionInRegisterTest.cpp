@@ -1,0 +1,64 @@
+#include "search/tests/RegisterWindow.h"
+
+#include <QComboBox>
+#include <QTest>
+
+using SearchTests::RegisterWindowTest;
+
+namespace {
+
+using SelectionInRegisterTest = RegisterWindowTest;
+
+TEST_F(SelectionInRegisterTest, okReloadsTheRegisterOnTheSelectionAndShowsTheLabel)
+{
+    moveTo(5);
+    selectFacultyOnly(2);
+    EXPECT_EQ(state.sqlAbitur, "select * from abitur where kod_fac=3 order by abitur.kod_id;");
+    EXPECT_EQ(registerKeys(), (std::vector<int>{5, 10}));
+    EXPECT_EQ(counter(), "Запись: 1 из 2");
+    EXPECT_EQ(shownFamily(), "О'Нил");
+    EXPECT_TRUE(selectionLabelShown());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+
+    // "Вся база" gives everyone back and hides the label.
+    select([](QWidget &vibor) {
+        vibor.findChild<QCheckBox *>("chkFac")->click();
+        vibor.findChild<QCheckBox *>("chkFull")->click();
+        vibor.findChild<QPushButton *>("cmdOk")->click();
+    });
+    EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur);
+    EXPECT_EQ(registerKeys().size(), 10u);
+    EXPECT_FALSE(selectionLabelShown());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(SelectionInRegisterTest, cancelAndEscapeLeaveQueryLabelAndPositionAsTheyWere)
+{
+    const struct {
+        const char *name;
+        std::function<void(QWidget &)> leave;
+    } ways[] = {
+        {"cancelButton", [](QWidget &v) { v.findChild<QPushButton *>("cmdCancel")->click(); }},
+        {"escapeKey", [](QWidget &v) { QTest::keyClick(&v, Qt::Key_Escape); }},
+    };
+    for (const auto &way : ways) {
+        moveTo(4);
+        select([&](QWidget &vibor) {
+            vibor.findChild<QCheckBox *>("chkFac")->click();
+            way.leave(vibor);
+        });
+        EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur) << way.name;
+        EXPECT_FALSE(state.viborFlag) << way.name;
+        EXPECT_FALSE(selectionLabelShown()) << way.name;
+        EXPECT_EQ(position(), 4) << way.name << ": a reload would have gone back to the first applicant";
+        EXPECT_EQ(counter(), "Запись: 4 из 10") << way.name;
+        EXPECT_TRUE(window->isVisible()) << way.name;
+    }
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+} // namespace
