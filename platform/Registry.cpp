@@ -4,6 +4,8 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+
+#include <cstring>
 #endif
 
 namespace Platform {
@@ -47,7 +49,7 @@ public:
         }
         if (type == REG_DWORD && size >= sizeof(DWORD)) {
             DWORD number = 0;
-            memcpy(&number, buffer, sizeof number);
+            std::memcpy(&number, buffer, sizeof number);
             return {true, QString::number(number)};
         }
         return {};

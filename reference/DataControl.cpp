@@ -19,7 +19,7 @@ DataControl::DataControl(const QString &caption, App::FailureHandler onFailure, 
     QPushButton *previous = addButton("cmdPrevious", QStringLiteral("◀"), QStringLiteral("Предыдущая запись"));
     m_caption = new QLabel(caption, this);
     m_caption->setObjectName(QStringLiteral("lblCaption"));
-    m_caption->setFrameShape(QFrame::Panel);
+    m_caption->setFrameShape(QFrame::StyledPanel);
     m_caption->setFrameShadow(QFrame::Sunken);
     m_caption->setContentsMargins(4, 0, 4, 0);
     m_caption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -84,6 +84,7 @@ void RegionsWindow::buildControls()
     m_msRaion->setHorizontalHeaderLabels({QString(), QString(), QString()});
     m_msRaion->setVerticalHeaderLabels({QString()});
     m_msRaion->verticalHeader()->setMinimumWidth(App::twipsToPixels(240));
+    m_msRaion->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     App::placeTwips(m_msRaion, 4080, 120, 4095, 1575);
 
     m_adRaion = new DataControl(QStringLiteral("Adodc1"), m_plainError, this);

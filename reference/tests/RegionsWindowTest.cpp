@@ -143,6 +143,23 @@ TEST_F(RegionsWindowTest, shouldReportAnEmptyRegionTableWithThePlainErrorMessage
     EXPECT_EQ(district(), "Text1 Text2");
 }
 
+TEST_F(RegionsWindowTest, shouldReportEveryFailingHandlerAndCarryOn)
+{
+    load(false); // no regions: the district data control never got a record set
+    box.clear();
+    for (const char *button : {"cmdAddR", "cmdCancelR", "cmdUpdateR", "cmdDelR"}) {
+        press(button);
+        ASSERT_EQ(box.shown().size(), 1u) << button;
+        EXPECT_TRUE(box.shown()[0].text.startsWith("91 ")) << button;
+        EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Critical);
+        box.clear();
+    }
+    press("cmdDel"); // no current region
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("3021 "));
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(RegionsWindowTest, shouldShowTheChosenRegionsDistrictsInNameOrderAndLeaveTheRegionRowAlone)
 {
     load();
