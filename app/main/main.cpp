@@ -1,24 +1,22 @@
 // The program: start-up wires the state, the message boxes, the settings and the main window.
-#include "app/Account.h"
 #include "app/MessageBox.h"
-#include "app/ProgramPaths.h"
 #include "app/ProgramState.h"
-#include "app/StartUp.h"
-#include "app/Translations.h"
+#include "app/main/Program.h"
 #include "export/BrowsWindow.h"
+#include "info/AboutWindow.h"
+#include "info/WhatsNewWindow.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/Registry.h"
 #include "register/MainWindow.h"
 #include "search/SearchWindows.h"
 #include "word/DesktopViewer.h"
 
 #include <QApplication>
-#include <QSettings>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kerlan"));
-    QCoreApplication::setApplicationName(QStringLiteral("Kerlan"));
-    App::installRussianTranslations(app);
+    App::prepareApplication(app);
 
     App::ProgramState state;
     App::QtMessageBox box;
@@ -28,19 +26,13 @@ int main(int argc, char **argv)
     Search::installSearch(children, state, box);
     Word::DesktopViewer documentViewer;
     children.openExport = [&](QWidget *parent) { Export::openBrowsWindow(state, box, documentViewer, parent); };
-    Register::MainWindow mainWindow(state, box, children);
-    App::StartUpContext context{
-        state,
-        box,
-        [] {
-            const QSettings settings(QStringLiteral("Kerlan"), QStringLiteral("Kerlan"));
-            return App::readAccount(settings);
-        },
-        App::programFolder(),
-        mainWindow,
-        {},
-        {},
+    const std::unique_ptr<Platform::Registry> registry = Platform::systemRegistry();
+    const std::unique_ptr<Platform::ProgramLauncher> launcher = Platform::systemLauncher();
+    children.openWhatsNew = [&box](QWidget *parent) { Info::showWhatsNew(box, parent); };
+    children.openAbout = [&](QWidget *parent) {
+        Info::showAbout(box, {*registry, *launcher, &Info::fileExists}, parent);
     };
-    App::startUp(context);
+    Register::MainWindow mainWindow(state, box, children);
+    App::startProgram(state, box, mainWindow);
     return app.exec();
 }

@@ -1,1 +1,100 @@
-#include <gtest/gtest.h>
+// The applicant grid: its columns, picking a row, and its place while editing.
+#include "RegisterFixture.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+using namespace RegisterTest;
+
+namespace {
+
+struct GridTest : RegisterTestBase {
+    void clickRow(int row)
+    {
+        const QModelIndex index = grid()->model()->index(row, 3);
+        grid()->scrollTo(index);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(index).center());
+    }
+};
+
+TEST_F(GridTest, showsOnlySurnameNameAndPatronymicReadOnly)
+{
+    load();
+    QStringList visible;
+    for (int c = 0; c < grid()->model()->columnCount(); ++c)
+        if (!grid()->isColumnHidden(c))
+            visible << grid()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(visible, (QStringList{"Фамилия", "Имя", "Отчество"}));
+    EXPECT_EQ(grid()->model()->rowCount(), 25);
+    EXPECT_EQ(grid()->model()->index(2, 4).data().toString(), "Имя3");
+    EXPECT_FALSE(grid()->model()->flags(grid()->model()->index(0, 3)) & Qt::ItemIsEditable);
+}
+
+TEST_F(GridTest, clickingTheSeventhRowMovesTheWholeRegister)
+{
+    load();
+    clickRow(6);
+    // Applicant 7: faculty 1, specialty 12, department 1, form 2, payment 2, order 1.
+    EXPECT_EQ(fields(), (QStringList{"Фамилия7", "Имя7", "Отчество7", "107"}));
+    EXPECT_EQ(hBase()->value(), 7);
+    EXPECT_EQ(counter(), "Запись: 7 из 25");
+    EXPECT_EQ(list("cboFacultet")->listIndex(), 0);
+    EXPECT_EQ(list("cboSpec")->listIndex(), 1);
+    EXPECT_EQ(list("cboPlata")->listIndex(), 1);
+    EXPECT_EQ(state.rsAbitur.absolutePosition(), 7);
+    EXPECT_EQ(state.curKodSpec, "12");
+    EXPECT_TRUE(box.texts().isEmpty());
+}
+
+TEST_F(GridTest, movesNeitherResetNorReReadTheModel)
+{
+    load();
+    QSignalSpy resets(grid()->model(), &QAbstractItemModel::modelReset);
+    for (int v : {4, 20, 2, 25})
+        hBase()->setValue(v);
+    clickRow(10);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(grid()->currentIndex().row(), 10);
+}
+
+TEST_F(GridTest, disabledDuringAChangeAndItsRepositioningDoesNotMoveTheRegister)
+{
+    load();
+    hBase()->setValue(3);
+    button("cmdChange")->click();
+    EXPECT_FALSE(grid()->isEnabled());
+    clickRow(9); // a disabled grid takes no pick
+    EXPECT_EQ(hBase()->value(), 3);
+    text("txtOtch")->setText("Изменено");
+    button("cmdOk")->click(); // requeries the grid and puts it back on row 3
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_EQ(hBase()->value(), 3);
+    EXPECT_EQ(state.rsAbitur.absolutePosition(), 3);
+    EXPECT_EQ(grid()->currentIndex().row(), 2);
+    EXPECT_EQ(text("txtOtch")->text(), "Изменено");
+    EXPECT_EQ(grid()->model()->index(2, 5).data().toString(), "Изменено");
+}
+
+TEST_F(GridTest, disabledDuringAnAddAndTheNewApplicantIsItsLastRow)
+{
+    load();
+    hBase()->setValue(5);
+    button("cmdAdd")->click();
+    EXPECT_FALSE(grid()->isEnabled());
+    EXPECT_FALSE(hBase()->isEnabled());
+    text("txtFamily")->setText("Новиков");
+    button("cmdUpdate")->click();
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_EQ(grid()->model()->rowCount(), 26);
+    EXPECT_EQ(grid()->model()->index(25, 3).data().toString(), "Новиков");
+    EXPECT_EQ(grid()->currentIndex().row(), 25);
+    EXPECT_EQ(hBase()->value(), 26);
+    EXPECT_EQ(fields().first(), "Новиков");
+
+    clickRow(1); // browsing again: the grid moves the register
+    EXPECT_EQ(fields().first(), "Фамилия2");
+    EXPECT_EQ(counter(), "Запись: 2 из 26");
+}
+
+} // namespace

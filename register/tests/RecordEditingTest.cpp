@@ -1,1 +1,347 @@
-#include <gtest/gtest.h>
+// Adding, changing and deleting applicants through the window's buttons.
+#include "RegisterFixture.h"
+
+#include "register/ApplicantFields.h"
+#include "store/Error.h"
+
+#include <QtTest/QTest>
+
+using namespace RegisterTest;
+using App::MsgAnswer;
+using App::MsgIcon;
+
+namespace {
+
+struct RecordEditingTest : RegisterTestBase {
+    void click(const char *name) { button(name)->click(); }
+    bool adding() const { return button("cmdUpdate")->isEnabled() && !state.browseFlag; }
+    bool changing() const { return button("cmdOk")->isEnabled() && !state.browseFlag; }
+};
+
+TEST_F(RecordEditingTest, buttonsFollowTheEditingStates)
+{
+    load();
+    struct Expected {
+        const char *click;
+        bool add, update, del, change, ok, scroll, grid;
+        const char *defaultButton;
+        bool browse;
+    };
+    const Expected steps[] = {
+        {nullptr, true, false, true, true, false, true, true, "cmdAdd", true},
+        {"cmdAdd", false, true, false, false, false, false, false, "cmdUpdate", false},
+        {"cmdUpdate", true, false, true, true, false, true, true, "cmdAdd", true},
+        {"cmdChange", false, false, false, false, true, true, false, "cmdAdd", false},
+        {"cmdOk", true, false, true, true, false, true, true, "cmdAdd", true},
+        {"cmdDel", true, false, true, true, false, true, true, "cmdAdd", true},
+    };
+    box.answer(MsgAnswer::No);
+    for (const Expected &e : steps) {
+        const std::string step = e.click ? e.click : "loaded";
+        if (e.click)
+            click(e.click);
+        EXPECT_EQ(button("cmdAdd")->isEnabled(), e.add) << step;
+        EXPECT_EQ(button("cmdUpdate")->isEnabled(), e.update) << step;
+        EXPECT_EQ(button("cmdDel")->isEnabled(), e.del) << step;
+        EXPECT_EQ(button("cmdChange")->isEnabled(), e.change) << step;
+        EXPECT_EQ(button("cmdOk")->isEnabled(), e.ok) << step;
+        EXPECT_EQ(hBase()->isEnabled(), e.scroll) << step;
+        EXPECT_EQ(grid()->isEnabled(), e.grid) << step;
+        EXPECT_TRUE(button(e.defaultButton)->isDefault()) << step;
+        EXPECT_EQ(state.browseFlag, e.browse) << step;
+        EXPECT_TRUE(button("cmdPrint")->isEnabled()) << step;
+    }
+}
+
+TEST_F(RecordEditingTest, emptySaveStoresPlaceholdersAndTheChoicesShownBefore)
+{
+    load();
+    hBase()->setValue(4); // faculty 2, specialty 22, department 2, form 2, payment 1, order 1
+    click("cmdAdd");
+    EXPECT_EQ(counter(), "Добавление новой записи.");
+    EXPECT_EQ(fields(), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(window->focusWidget(), text("txtFamily"));
+    click("cmdUpdate");
+
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(fields(), (QStringList{"-", "-", ".", "0"}));
+    EXPECT_EQ(storedCount(), 26);
+    const struct {
+        const char *column;
+        Store::Value value;
+    } row[] = {{"family", "-"},  {"name", "-"},     {"otch", "."},     {"kol_bal", 0},   {"kod_fac", 2},
+               {"kod_spec", 22}, {"kod_otdel", 2}, {"kod_form", 2}, {"kod_oplat", 1}, {"kod_idp", 1}};
+    for (const auto &c : row)
+        EXPECT_EQ(stored(26, c.column), c.value) << c.column;
+
+    EXPECT_EQ(counter(), "Запись: 26 из 26");
+    EXPECT_EQ(hBase()->maximum(), 26);
+    EXPECT_EQ(hBase()->value(), 26);
+    EXPECT_EQ(grid()->model()->rowCount(), 26);
+    EXPECT_EQ(grid()->model()->index(25, 3).data().toString(), "-");
+    EXPECT_EQ(grid()->currentIndex().row(), 25);
+}
+
+TEST_F(RecordEditingTest, blanksAreStoredAsTyped)
+{
+    load();
+    click("cmdAdd");
+    text("txtFamily")->setText("  ");
+    click("cmdUpdate");
+    EXPECT_EQ(stored(26, "family"), Store::Value("  "));
+}
+
+TEST_F(RecordEditingTest, enterPressesUpdateDuringAnAddAndAddAfterIt)
+{
+    load();
+    click("cmdAdd");
+    QTest::keyClicks(text("txtFamily"), "Petrov");
+    QTest::keyClick(text("txtFamily"), Qt::Key_Return);
+    EXPECT_EQ(storedCount(), 26);
+    EXPECT_EQ(stored(26, "family"), Store::Value("Petrov"));
+    EXPECT_FALSE(adding());
+
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(adding());
+    EXPECT_EQ(counter(), "Добавление новой записи.");
+
+    // Enter in the score field is not a typed character: it reaches the default button too.
+    QTest::keyClicks(text("txtKolBal"), "77");
+    QTest::keyClick(text("txtKolBal"), Qt::Key_Enter);
+    EXPECT_EQ(storedCount(), 27);
+    EXPECT_EQ(stored(27, "kol_bal"), Store::Value(77));
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+}
+
+TEST_F(RecordEditingTest, answeringNoLeavesTheApplicantAndThePosition)
+{
+    load();
+    hBase()->setValue(5);
+    box.answer(MsgAnswer::No);
+    click("cmdDel");
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Удалить абитуриента?");
+    EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::YesNo);
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::None);
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_EQ(storedCount(), 25);
+    EXPECT_EQ(counter(), "Запись: 5 из 25");
+    EXPECT_EQ(fields().first(), "Фамилия5");
+    EXPECT_TRUE(state.browseFlag);
+}
+
+struct DeleteTest : RecordEditingTest {
+    DeleteTest() { db.exec("delete from abitur where kod_id > 10;"); }
+};
+
+TEST_F(DeleteTest, deletingTheLastOfTenShowsTheNinth)
+{
+    load();
+    hBase()->setValue(10);
+    box.answer(MsgAnswer::Yes);
+    click("cmdDel");
+    EXPECT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(storedCount(), 9);
+    EXPECT_EQ(counter(), "Запись: 9 из 9");
+    EXPECT_EQ(fields().first(), "Фамилия9");
+    EXPECT_EQ(hBase()->maximum(), 9);
+    EXPECT_EQ(grid()->model()->rowCount(), 9);
+    EXPECT_EQ(grid()->currentIndex().row(), 8);
+    EXPECT_TRUE(state.browseFlag);
+}
+
+TEST_F(DeleteTest, deletingInTheMiddleShowsTheFollower)
+{
+    load();
+    hBase()->setValue(4);
+    box.answer(MsgAnswer::Yes);
+    click("cmdDel");
+    EXPECT_EQ(counter(), "Запись: 4 из 9");
+    EXPECT_EQ(fields().first(), "Фамилия5");
+    EXPECT_EQ(list("cboFacultet")->listIndex(), 2); // applicant 5: faculty 3
+    EXPECT_EQ(storedCount(), 9);
+    EXPECT_THROW(stored(4, "family"), Store::Error); // applicant 4 is gone
+}
+
+TEST_F(RecordEditingTest, scoreFieldRefusesTypedCharactersOtherThanDigits)
+{
+    load();
+    QLineEdit *score = text("txtKolBal");
+    score->setFocus();
+    score->end(false);
+    for (const char key : {'a', '.', '/', ' '}) {
+        box.clear();
+        QTest::keyClick(score, key);
+        EXPECT_EQ(score->text(), "101") << key;
+        ASSERT_EQ(box.shown().size(), 1u) << key;
+        EXPECT_EQ(box.shown()[0].text, "Нужно вводить только цифры: 1, 2, ... и т.д.");
+        EXPECT_EQ(box.shown()[0].icon, MsgIcon::Information);
+    }
+    box.clear();
+    QTest::keyClick(score, '7');
+    EXPECT_EQ(score->text(), "1017");
+    QTest::keyClick(score, Qt::Key_Backspace);
+    QTest::keyClick(score, Qt::Key_Backspace);
+    EXPECT_EQ(score->text(), "10");
+    QTest::keyClicks(score, "0123456789");
+    EXPECT_EQ(score->text(), "100123456789");
+    EXPECT_TRUE(box.texts().isEmpty());
+}
+
+TEST_F(RecordEditingTest, aScoreThatIsNoNumberIsRefusedAndTheAddStaysOpen)
+{
+    load();
+    for (const char *bad : {"abc", "123456", "32768", "-1"}) {
+        box.clear();
+        click("cmdAdd");
+        text("txtFamily")->setText("Сидоров");
+        text("txtKolBal")->setText(bad); // pasted: the key filter does not see it
+        click("cmdUpdate");
+        ASSERT_EQ(box.shown().size(), 1u) << bad;
+        EXPECT_TRUE(box.shown()[0].text.contains("Баллы")) << bad;
+        EXPECT_EQ(storedCount(), 25) << bad;
+        EXPECT_TRUE(adding()) << bad;
+        EXPECT_EQ(text("txtKolBal")->text(), bad);
+        EXPECT_EQ(text("txtFamily")->text(), "Сидоров");
+    }
+    text("txtKolBal")->setText(QString::number(Register::kMaxScore));
+    click("cmdUpdate");
+    EXPECT_EQ(storedCount(), 26);
+    EXPECT_EQ(stored(26, "kol_bal"), Store::Value(32767));
+}
+
+TEST_F(RecordEditingTest, aBadScoreRefusesTheChangeAndKeepsItOpen)
+{
+    load();
+    hBase()->setValue(3);
+    click("cmdChange");
+    text("txtName")->setText("Другое");
+    text("txtKolBal")->setText("12x");
+    click("cmdOk");
+    EXPECT_TRUE(box.shown().back().text.contains("Баллы"));
+    EXPECT_TRUE(changing());
+    EXPECT_EQ(stored(3, "name"), Store::Value("Имя3"));
+    text("txtKolBal")->setText("55");
+    click("cmdOk");
+    EXPECT_FALSE(changing());
+    EXPECT_EQ(stored(3, "name"), Store::Value("Другое"));
+    EXPECT_EQ(stored(3, "kol_bal"), Store::Value(55));
+}
+
+TEST_F(RecordEditingTest, aRefusedWriteIsReportedAndNothingTypedIsLost)
+{
+    load();
+    db.exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON abitur BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    click("cmdAdd");
+    text("txtFamily")->setText("Иванов");
+    text("txtKolBal")->setText("200");
+    click("cmdUpdate");
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Абитуриент не сохранен: ")) << box.shown()[0].text.toStdString();
+    EXPECT_TRUE(box.shown()[0].text.contains("refused"));
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(adding());
+    EXPECT_FALSE(state.rsAbitur.editing());
+    EXPECT_EQ(fields(), (QStringList{"Иванов", "-", ".", "200"}));
+    EXPECT_EQ(storedCount(), 25);
+
+    db.exec("DROP TRIGGER refuse_insert;");
+    click("cmdUpdate");
+    EXPECT_EQ(storedCount(), 26);
+    EXPECT_EQ(stored(26, "family"), Store::Value("Иванов"));
+    EXPECT_EQ(counter(), "Запись: 26 из 26");
+}
+
+TEST_F(RecordEditingTest, aRefusedChangeIsReportedAndTheChangeStaysOpen)
+{
+    load();
+    db.exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON abitur BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    hBase()->setValue(2);
+    click("cmdChange");
+    text("txtFamily")->setText("Новая");
+    click("cmdOk");
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Абитуриент не сохранен: "));
+    EXPECT_TRUE(changing());
+    EXPECT_FALSE(state.rsAbitur.editing());
+    EXPECT_EQ(text("txtFamily")->text(), "Новая");
+    // Moving on stores nothing left over from the refused change.
+    hBase()->setValue(3);
+    EXPECT_EQ(stored(2, "family"), Store::Value("Фамилия2"));
+}
+
+TEST_F(RecordEditingTest, changeSavesWhatTheWindowShowsIntoTheApplicantMovedTo)
+{
+    load();
+    click("cmdChange");
+    hBase()->setValue(7); // the scroll bar stays usable during a change
+    EXPECT_EQ(fields().first(), "Фамилия7");
+    text("txtName")->setText("Новое");
+    list("cboPlata")->setCurrentIndex(1);
+    emit list("cboPlata")->activated(1);
+    click("cmdOk");
+    EXPECT_EQ(stored(7, "name"), Store::Value("Новое"));
+    EXPECT_EQ(stored(7, "kod_oplat"), Store::Value(2));
+    EXPECT_EQ(stored(1, "name"), Store::Value("Имя1"));
+    EXPECT_EQ(counter(), "Запись: 7 из 25");
+    EXPECT_EQ(grid()->model()->index(6, 4).data().toString(), "Новое");
+    EXPECT_EQ(grid()->currentIndex().row(), 6);
+}
+
+TEST_F(RecordEditingTest, aListWithoutChoiceKeepsTheStoredCodeOnAChange)
+{
+    db.exec("update abitur set kod_spec=31 where kod_id=2;"); // not a specialty of faculty 1
+    load();
+    hBase()->setValue(2);
+    ASSERT_EQ(list("cboSpec")->listIndex(), -1);
+    ASSERT_EQ(state.curKodSpec, "11"); // left over from the first applicant
+    click("cmdChange");
+    text("txtName")->setText("Иное");
+    click("cmdOk");
+    EXPECT_EQ(stored(2, "name"), Store::Value("Иное"));
+    EXPECT_EQ(stored(2, "kod_spec"), Store::Value(31));
+}
+
+TEST_F(RecordEditingTest, aListWithoutChoiceStoresNoCodeForANewApplicant)
+{
+    db.exec("update abitur set kod_otdel=NULL where kod_id=3;");
+    load();
+    hBase()->setValue(3);
+    ASSERT_EQ(list("cboLang")->listIndex(), -1);
+    click("cmdAdd");
+    click("cmdUpdate");
+    EXPECT_TRUE(stored(26, "kod_otdel").isNull());
+    EXPECT_EQ(stored(26, "kod_fac"), Store::Value(2));
+    EXPECT_EQ(stored(26, "kod_spec"), Store::Value(21));
+}
+
+struct FullRegisterTest : RecordEditingTest {
+    FullRegisterTest() : RecordEditingTest()
+    {
+        Store::Connection c;
+        db.open(c);
+        TestSupport::TestDatabase::addApplicants(c, 26, Register::kMaxApplicants - 1);
+    }
+};
+
+TEST_F(FullRegisterTest, theRegisterWorksAtItsLimitAndRefusesOneMore)
+{
+    load();
+    EXPECT_EQ(counter(), "Запись: 1 из 32766");
+    click("cmdAdd");
+    click("cmdUpdate");
+    EXPECT_EQ(counter(), "Запись: 32767 из 32767");
+    EXPECT_EQ(hBase()->value(), 32767);
+    EXPECT_TRUE(box.texts().isEmpty());
+
+    click("cmdAdd");
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("32767"));
+    EXPECT_FALSE(adding());
+    EXPECT_EQ(window->editControls(), Register::EditControls{});
+    EXPECT_EQ(counter(), "Запись: 32767 из 32767");
+    EXPECT_EQ(fields().first(), "-");
+    EXPECT_EQ(storedCount(), 32767);
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+// The regions and districts editor: starts like the register program (same folder, database,
+// account and error reporter) and shows frmObl in place of the register window.
+#include "app/MessageBox.h"
+#include "app/ProgramState.h"
+#include "app/main/Program.h"
+#include "reference/RegionsWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    App::prepareApplication(app);
+
+    App::ProgramState state;
+    App::QtMessageBox box;
+    Reference::RegionsWindow window(state.cnBase, box);
+    App::startProgram(state, box, window);
+    return app.exec();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "info/SystemInfo.h"
+
+#include <QDialog>
+
+namespace App {
+class MessageBoxInterface;
+}
+
+namespace Info {
+
+// The application title the About window shows.
+inline const QString kApplicationTitle = QStringLiteral("Kerlan");
+
+// "Версия " and the build's major, minor and revision numbers.
+QString versionLine();
+
+// frmAbout: a fixed, modal dialog centred on the screen. OK (Enter and Escape) closes it;
+// "System Info..." starts the system-information program.
+class AboutWindow : public QDialog {
+    Q_OBJECT
+public:
+    AboutWindow(App::MessageBoxInterface &box, SystemInfoPlatform platform, QWidget *parent = nullptr);
+
+private:
+    App::MessageBoxInterface &m_box;
+    SystemInfoPlatform m_platform;
+};
+
+// Shows frmAbout modally over its parent until it is closed.
+void showAbout(App::MessageBoxInterface &box, SystemInfoPlatform platform, QWidget *parent);
+
+} // namespace Info

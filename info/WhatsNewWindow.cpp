@@ -1,0 +1,65 @@
+#include "info/WhatsNewWindow.h"
+
+#include "app/ErrorReporter.h"
+#include "app/MessageBox.h"
+#include "app/Twips.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+namespace Info {
+
+WhatsNewWindow::WhatsNewWindow(App::MessageBoxInterface &box, QWidget *parent)
+    : QMainWindow(parent, Qt::Window), m_box(box)
+{
+    setObjectName(QStringLiteral("frmNew"));
+    setWindowTitle(QStringLiteral("Новое в этой версии"));
+    setWindowIcon(QApplication::windowIcon());
+    App::placeTwips(this, 2250, 915, 8025, 6360);
+
+    QAction *print = menuBar()->addAction(QStringLiteral("Печать"));
+    print->setObjectName(QStringLiteral("mnuPrint"));
+    connect(print, &QAction::triggered, this,
+            [this] { m_box.tell(QStringLiteral("Code Printing Text."), App::MsgIcon::Information); });
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    m_text = new QPlainTextEdit(central);
+    m_text->setObjectName(QStringLiteral("txtNew"));
+    m_text->setAccessibleName(QStringLiteral("Новое в этой версии"));
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_text->setPlainText(QStringLiteral("Text1\n"));
+    placeText();
+}
+
+void WhatsNewWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placeText();
+}
+
+void WhatsNewWindow::placeText()
+{
+    App::runGuarded(
+        [this] {
+            const QWidget *inner = centralWidget();
+            const int margin = App::twipsToPixels(100);
+            const int width = inner->width() - 2 * margin;
+            const int height = inner->height() - 2 * margin;
+            if (width < 0 || height < 0)
+                throw Store::Error(380, "Недопустимое значение свойства: окно меньше поля текста.", "Kerlan.frmNew");
+            m_text->setGeometry(margin, margin, width, height);
+        },
+        App::ignoreFailure());
+}
+
+void showWhatsNew(App::MessageBoxInterface &box, QWidget *parent)
+{
+    auto *window = new WhatsNewWindow(box, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+} // namespace Info

@@ -1,0 +1,101 @@
+#include "reference/RegionTables.h"
+
+#include "app/ErrorReporter.h"
+#include "reference/CodeValue.h"
+#include "store/Error.h"
+#include "store/Recordset.h"
+
+namespace Reference {
+
+namespace {
+// Server-side keyset cursor with optimistic locking on the shared connection.
+void useServerCursor(Store::Recordset &rs, const Store::Connection &cn)
+{
+    rs.setLockType(Store::Option::LockOptimistic);
+    rs.setCursorLocation(Store::Option::UseServer);
+    rs.setCursorType(Store::Option::OpenKeyset);
+    rs.setActiveConnection(cn);
+}
+
+// The cursor and lock type come from the options set before.
+void openQuery(Store::Recordset &rs, const std::string &sql)
+{
+    rs.open(sql, Store::Option::Unspecified, Store::Option::Unspecified, Store::Option::CmdText);
+}
+} // namespace
+
+std::string districtQuery(std::int16_t kodObl)
+{
+    return "select * from raion where raion.kod_obl=" + std::to_string(kodObl) + " order by raion;";
+}
+
+RegionTables::RegionTables(const Store::Connection &cnBase)
+    : m_cnBase(cnBase), m_rsObl(std::make_shared<Store::Recordset>()), m_rsRaion(std::make_shared<Store::Recordset>())
+{
+}
+
+void RegionTables::openRegions()
+{
+    if (m_rsObl->state() == Store::Option::StateOpen)
+        m_rsObl->close();
+    useServerCursor(*m_rsObl, m_cnBase);
+    openQuery(*m_rsObl, kRegionQuery);
+}
+
+void RegionTables::readRegions(const std::function<void(const QString &name)> &addName)
+{
+    Store::Recordset &rs = *m_rsObl;
+    m_oblKod.assign(static_cast<std::size_t>(rs.recordCount()) + 1, 0);
+    if (rs.recordCount() == 0)
+        return;
+    rs.moveFirst();
+    while (!rs.eof()) {
+        const QString name = QString::fromStdString(rs.field("obl").toText());
+        const std::int16_t code = rs.field("kod_obl").toInt16();
+        m_oblKod.at(static_cast<std::size_t>(rs.absolutePosition())) = code;
+        addName(name);
+        rs.moveNext();
+    }
+}
+
+void RegionTables::chooseRegion(int listPosition)
+{
+    const auto slot = static_cast<std::size_t>(listPosition + 1);
+    if (listPosition < -1 || slot >= m_oblKod.size())
+        throw Store::Error(9, "Индекс вне допустимого диапазона: в списке кодов областей нет позиции " +
+                                  std::to_string(listPosition) + ".",
+                           "Kerlan.frmObl");
+    m_curKodObl = m_oblKod[slot];
+    m_sqlRaion = districtQuery(m_curKodObl);
+}
+
+void RegionTables::openDistricts(const std::function<void()> &assign)
+{
+    App::runEachStep(App::ignoreFailure(), {
+        [this] { m_rsRaion = std::shared_ptr<Store::Recordset>(m_rsObl->clone(Store::Option::Unspecified)); },
+        [this] {
+            if (m_rsRaion->state() == Store::Option::StateOpen)
+                m_rsRaion->close();
+        },
+        [this] { useServerCursor(*m_rsRaion, m_cnBase); },
+        [this] { openQuery(*m_rsRaion, m_sqlRaion); },
+        assign,
+    });
+}
+
+void saveRegion(Store::Recordset &regions, const QString &kodText, const QString &name)
+{
+    regions.setField("kod_obl", Store::Value(numericValue(kodText)));
+    regions.setField("obl", Store::Value(name.toStdString()));
+    regions.update();
+}
+
+void saveDistrict(Store::Recordset &districts, const QString &kodText, const QString &name, std::int16_t kodObl)
+{
+    districts.setField("kod_raion", Store::Value(numericValue(kodText)));
+    districts.setField("raion", Store::Value(name.toStdString()));
+    districts.setField("kod_obl", Store::Value(static_cast<int>(kodObl)));
+    districts.update();
+}
+
+} // namespace Reference

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Store {
+class Connection;
+class Recordset;
+} // namespace Store
+
+namespace Reference {
+
+// The regions in name order.
+inline const std::string kRegionQuery = "select * from oblasti order by obl;";
+// The districts of one region in name order.
+std::string districtQuery(std::int16_t kodObl);
+
+// The record sets and codes of the regions editor, without its widgets. Both record sets are
+// opened on the shared connection with server-side keyset cursors and optimistic locking, and
+// are closed only just before they are opened again.
+class RegionTables {
+public:
+    explicit RegionTables(const Store::Connection &cnBase);
+
+    const std::shared_ptr<Store::Recordset> &rsObl() const { return m_rsObl; }
+    const std::shared_ptr<Store::Recordset> &rsRaion() const { return m_rsRaion; }
+    // The code of the region at each 1-based position of the region list; slot 0 holds 0.
+    const std::vector<std::int16_t> &oblKod() const { return m_oblKod; }
+    std::int16_t curKodObl() const { return m_curKodObl; }
+    const std::string &sqlRaion() const { return m_sqlRaion; }
+
+    // Oblasti: (re)opens the regions.
+    void openRegions();
+    // The reading part of AddOblasti: OblKod anew, then each region's name, from the first row
+    // to the end. An empty table has no row to start from and gives no names.
+    void readRegions(const std::function<void(const QString &name)> &addName);
+    // The region at a 0-based list position becomes the chosen one (-1: none, code 0), and the
+    // district query follows it. Error 9 for a position the region list does not have.
+    void chooseRegion(int listPosition);
+    // RaionSQL: the districts of the chosen region, as a further record set. Each step that fails
+    // is skipped silently and the next one runs; assign is the last step.
+    void openDistricts(const std::function<void()> &assign);
+
+private:
+    const Store::Connection &m_cnBase;
+    std::shared_ptr<Store::Recordset> m_rsObl;
+    std::shared_ptr<Store::Recordset> m_rsRaion;
+    std::vector<std::int16_t> m_oblKod{0};
+    std::int16_t m_curKodObl = 0;
+    std::string m_sqlRaion;
+};
+
+// cmdUpdate's writes: the typed code's numeric value and the name into the current row, then
+// Update. A refused value raises the store's error and leaves the edit pending, nothing written.
+void saveRegion(Store::Recordset &regions, const QString &kodText, const QString &name);
+// cmdUpdateR's writes: the district's code and name and the chosen region's code, then Update.
+void saveDistrict(Store::Recordset &districts, const QString &kodText, const QString &name, std::int16_t kodObl);
+
+} // namespace Reference

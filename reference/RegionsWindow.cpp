@@ -1,0 +1,238 @@
+#include "reference/RegionsWindow.h"
+
+#include "app/MessageBox.h"
+#include "app/Twips.h"
+#include "reference/DataControl.h"
+#include "register/ChoiceList.h"
+#include "store/Recordset.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace Reference {
+
+namespace {
+const QStringList kGridCaptions = {QStringLiteral("Kod raiona"), QStringLiteral("Kod oblasti"),
+                                   QStringLiteral("Name raion")};
+}
+
+RegionsWindow::RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInterface &box, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_box(box), m_plainError(App::reportPlain(box, App::MsgIcon::Critical)),
+      m_tables(cnBase)
+{
+    setObjectName(QStringLiteral("frmObl"));
+    setWindowTitle(QStringLiteral("Районы и области   Республики"));
+    App::resizeTwips(this, 8235, 5130);
+    buildControls();
+}
+
+RegionsWindow::~RegionsWindow() = default;
+
+QPushButton *RegionsWindow::addButton(const char *name, const QString &text, int x, int y, int w, int h)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    App::placeTwips(button, x, y, w, h);
+    return button;
+}
+
+QLineEdit *RegionsWindow::addField(const char *name, const QString &text, const QString &accessibleName, int x, int y,
+                                   int w, int h)
+{
+    auto *field = new QLineEdit(text, this);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setAccessibleName(accessibleName);
+    App::placeTwips(field, x, y, w, h);
+    return field;
+}
+
+void RegionsWindow::buildControls()
+{
+    auto *label = new QLabel(QStringLiteral("Области"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    App::placeTwips(label, 120, 240, 3135, 195);
+
+    m_cboObl = new Register::ChoiceList(this);
+    m_cboObl->setObjectName(QStringLiteral("cboObl"));
+    m_cboObl->setAccessibleName(QStringLiteral("Области"));
+    App::placeTwips(m_cboObl, 120, 480, 2895, 315);
+    label->setBuddy(m_cboObl);
+
+    m_txtKodObl = addField("txtKodObl", QStringLiteral("KodObl"), QStringLiteral("Код области"), 120, 1200, 615, 375);
+    m_txtNameObl = addField("txtNameObl", QStringLiteral("NameObl"), QStringLiteral("Область"), 960, 1200, 2775, 375);
+
+    m_adObl = new DataControl(QStringLiteral("Obl"), m_plainError, this);
+    m_adObl->setObjectName(QStringLiteral("adObl"));
+    m_adObl->setAccessibleName(QStringLiteral("Записи областей"));
+    App::placeTwips(m_adObl, 240, 1920, 3255, 375);
+    m_adObl->binding().addMapping(m_txtKodObl, "kod_obl");
+    m_adObl->binding().addMapping(m_txtNameObl, "obl");
+
+    QPushButton *add = addButton("cmdAdd", QStringLiteral("Add"), 240, 3000, 975, 495);
+    QPushButton *cancel = addButton("cmdCancel", QStringLiteral("Cancel"), 1440, 3000, 975, 495);
+    QPushButton *update = addButton("cmdUpdate", QStringLiteral("Update"), 2640, 3000, 975, 495);
+    QPushButton *del = addButton("cmdDel", QStringLiteral("Del"), 2640, 3720, 975, 495);
+
+    m_msRaion = new QTableWidget(1, kGridCaptions.size(), this);
+    m_msRaion->setObjectName(QStringLiteral("msRaion"));
+    m_msRaion->setAccessibleName(QStringLiteral("Районы"));
+    m_msRaion->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The header row and the header column are the grid's fixed row and fixed column.
+    m_msRaion->setHorizontalHeaderLabels({QString(), QString(), QString()});
+    m_msRaion->setVerticalHeaderLabels({QString()});
+    m_msRaion->verticalHeader()->setMinimumWidth(App::twipsToPixels(240));
+    m_msRaion->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    App::placeTwips(m_msRaion, 4080, 120, 4095, 1575);
+
+    m_adRaion = new DataControl(QStringLiteral("Adodc1"), m_plainError, this);
+    m_adRaion->setObjectName(QStringLiteral("adRaion"));
+    m_adRaion->setAccessibleName(QStringLiteral("Записи районов"));
+    App::placeTwips(m_adRaion, 4560, 1800, 2655, 375);
+
+    m_txtKodRaion = addField("txtKodRaion", QStringLiteral("Text1"), QStringLiteral("Код района"), 4560, 2280, 735, 375);
+    m_txtNameRaion = addField("txtNameRaion", QStringLiteral("Text2"), QStringLiteral("Район"), 5400, 2280, 2655, 375);
+    m_adRaion->binding().addMapping(m_txtKodRaion, "kod_raion");
+    m_adRaion->binding().addMapping(m_txtNameRaion, "raion");
+
+    QPushButton *addR = addButton("cmdAddR", QStringLiteral("AddR"), 4440, 3000, 855, 495);
+    QPushButton *cancelR = addButton("cmdCancelR", QStringLiteral("CancelR"), 5520, 3000, 855, 495);
+    QPushButton *updateR = addButton("cmdUpdateR", QStringLiteral("UpdateR"), 6600, 3000, 855, 495);
+    QPushButton *delR = addButton("cmdDelR", QStringLiteral("DelR"), 6720, 3720, 855, 495);
+
+    connect(m_cboObl, &Register::ChoiceList::chosen, this, &RegionsWindow::regionChosen);
+    connect(m_msRaion, &QTableWidget::currentCellChanged, this,
+            [this] { App::runGuarded([this] { msGrid(); }, m_plainError); });
+    connect(add, &QPushButton::clicked, this, [this] { addRow(*m_adObl); });
+    connect(addR, &QPushButton::clicked, this, [this] { addRow(*m_adRaion); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cancelRow(*m_adObl); });
+    connect(cancelR, &QPushButton::clicked, this, [this] { cancelRow(*m_adRaion); });
+    connect(update, &QPushButton::clicked, this, &RegionsWindow::updateRegion);
+    connect(updateR, &QPushButton::clicked, this, &RegionsWindow::updateDistrict);
+    connect(del, &QPushButton::clicked, this, &RegionsWindow::deleteRegion);
+    connect(delR, &QPushButton::clicked, this, &RegionsWindow::deleteDistrict);
+}
+
+void RegionsWindow::loadWindow()
+{
+    App::runGuarded(
+        [this] {
+            oblasti();
+            addOblasti();
+        },
+        m_plainError);
+}
+
+void RegionsWindow::oblasti()
+{
+    m_tables.openRegions();
+    m_adObl->setRecordset(m_tables.rsObl());
+}
+
+void RegionsWindow::addOblasti()
+{
+    m_cboObl->clear();
+    m_tables.readRegions([this](const QString &name) { m_cboObl->addItem(name); });
+    m_cboObl->setListIndex(0);
+    m_tables.rsObl()->moveFirst();
+    // The reading loop moved the region rows under the data control: show the first one.
+    m_adObl->refresh();
+}
+
+void RegionsWindow::raionSql()
+{
+    m_tables.openDistricts([this] { m_adRaion->setRecordset(m_tables.rsRaion()); });
+}
+
+void RegionsWindow::msGrid()
+{
+    m_msRaion->setHorizontalHeaderLabels(kGridCaptions);
+}
+
+void RegionsWindow::regionChosen(int position)
+{
+    App::runGuarded(
+        [this, position] {
+            m_tables.chooseRegion(position);
+            raionSql();
+            msGrid();
+        },
+        m_plainError);
+}
+
+void RegionsWindow::addRow(DataControl &control)
+{
+    App::runGuarded(
+        [&control] {
+            control.requireRecordset().addNew();
+            control.refresh();
+        },
+        m_plainError);
+}
+
+// The row being added, or the edits not yet stored, are abandoned; the fields show the stored row.
+void RegionsWindow::cancelRow(DataControl &control)
+{
+    App::runGuarded(
+        [&control] {
+            Store::Recordset &rs = control.requireRecordset();
+            rs.cancel();
+            rs.cancelUpdate();
+            control.refresh();
+        },
+        m_plainError);
+}
+
+// A save the store refuses (a code outside the column's range, a code already taken) is reported;
+// the row keeps its pending values so that the user can correct them or cancel, and nothing is
+// written.
+void RegionsWindow::updateRegion()
+{
+    App::runGuarded(
+        [this] {
+            saveRegion(m_adObl->requireRecordset(), m_txtKodObl->text(), m_txtNameObl->text());
+            m_adObl->refresh();
+            oblasti();
+            addOblasti();
+        },
+        m_plainError);
+}
+
+void RegionsWindow::updateDistrict()
+{
+    App::runGuarded(
+        [this] {
+            saveDistrict(m_adRaion->requireRecordset(), m_txtKodRaion->text(), m_txtNameRaion->text(),
+                         m_tables.curKodObl());
+            m_adRaion->refresh();
+            regionChosen(m_cboObl->listIndex());
+        },
+        m_plainError);
+}
+
+void RegionsWindow::deleteRegion()
+{
+    App::runGuarded(
+        [this] {
+            m_adObl->requireRecordset().deleteCurrent(Store::Option::AffectCurrent);
+            m_adObl->refresh();
+            oblasti();
+            addOblasti();
+        },
+        m_plainError);
+}
+
+void RegionsWindow::deleteDistrict()
+{
+    App::runGuarded(
+        [this] {
+            m_adRaion->requireRecordset().deleteCurrent(Store::Option::AffectCurrent);
+            m_adRaion->refresh();
+            regionChosen(m_cboObl->listIndex());
+        },
+        m_plainError);
+}
+
+} // namespace Reference

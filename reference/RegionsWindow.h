@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/ErrorReporter.h"
+#include "app/StartUp.h"
+#include "reference/RegionTables.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace Store {
+class Connection;
+}
+namespace App {
+class MessageBoxInterface;
+}
+namespace Register {
+class ChoiceList;
+}
+
+namespace Reference {
+
+class DataControl;
+
+// frmObl: the regions on the left (the region list, the fields of the current region row with its
+// data control, Add/Cancel/Update/Del), the districts of the region chosen in the list on the right.
+// The list and the region data control are independent: the list picks the districts shown, the
+// data control the region row shown. Failures of the load and of saving and deleting show the
+// number, description and source of the error; a failing handler never ends the program.
+class RegionsWindow : public QWidget, public App::MainWindowInterface {
+    Q_OBJECT
+public:
+    RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInterface &box, QWidget *parent = nullptr);
+    ~RegionsWindow() override;
+
+    // The load handler: Oblasti, AddOblasti.
+    void loadWindow() override;
+    QWidget *widget() override { return this; }
+
+    const RegionTables &tables() const { return m_tables; }
+
+private:
+    void buildControls();
+    QPushButton *addButton(const char *name, const QString &text, int x, int y, int w, int h);
+    QLineEdit *addField(const char *name, const QString &text, const QString &accessibleName, int x, int y, int w,
+                        int h);
+
+    // Routines.
+    void oblasti();
+    void addOblasti();
+    void raionSql();
+    void msGrid();
+
+    // Handlers.
+    void regionChosen(int position);
+    void addRow(DataControl &control);
+    void cancelRow(DataControl &control);
+    void updateRegion();
+    void updateDistrict();
+    void deleteRegion();
+    void deleteDistrict();
+
+    App::MessageBoxInterface &m_box;
+    App::FailureHandler m_plainError;
+    RegionTables m_tables;
+
+    Register::ChoiceList *m_cboObl = nullptr;
+    QLineEdit *m_txtKodObl = nullptr;
+    QLineEdit *m_txtNameObl = nullptr;
+    QLineEdit *m_txtKodRaion = nullptr;
+    QLineEdit *m_txtNameRaion = nullptr;
+    DataControl *m_adObl = nullptr;
+    DataControl *m_adRaion = nullptr;
+    QTableWidget *m_msRaion = nullptr;
+};
+
+} // namespace Reference

@@ -1,0 +1,299 @@
+#include "reference/DataControl.h"
+#include "reference/RegionsWindow.h"
+#include "register/ChoiceList.h"
+#include "store/Recordset.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TestDatabase.h"
+#include "Typing.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Reference;
+using TestSupport::ScriptedMessageBox;
+using TestSupport::TestDatabase;
+
+namespace {
+
+// Regions in an order other than their names', each with districts out of name order; district
+// 4 "Кемин" has no code.
+const char *const kRegions[] = {
+    "INSERT INTO oblasti VALUES (3, 'Чуйская'), (1, 'Ошская'), (2, 'Нарынская')",
+    "INSERT INTO raion VALUES (31, 'Сокулук', 3), (32, 'Аламедин', 3), (NULL, 'Кемин', 3),"
+    " (11, 'Узген', 1), (12, 'Кара-Суу', 1), (21, 'Тогуз-Торо', 2)",
+};
+
+struct RegionsWindowTest : ::testing::Test {
+    TestDatabase db{0};
+    Store::Connection cn;
+    ScriptedMessageBox box;
+    std::unique_ptr<RegionsWindow> window;
+
+    void load(bool withRegions = true)
+    {
+        if (withRegions)
+            for (const char *sql : kRegions)
+                db.exec(sql);
+        db.open(cn);
+        window = std::make_unique<RegionsWindow>(cn, box);
+        window->loadWindow();
+        window->show();
+    }
+
+    template <class T> T *child(const char *name)
+    {
+        T *found = window->findChild<T *>(name);
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    QLineEdit *field(const char *name) { return child<QLineEdit>(name); }
+    Register::ChoiceList *list() { return child<Register::ChoiceList>("cboObl"); }
+    void press(const char *name) { child<QPushButton>(name)->click(); }
+    void press(const char *control, const char *button)
+    {
+        child<DataControl>(control)->findChild<QPushButton *>(button)->click();
+    }
+    void type(const char *name, const QString &text)
+    {
+        QLineEdit *f = field(name);
+        f->selectAll();
+        QTest::keyClick(f, Qt::Key_Delete);
+        ReferenceTests::typeText(f, text);
+    }
+    QString region() { return field("txtKodObl")->text() + " " + field("txtNameObl")->text(); }
+    QString district() { return field("txtKodRaion")->text() + " " + field("txtNameRaion")->text(); }
+    QStringList listEntries()
+    {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i)
+            out << list()->itemText(i);
+        return out;
+    }
+    // Every district shown by stepping the district data control from its first row.
+    QStringList districtsShown()
+    {
+        QStringList out;
+        press("adRaion", "cmdFirst");
+        for (;;) {
+            out << district();
+            const QString before = district();
+            press("adRaion", "cmdNext");
+            if (district() == before)
+                return out;
+        }
+    }
+    QStringList rows(const std::string &sql)
+    {
+        Store::Recordset rs;
+        rs.open(sql, cn, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+        QStringList out;
+        while (!rs.eof()) {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                cells << (rs.field(i).isNull() ? QString("NULL") : QString::fromStdString(rs.field(i).toText()));
+            out << cells.join("|");
+            rs.moveNext();
+        }
+        return out;
+    }
+    QStringList regionsStored() { return rows("select kod_obl, obl from oblasti order by kod_obl"); }
+};
+
+} // namespace
+
+TEST_F(RegionsWindowTest, shouldLoadRegionsByNameWithTheFirstRegionsDistrictsAndTheGridCaptions)
+{
+    load();
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(window->windowTitle(), "Районы и области   Республики");
+    EXPECT_EQ(listEntries(), (QStringList{"Нарынская", "Ошская", "Чуйская"}));
+    EXPECT_EQ(list()->listIndex(), 0);
+    EXPECT_EQ(window->tables().oblKod(), (std::vector<std::int16_t>{0, 2, 1, 3}));
+    EXPECT_EQ(window->tables().curKodObl(), 2);
+    EXPECT_EQ(window->tables().sqlRaion(), "select * from raion where raion.kod_obl=2 order by raion;");
+    EXPECT_EQ(region(), "2 Нарынская");
+    EXPECT_EQ(district(), "21 Тогуз-Торо");
+    EXPECT_EQ(child<DataControl>("adObl")->caption(), "Obl");
+    EXPECT_EQ(child<DataControl>("adRaion")->caption(), "Adodc1");
+
+    auto *grid = child<QTableWidget>("msRaion");
+    ASSERT_EQ(grid->columnCount(), 3);
+    QStringList captions;
+    for (int c = 0; c < 3; ++c)
+        captions << grid->horizontalHeaderItem(c)->text();
+    EXPECT_EQ(captions, (QStringList{"Kod raiona", "Kod oblasti", "Name raion"}));
+    EXPECT_TRUE(grid->verticalHeader()->isVisible()); // the fixed column
+    EXPECT_EQ(grid->item(0, 0), nullptr);               // nothing but the captions is written
+}
+
+TEST_F(RegionsWindowTest, shouldReportAnEmptyRegionTableWithThePlainErrorMessage)
+{
+    load(false);
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("380 ")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Critical);
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(region(), " ");
+    EXPECT_EQ(district(), "Text1 Text2");
+}
+
+TEST_F(RegionsWindowTest, shouldReportEveryFailingHandlerAndCarryOn)
+{
+    load(false); // no regions: the district data control never got a record set
+    box.clear();
+    for (const char *button : {"cmdAddR", "cmdCancelR", "cmdUpdateR", "cmdDelR"}) {
+        press(button);
+        ASSERT_EQ(box.shown().size(), 1u) << button;
+        EXPECT_TRUE(box.shown()[0].text.startsWith("91 ")) << button;
+        EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Critical);
+        box.clear();
+    }
+    press("cmdDel"); // no current region
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("3021 "));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(RegionsWindowTest, shouldShowTheChosenRegionsDistrictsInNameOrderAndLeaveTheRegionRowAlone)
+{
+    load();
+    list()->setListIndex(2);
+    EXPECT_EQ(window->tables().curKodObl(), 3);
+    EXPECT_EQ(districtsShown(), (QStringList{"32 Аламедин", " Кемин", "31 Сокулук"}));
+    EXPECT_EQ(region(), "2 Нарынская");
+
+    press("adObl", "cmdNext");
+    EXPECT_EQ(region(), "1 Ошская");
+    EXPECT_EQ(list()->listIndex(), 2);
+    EXPECT_EQ(districtsShown().size(), 3);
+    EXPECT_TRUE(box.shown().empty());
+}
+
+TEST_F(RegionsWindowTest, shouldSaveAnEditedRegionInPlaceWithoutAdd)
+{
+    load();
+    press("adObl", "cmdNext"); // 1 Ошская
+    type("txtNameObl", "Ошская область");
+    press("cmdUpdate");
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(regionsStored(), (QStringList{"1|Ошская область", "2|Нарынская", "3|Чуйская"}));
+    // The regions were read again: the first by name is chosen and shown.
+    EXPECT_EQ(listEntries(), (QStringList{"Нарынская", "Ошская область", "Чуйская"}));
+    EXPECT_EQ(region(), "2 Нарынская");
+}
+
+TEST_F(RegionsWindowTest, shouldAbandonANewRegionOnCancelAndShowTheStoredRowAgain)
+{
+    load();
+    press("cmdAdd");
+    EXPECT_EQ(region(), " ");
+    type("txtKodObl", "9");
+    type("txtNameObl", "Таласская");
+    press("cmdCancel");
+    EXPECT_EQ(region(), "2 Нарынская");
+    press("adObl", "cmdNext");
+    EXPECT_EQ(regionsStored().size(), 3);
+
+    type("txtNameObl", "Другое имя");
+    press("cmdCancel");
+    EXPECT_EQ(region(), "1 Ошская");
+    press("adObl", "cmdNext");
+    EXPECT_EQ(regionsStored(), (QStringList{"1|Ошская", "2|Нарынская", "3|Чуйская"}));
+    EXPECT_TRUE(box.shown().empty());
+}
+
+TEST_F(RegionsWindowTest, shouldDeleteARegionAndKeepItsDistricts)
+{
+    load();
+    press("cmdDel"); // the region shown first: 2 Нарынская
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(regionsStored(), (QStringList{"1|Ошская", "3|Чуйская"}));
+    EXPECT_EQ(rows("select raion from raion where kod_obl=2"), QStringList{"Тогуз-Торо"});
+    EXPECT_EQ(listEntries(), (QStringList{"Ошская", "Чуйская"}));
+    EXPECT_EQ(district(), "12 Кара-Суу");
+}
+
+TEST_F(RegionsWindowTest, shouldGiveANewDistrictTheRegionChosenInTheList)
+{
+    load();
+    list()->setListIndex(1);   // Ошская, code 1
+    press("adObl", "cmdLast"); // the region fields show Чуйская, code 3
+    press("cmdAddR");
+    EXPECT_EQ(district(), " ");
+    type("txtKodRaion", "13abc");
+    type("txtNameRaion", "Араван");
+    press("cmdUpdateR");
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(rows("select kod_raion, raion from raion where kod_obl=1 order by raion"),
+              (QStringList{"13|Араван", "12|Кара-Суу", "11|Узген"}));
+    // The districts are read again for the region the list keeps.
+    EXPECT_EQ(list()->listIndex(), 1);
+    EXPECT_EQ(district(), "13 Араван");
+}
+
+TEST_F(RegionsWindowTest, shouldChangeAndDeleteDistrictsOfTheChosenRegion)
+{
+    load();
+    list()->setListIndex(2);
+    press("adRaion", "cmdNext"); // Кемин, without a code
+    type("txtKodRaion", "33");
+    press("cmdUpdateR");
+    EXPECT_EQ(rows("select kod_raion from raion where raion='Кемин'"), QStringList{"33"});
+    press("cmdDelR"); // the first district again: Аламедин
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(rows("select raion from raion where kod_obl=3 order by raion"), (QStringList{"Кемин", "Сокулук"}));
+    EXPECT_EQ(districtsShown(), (QStringList{"33 Кемин", "31 Сокулук"}));
+}
+
+namespace {
+struct CodeCase {
+    const char *name;
+    const char *typed;
+    int stored;
+    const char *refusal = nullptr; // the start of the message when the store refuses the code
+};
+const CodeCase kCodeCases[] = {
+    {"digits", "12", 12},       {"leadingBlank", " 12", 12}, {"trailingLetters", "12abc", 12},
+    {"letters", "abc", 0},      {"empty", "", 0},            {"halfRoundsToEven", "4.5", 4},
+    {"halfRoundsUp", "5.5", 6}, {"exponent", "1e2", 100},  {"negative", "-3", -3},
+    {"largest", "32767", 32767}, {"outside16Bits", "32768", 0, "6 Переполнение"}, {"farOutside", "1e999", 0, "6 Переполнение"},
+    {"belowRange", "-32769", 0, "6 Переполнение"}, {"codeTaken", "2", 0, "-2147467259 "},
+};
+
+struct RegionCodeTest : RegionsWindowTest, ::testing::WithParamInterface<CodeCase> {};
+} // namespace
+
+TEST_P(RegionCodeTest, shouldStoreTheTypedCodesNumericValueOrRefuseItWithAMessage)
+{
+    load();
+    press("cmdAdd");
+    type("txtKodObl", QString::fromUtf8(GetParam().typed));
+    type("txtNameObl", "Таласская");
+    press("cmdUpdate");
+    const QStringList stored = rows("select kod_obl from oblasti where obl='Таласская'");
+    if (!GetParam().refusal) {
+        EXPECT_TRUE(box.shown().empty());
+        EXPECT_EQ(stored, QStringList{QString::number(GetParam().stored)});
+        return;
+    }
+    EXPECT_TRUE(stored.isEmpty());
+    EXPECT_EQ(regionsStored().size(), 3);
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith(QString::fromUtf8(GetParam().refusal)))
+        << box.shown()[0].text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Critical);
+    // The row being added is still there: a corrected code saves it as a new region.
+    type("txtKodObl", "7");
+    press("cmdUpdate");
+    EXPECT_EQ(rows("select kod_obl from oblasti where obl='Таласская'"), QStringList{"7"});
+    EXPECT_EQ(regionsStored().size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, RegionCodeTest, ::testing::ValuesIn(kCodeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
