@@ -44,6 +44,19 @@ SearchFrame::SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box
     connect(m_cmdSbros, &QPushButton::clicked, this, [this] { m_search.reset(); });
 }
 
+void SearchFrame::restoreStartState()
+{
+    m_txtFamilyF->clear();
+    m_chkFind->setChecked(false);
+}
+
+void restoreSearchFrames(QWidget *window)
+{
+    if (window)
+        for (SearchFrame *frame : window->findChildren<SearchFrame *>())
+            frame->restoreStartState();
+}
+
 void buildSearchFrame(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
                       QGroupBox *frame)
 {

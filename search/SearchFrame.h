@@ -9,6 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace Search {
 
@@ -19,6 +20,10 @@ class SearchFrame : public QObject {
 public:
     SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
                 QGroupBox *frame);
+
+    // Back to the start state (empty field, exact search), as a fresh load of the register
+    // window has it.
+    void restoreStartState();
 
 private:
     SurnameSearch m_search;
@@ -32,5 +37,8 @@ private:
 // Fills the frame; the controls and their handlers live as long as the frame.
 void buildSearchFrame(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
                       QGroupBox *frame);
+
+// After the register window was unloaded and loaded again: its search frame starts afresh.
+void restoreSearchFrames(QWidget *window);
 
 } // namespace Search

@@ -6,6 +6,7 @@
 #include "register/ChoiceList.h"
 #include "register/Lookups.h"
 #include "register/RegisterHost.h"
+#include "search/SearchFrame.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -164,8 +165,10 @@ void openSelection(App::ProgramState &state, App::MessageBoxInterface &box, Regi
                    QWidget *parent)
 {
     SelectionWindow window(state, box, parent);
-    if (window.exec() == QDialog::Accepted)
-        host.reloadWindow();
+    if (window.exec() != QDialog::Accepted)
+        return;
+    host.reloadWindow();
+    restoreSearchFrames(host.window());
 }
 
 } // namespace Search

@@ -62,7 +62,8 @@ private:
 };
 
 // Runs the selection window modally over parent. After "OK" the register window is unloaded and
-// shown again, so its full load runs on the new query; otherwise nothing changes.
+// shown again, so its full load runs on the new query and its search frame starts afresh;
+// otherwise nothing changes.
 void openSelection(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
                    QWidget *parent);
 

@@ -12,6 +12,8 @@ using SelectionInRegisterTest = RegisterWindowTest;
 TEST_F(SelectionInRegisterTest, okReloadsTheRegisterOnTheSelectionAndShowsTheLabel)
 {
     moveTo(5);
+    child<QLineEdit>("txtFamilyF")->setText("Ким");
+    child<QCheckBox>("chkFind")->setChecked(true);
     selectFacultyOnly(2);
     EXPECT_EQ(state.sqlAbitur, "select * from abitur where kod_fac=3 order by abitur.kod_id;");
     EXPECT_EQ(registerKeys(), (std::vector<int>{5, 10}));
@@ -21,6 +23,9 @@ TEST_F(SelectionInRegisterTest, okReloadsTheRegisterOnTheSelectionAndShowsTheLab
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    // The fresh load starts the search frame afresh as well.
+    EXPECT_TRUE(child<QLineEdit>("txtFamilyF")->text().isEmpty());
+    EXPECT_FALSE(child<QCheckBox>("chkFind")->isChecked());
 
     // "Вся база" gives everyone back and hides the label.
     select([](QWidget &vibor) {
@@ -44,6 +49,8 @@ TEST_F(SelectionInRegisterTest, cancelAndEscapeLeaveQueryLabelAndPositionAsTheyW
         {"cancelButton", [](QWidget &v) { v.findChild<QPushButton *>("cmdCancel")->click(); }},
         {"escapeKey", [](QWidget &v) { QTest::keyClick(&v, Qt::Key_Escape); }},
     };
+    child<QLineEdit>("txtFamilyF")->setText("Ким");
+    child<QCheckBox>("chkFind")->setChecked(true);
     for (const auto &way : ways) {
         moveTo(4);
         select([&](QWidget &vibor) {
@@ -56,6 +63,8 @@ TEST_F(SelectionInRegisterTest, cancelAndEscapeLeaveQueryLabelAndPositionAsTheyW
         EXPECT_EQ(position(), 4) << way.name << ": a reload would have gone back to the first applicant";
         EXPECT_EQ(counter(), "Запись: 4 из 10") << way.name;
         EXPECT_TRUE(window->isVisible()) << way.name;
+        EXPECT_EQ(child<QLineEdit>("txtFamilyF")->text(), "Ким") << way.name;
+        EXPECT_TRUE(child<QCheckBox>("chkFind")->isChecked()) << way.name;
     }
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();

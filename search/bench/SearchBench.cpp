@@ -1,0 +1,125 @@
+// The searches at the register's full size: the exact search walks the register's set once, so
+// its worst case is the last applicant of 32,767; the prefix search only builds its query and
+// reloads the register (measured with the register window itself).
+#include "app/MessageBox.h"
+#include "app/ProgramState.h"
+#include "register/MainWindow.h"
+#include "register/RegisterHost.h"
+#include "search/Find.h"
+#include "search/SearchWindows.h"
+#include "search/SurnameSearch.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Counts messages instead of showing them: a benchmark run must show none.
+class SilentBox : public App::MessageBoxInterface {
+public:
+    App::MsgAnswer show(const QString &, const QString &, App::MsgIcon, App::MsgButtons) override
+    {
+        ++shown;
+        return App::MsgAnswer::Ok;
+    }
+    int shown = 0;
+};
+
+// Records where the exact search moves the register; the register's own move is not measured.
+class PositionHost : public Register::RegisterHost {
+public:
+    void openFormKerlan() override {}
+    void setScrollValue(int value) override { position = value; }
+    void reloadWindow() override {}
+    QWidget *window() override { return nullptr; }
+    int position = 0;
+};
+
+struct Fixture {
+    explicit Fixture(int applicants) : db(applicants) { db.open(state.cnBase); }
+    TestSupport::TestDatabase db;
+    App::ProgramState state;
+    SilentBox box;
+};
+
+// One database per size for the whole run: building 32,767 rows is not what is measured.
+Fixture &fixtureOf(int applicants)
+{
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto &f = fixtures[applicants];
+    if (!f)
+        f = std::make_unique<Fixture>(applicants);
+    return *f;
+}
+
+QString lastSurname(int applicants)
+{
+    return QStringLiteral("фамилия%1").arg(applicants);
+}
+
+void BM_FindKodId(benchmark::State &s)
+{
+    const int n = static_cast<int>(s.range(0));
+    Fixture &f = fixtureOf(n);
+    for (auto _ : s)
+        benchmark::DoNotOptimize(Search::FindKodId(f.state, f.box, lastSurname(n)));
+    if (f.box.shown != 0)
+        s.SkipWithError("the lookup showed a message");
+}
+
+void BM_ExactSearchLastApplicant(benchmark::State &s)
+{
+    const int n = static_cast<int>(s.range(0));
+    Fixture &f = fixtureOf(n);
+    PositionHost host;
+    Search::SurnameSearch search(f.state, f.box, host);
+    for (auto _ : s)
+        search.find(lastSurname(n), false);
+    if (host.position != n || f.box.shown != 0)
+        s.SkipWithError("the search did not reach the last applicant");
+}
+
+void BM_PrefixSearchInRegister(benchmark::State &s)
+{
+    const int n = static_cast<int>(s.range(0));
+    Fixture &f = fixtureOf(n);
+    Register::ChildWindows children;
+    Search::installSearch(children, f.state, f.box);
+    Register::MainWindow window(f.state, f.box, children);
+    window.loadWindow();
+    window.show();
+    window.findChild<QLineEdit *>("txtFamilyF")->setText(QStringLiteral("фамилия1"));
+    window.findChild<QCheckBox *>("chkFind")->setChecked(true);
+    QPushButton *find = window.findChild<QPushButton *>("cmdFind");
+    for (auto _ : s) {
+        find->click();
+        QCoreApplication::processEvents();
+    }
+    if (f.box.shown != 0)
+        s.SkipWithError("the search showed a message");
+}
+
+BENCHMARK(BM_FindKodId)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExactSearchLastApplicant)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefixSearchInRegister)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
