@@ -39,7 +39,7 @@ public:
         if (RegQueryValueExW(handle, reinterpret_cast<LPCWSTR>(valueName.utf16()), nullptr, &type, buffer, &size) !=
             ERROR_SUCCESS)
             return {};
-        if (type == REG_SZ || type == REG_EXPAND_SZ) {
+        if (type == REG_SZ) {
             // size counts the bytes stored; a closing NUL is not part of the text.
             int chars = static_cast<int>(size / sizeof(wchar_t));
             const auto *text = reinterpret_cast<const char16_t *>(buffer);
