@@ -144,18 +144,21 @@ void MainWindow::clickUpdate()
     std::int16_t score = 0;
     if (!prepareSave(score) || !storeApplicant(true, score))
         return;
-    App::runGuarded(
+    // The applicant is stored: whatever fails after this is reported and the rest still runs, so
+    // the window always returns to browsing (a new applicant outside a search's rows, for one,
+    // has no row in the requeried grid).
+    App::runEachStep(m_report, {
+        [&] { applyControls(EditStep::AddSaved); },
         [&] {
-            applyControls(EditStep::AddSaved);
             const Store::Recordset &rs = m_state.rsAbitur;
             m_hBase->setRange(m_hBase->minimum(), rs.recordCount());
             m_hBase->setValue(rs.absolutePosition());
-            showCounter();
-            requeryGridAt(m_hBase->value());
-            gridVid();
-            m_state.browseFlag = true;
         },
-        m_report);
+        [&] { showCounter(); },
+        [&] { requeryGridAt(m_hBase->value()); },
+        [&] { gridVid(); },
+        [&] { m_state.browseFlag = true; },
+    });
 }
 
 void MainWindow::clickChange()
@@ -176,14 +179,12 @@ void MainWindow::clickOk()
     std::int16_t score = 0;
     if (!prepareSave(score) || !storeApplicant(false, score))
         return;
-    App::runGuarded(
-        [&] {
-            applyControls(EditStep::ChangeSaved);
-            requeryGridAt(m_hBase->value());
-            gridVid();
-            m_state.browseFlag = true;
-        },
-        m_report);
+    App::runEachStep(m_report, {
+        [&] { applyControls(EditStep::ChangeSaved); },
+        [&] { requeryGridAt(m_hBase->value()); },
+        [&] { gridVid(); },
+        [&] { m_state.browseFlag = true; },
+    });
 }
 
 void MainWindow::clickDelete()

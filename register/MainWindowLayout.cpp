@@ -148,6 +148,7 @@ void MainWindow::buildControls()
     m_dbBase->verticalHeader()->setDefaultSectionSize(App::twipsToPixels(285));
     m_dbBase->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_dbBase->horizontalHeader()->setDefaultSectionSize(App::twipsToPixels(1800));
+    m_dbBase->horizontalHeader()->setStretchLastSection(true);
 
     m_choices = {{
         {m_cboFacultet, "kod_fac", &m_state.lstFacultet},

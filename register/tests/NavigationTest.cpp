@@ -91,7 +91,9 @@ struct EmptyRegisterTest : RegisterTestBase {
 TEST_F(EmptyRegisterTest, reportsThroughMyErrorAndStaysUsable)
 {
     load();
-    EXPECT_FALSE(box.texts().isEmpty());
+    // The first read finds no current row; every later step that needs one is reported in turn.
+    ASSERT_FALSE(box.texts().isEmpty());
+    EXPECT_TRUE(box.texts()[0].contains("3021")) << box.texts()[0].toStdString();
     for (const auto &shown : box.shown())
         EXPECT_EQ(shown.title, "Kerlan");
     EXPECT_EQ(counter(), "Запись: -1 из 0");

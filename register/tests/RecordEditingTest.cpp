@@ -315,6 +315,22 @@ TEST_F(RecordEditingTest, aListWithoutChoiceStoresNoCodeForANewApplicant)
     EXPECT_EQ(stored(26, "kod_spec"), Store::Value(21));
 }
 
+TEST_F(RecordEditingTest, anApplicantOutsideTheSearchIsStoredAndTheWindowReturnsToBrowsing)
+{
+    load();
+    state.sqlAbitur = "select * from abitur where family like 'Фамилия1%' order by abitur.kod_id;";
+    window->openFormKerlan();
+    ASSERT_EQ(counter(), "Запись: 1 из 11");
+    click("cmdAdd");
+    text("txtFamily")->setText("Петров");
+    click("cmdUpdate");
+    EXPECT_EQ(stored(26, "family"), Store::Value("Петров"));
+    EXPECT_EQ(box.shown().size(), 1u); // the grid has no row for it: reported through MyError
+    EXPECT_TRUE(state.browseFlag);
+    EXPECT_EQ(window->editControls(), Register::EditControls{});
+    EXPECT_EQ(counter(), "Запись: 12 из 12");
+}
+
 struct FullRegisterTest : RecordEditingTest {
     FullRegisterTest() : RecordEditingTest()
     {
