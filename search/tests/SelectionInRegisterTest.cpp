@@ -70,4 +70,16 @@ TEST_F(SelectionInRegisterTest, cancelAndEscapeLeaveQueryLabelAndPositionAsTheyW
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
+TEST_F(SelectionInRegisterTest, afterCancelASpecialtyPickedInTheRegisterIsOfTheRegistersFaculty)
+{
+    // The first applicant is of faculty 1 (specialties 11, 12); the selection loads faculty 3's.
+    select([](QWidget &vibor) {
+        pick(vibor, "cboFacultet", 2);
+        vibor.findChild<QPushButton *>("cmdCancel")->click();
+    });
+    pick(*window, "cboSpec", 1);
+    EXPECT_EQ(state.curKodSpec, "12");
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
 } // namespace
