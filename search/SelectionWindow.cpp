@@ -17,7 +17,7 @@ namespace Search {
 namespace {
 
 // One frame with its caption-less check box and its list, placed in twips.
-struct FrameSpec {
+struct FrameControls {
     const char *frame;
     const char *caption;
     const char *box;
@@ -25,8 +25,8 @@ struct FrameSpec {
     const char *list;
 };
 
-constexpr FrameSpec kFacultyFrame{"frFac", "Факультет", "chkFac", "Учитывать факультет", "cboFacultet"};
-constexpr std::array<FrameSpec, 4> kCriterionFrames{{
+constexpr FrameControls kFacultyFrame{"frFac", "Факультет", "chkFac", "Учитывать факультет", "cboFacultet"};
+constexpr std::array<FrameControls, 4> kCriterionFrames{{
     {"frSpec", "Специальность", "chkB", "Учитывать специальность", "cboSpec"},
     {"frObuch", "Форма обучения", "chkC", "Учитывать форму обучения", "cboForm"},
     {"frPlata", "Форма оплаты", "chkD", "Учитывать форму оплаты", "cboPlata"},
@@ -37,20 +37,20 @@ constexpr int kFrameX = 120, kFrameTop = 120, kFrameStep = 780, kFrameWidth = 48
 constexpr int kBottomY = kFrameTop + 5 * kFrameStep + 60;
 constexpr int kWindowWidth = kFrameX + kFrameWidth + 120, kWindowHeight = kBottomY + 375 + 180;
 
-void buildFrame(QWidget *window, const FrameSpec &spec, int row, QCheckBox *&box, Register::ChoiceList *&list)
+void buildFrame(QWidget *window, const FrameControls &names, int row, QCheckBox *&box, Register::ChoiceList *&list)
 {
-    auto *frame = new QGroupBox(QString::fromUtf8(spec.caption), window);
-    frame->setObjectName(QString::fromLatin1(spec.frame));
+    auto *frame = new QGroupBox(QString::fromUtf8(names.caption), window);
+    frame->setObjectName(QString::fromLatin1(names.frame));
     App::placeTwips(frame, kFrameX, kFrameTop + row * kFrameStep, kFrameWidth, kFrameHeight);
 
     box = new QCheckBox(frame);
-    box->setObjectName(QString::fromLatin1(spec.box));
-    box->setAccessibleName(QString::fromUtf8(spec.boxAccessible));
+    box->setObjectName(QString::fromLatin1(names.box));
+    box->setAccessibleName(QString::fromUtf8(names.boxAccessible));
     App::placeTwips(box, 120, 300, 255, 255);
 
     list = new Register::ChoiceList(frame);
-    list->setObjectName(QString::fromLatin1(spec.list));
-    list->setAccessibleName(QString::fromUtf8(spec.caption));
+    list->setObjectName(QString::fromLatin1(names.list));
+    list->setAccessibleName(QString::fromUtf8(names.caption));
     App::placeTwips(list, 480, 270, kFrameWidth - 600, 315);
 }
 
