@@ -14,8 +14,17 @@ bool ScoreKeyFilter::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-        key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete: // some platforms give it a character; it types nothing
+        return false;
+    default:
+        break;
+    }
+    if (text.isEmpty())
         return false;
     const QChar c = text.at(0);
     if (c == QChar(8) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))

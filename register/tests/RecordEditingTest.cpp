@@ -185,6 +185,10 @@ TEST_F(RecordEditingTest, scoreFieldRefusesTypedCharactersOtherThanDigits)
     EXPECT_EQ(score->text(), "10");
     QTest::keyClicks(score, "0123456789");
     EXPECT_EQ(score->text(), "100123456789");
+    score->home(false);
+    QTest::keyClick(score, Qt::Key_Delete);
+    QTest::keyClick(score, Qt::Key_Right);
+    EXPECT_EQ(score->text(), "00123456789");
     EXPECT_TRUE(box.texts().isEmpty());
 }
 
