@@ -206,11 +206,17 @@ QWidget *BrowsWindow::addTextField(int field, QWidget *page)
         connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
             QString text = edit->toPlainText();
             if (field == Act && text.size() > kActMaxLength) {
-                // The act's heading fits its column; typing or pasting beyond it is cut off.
-                text.truncate(kActMaxLength);
+                // The act's heading fits its column. What was just typed or pasted ends at the
+                // cursor: its excess is cut there, so the text around it stays as it was.
+                const qsizetype excess = text.size() - kActMaxLength;
+                const qsizetype cursor = edit->textCursor().position();
+                const qsizetype cut = cursor >= excess ? cursor - excess : kActMaxLength;
+                text.remove(cut, excess);
                 const QSignalBlocker blocker(edit);
                 edit->setPlainText(text);
-                edit->moveCursor(QTextCursor::End);
+                QTextCursor at = edit->textCursor();
+                at.setPosition(static_cast<int>(cut));
+                edit->setTextCursor(at);
             }
             m_form->textChanged(field, text);
         });

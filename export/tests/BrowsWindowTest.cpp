@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,25 @@ TEST_F(BrowsWindowTest, shouldLimitTheActToItsColumn)
     typeInto("txtAct", QString(300, QChar(u'а')));
     EXPECT_EQ(fieldText("txtAct").size(), kActMaxLength);
     EXPECT_EQ(window->form().text(Act).size(), kActMaxLength);
+
+    // A full field keeps its text: what is typed or pasted in the middle is cut, not its end.
+    auto *act = child<QPlainTextEdit>("txtAct");
+    const QString full = QString(100, QChar(u'а')) + QString(155, QChar(u'я'));
+    typeInto("txtAct", full);
+    QTextCursor cursor = act->textCursor();
+    cursor.setPosition(100);
+    act->setTextCursor(cursor);
+    QTest::keyClicks(act, "b");
+    EXPECT_EQ(fieldText("txtAct").toStdString(), full.toStdString());
+    EXPECT_EQ(act->textCursor().position(), 100);
+
+    typeInto("txtAct", full.left(250));
+    cursor.setPosition(100);
+    act->setTextCursor(cursor);
+    act->insertPlainText("0123456789");
+    EXPECT_EQ(fieldText("txtAct").toStdString(), (full.left(100) + "01234" + full.mid(100, 150)).toStdString());
+    EXPECT_EQ(window->form().text(Act), fieldText("txtAct"));
+    EXPECT_EQ(act->textCursor().position(), 105);
 }
 
 TEST_F(BrowsWindowTest, shouldNameEveryInputAndShowEveryLabelInBlue)
