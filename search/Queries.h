@@ -5,7 +5,8 @@
 namespace Search {
 
 // A typed text as an SQL string literal: in single quotes, every single quote doubled. Nothing
-// else is escaped, so no typed character can change the structure of the query around it.
+// else is escaped, so no typed character can change the structure of the query around it. A NUL,
+// which no literal can hold, becomes char(0) joined to the literal's pieces.
 QString quoteLiteral(const QString &text);
 
 // All applicants whose surname begins with the typed text, in key order. A typed "%" keeps its

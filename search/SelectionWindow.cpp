@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace Search {
@@ -100,9 +101,26 @@ void SelectionWindow::buildControls()
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     App::placeTwips(m_cmdCancel, kFrameX + kFrameWidth - 1035, kBottomY, 1035, 375);
 
+    // The window has a cancel button but no default one: Enter in a list or on a check box must
+    // not run the selection.
+    m_cmdOk->setAutoDefault(false);
+    m_cmdCancel->setAutoDefault(false);
+
     connect(m_cmdOk, &QPushButton::clicked, this, &SelectionWindow::clickOk);
     // Escape and the title bar's close reach reject() as well.
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SelectionWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the button that has the focus, and nothing else.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SelectionWindow::load()

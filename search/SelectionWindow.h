@@ -35,6 +35,9 @@ public:
 
     const SelectionForm &form() const { return m_form; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     struct CriterionControls {
         QCheckBox *box;

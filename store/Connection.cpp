@@ -2,6 +2,7 @@
 
 #include "store/ConnectionImpl.h"
 #include "store/Error.h"
+#include "store/Utf8Path.h"
 #include "store/Schema.h"
 #include "store/Workgroup.h"
 
@@ -121,7 +122,7 @@ void Connection::execute(const std::string &sql, const std::vector<Value> &param
 void createDatabase(const std::string &path)
 {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec))
+    if (std::filesystem::exists(utf8Path(path), ec))
         throw Error(ErrorNumber::ProviderError, "Файл базы данных уже существует: " + path, kSource);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -133,7 +134,7 @@ void createDatabase(const std::string &path)
         execSimple(db, "BEGIN; " + schemaSql() + " COMMIT;");
     } catch (...) {
         sqlite3_close(db);
-        std::filesystem::remove(path, ec);
+        std::filesystem::remove(utf8Path(path), ec);
         throw;
     }
     sqlite3_close(db);

@@ -1,6 +1,7 @@
 #include "store/ConnectionImpl.h"
 
 #include "store/Error.h"
+#include "store/Utf8Path.h"
 #include "store/TextFold.h"
 
 #include <sqlite3.h>
@@ -154,7 +155,7 @@ void ConnectionImpl::openFile(const std::string &path)
 {
     // Look at the file before SQLite does, so that a missing or foreign file gets a clear message
     // and is never touched.
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(utf8Path(path), std::ios::binary);
     if (!in)
         throw Error(ErrorNumber::ProviderError, "Не найден файл базы данных: " + path, kSource);
     char header[32] = {};

@@ -1,6 +1,7 @@
 #include "store/Workgroup.h"
 
 #include "store/Error.h"
+#include "store/Utf8Path.h"
 
 #include <sodium.h>
 
@@ -40,7 +41,7 @@ void create(const std::string &path, const std::string &user, const std::string 
     if (!validUser(user))
         throw Error(ErrorNumber::InvalidArgument, "Недопустимое имя учётной записи.", kSource);
     std::error_code ec;
-    if (std::filesystem::exists(path, ec))
+    if (std::filesystem::exists(utf8Path(path), ec))
         throw Error(ErrorNumber::ProviderError, "Файл рабочей группы уже существует: " + path, kSource);
     char hash[crypto_pwhash_STRBYTES];
     const auto ops = cost == HashCost::Minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
@@ -49,17 +50,17 @@ void create(const std::string &path, const std::string &user, const std::string 
         throw Error(ErrorNumber::ProviderError, "Недостаточно памяти для вычисления хэша пароля.", kSource);
     const std::string tmp = path + ".tmp";
     {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        std::ofstream out(utf8Path(tmp), std::ios::binary | std::ios::trunc);
         out << kHeader << '\n' << user << '\t' << hash << '\n';
         out.close();
         if (!out) {
-            std::filesystem::remove(tmp, ec);
+            std::filesystem::remove(utf8Path(tmp), ec);
             throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
         }
     }
-    std::filesystem::rename(tmp, path, ec);
+    std::filesystem::rename(utf8Path(tmp), utf8Path(path), ec);
     if (ec) {
-        std::filesystem::remove(tmp, ec);
+        std::filesystem::remove(utf8Path(tmp), ec);
         throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
     }
 }
@@ -67,7 +68,7 @@ void create(const std::string &path, const std::string &user, const std::string 
 void verify(const std::string &path, const std::string &user, const std::string &password)
 {
     initSodium();
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(utf8Path(path), std::ios::binary);
     if (!in)
         throw Error(ErrorNumber::ProviderError,
                     "Не найден или недоступен файл рабочей группы: " + path, kSource);

@@ -30,17 +30,23 @@ INSERT INTO tb_prikaz VALUES (1, '12-к'), (2, '15-к');
 )sql";
 } // namespace
 
+std::string utf8(const std::filesystem::path &path)
+{
+    const std::u8string s = path.u8string();
+    return std::string(s.begin(), s.end());
+}
+
 std::string connectionTextFor(const std::filesystem::path &database, const std::filesystem::path &workgroup)
 {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + database.string() +
-           ";Persist Security Info=False;Jet OLEDB:System database=" + workgroup.string();
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + utf8(database) +
+           ";Persist Security Info=False;Jet OLEDB:System database=" + utf8(workgroup);
 }
 
 TestDatabase::TestDatabase(int applicants, bool withReference) : m_folder(makeTempFolder())
 {
     std::filesystem::create_directory(m_folder / "data");
-    Store::createDatabase(databasePath().string());
-    Store::Workgroup::create(workgroupPath().string(), user(), password(), Store::Workgroup::HashCost::Minimal);
+    Store::createDatabase(utf8(databasePath()));
+    Store::Workgroup::create(utf8(workgroupPath()), user(), password(), Store::Workgroup::HashCost::Minimal);
     Store::Connection c;
     open(c);
     if (withReference)

@@ -39,6 +39,9 @@ private:
     std::filesystem::path m_folder;
 };
 
+// A path as UTF-8 text, the form the store takes file names in.
+std::string utf8(const std::filesystem::path &path);
+
 std::string connectionTextFor(const std::filesystem::path &database, const std::filesystem::path &workgroup);
 
 } // namespace TestSupport

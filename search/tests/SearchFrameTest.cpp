@@ -151,6 +151,21 @@ TEST_F(SearchFrameTest, exactSearchGoesToTheFirstNamesakeOfTheCurrentSet)
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
+TEST_F(SearchFrameTest, pastedNulIsSearchedForAsTypedByBothSearches)
+{
+    // Key 11: a surname with a NUL in it, as a paste can bring one into the field.
+    db.exec("INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat, kod_idp,"
+            " kol_bal) VALUES (1, 11, 'Ив' || char(0) || 'ан', 'Имя', 'Отчество', 1, 1, 1, 1, 150)");
+    reset();
+    ASSERT_EQ(registerKeys().size(), 11u);
+    const QString withNul = QStringLiteral("Ив") + QChar(0) + QStringLiteral("ан");
+    find(withNul, false);
+    EXPECT_EQ(position(), 11);
+    find(withNul.left(3), true);
+    EXPECT_EQ(registerKeys(), (std::vector<int>{11}));
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
 TEST_F(SearchFrameTest, exactSearchOnAnUnreadableSetIsReportedAndMovesNothing)
 {
     moveTo(4);

@@ -245,6 +245,32 @@ TEST_F(SelectionWindowTest, cancelEscapeAndCloseChangeNothing)
     }
 }
 
+TEST_F(SelectionWindowTest, enterPressesOnlyTheFocusedButton)
+{
+    const QString before = state.sqlAbitur;
+    const struct {
+        const char *focus;
+        bool closes;
+        QDialog::DialogCode result;
+    } cases[] = {
+        {"cboFacultet", false, QDialog::Rejected}, {"cboPrikaz", false, QDialog::Rejected},
+        {"chkFac", false, QDialog::Rejected},      {"chkFull", false, QDialog::Rejected},
+        {"cmdCancel", true, QDialog::Rejected},    {"cmdOk", true, QDialog::Accepted},
+    };
+    for (const auto &c : cases) {
+        SelectionWindow w(state, box);
+        w.show();
+        auto *focused = child<QWidget>(w, c.focus);
+        focused->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(focused, key);
+        EXPECT_EQ(!w.isVisible(), c.closes) << c.focus;
+        EXPECT_EQ(w.result(), c.result) << c.focus;
+        EXPECT_EQ(state.sqlAbitur != before, c.result == QDialog::Accepted) << c.focus;
+        state.sqlAbitur = before;
+    }
+}
+
 TEST_F(SelectionWindowTest, emptyLookupListIsReportedAndTheOtherListsStillFill)
 {
     state.lstPrikaz = App::LookupList();

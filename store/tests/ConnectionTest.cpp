@@ -145,3 +145,21 @@ TEST(ConnectionTest, connectionTextNeedsTheJetProviderAndBothFiles)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ConnectionTest, opensFilesInAFolderWithACyrillicName)
+{
+    TestDatabase scratch(0);
+    const auto folder = scratch.folder() / std::filesystem::path(u8"Приёмная комиссия");
+    std::filesystem::create_directories(folder / "data");
+    const std::string database = TestSupport::utf8(folder / "data" / "pk_base.mdb");
+    const std::string workgroup = TestSupport::utf8(folder / "system.mdw");
+    createDatabase(database);
+    Workgroup::create(workgroup, "clerk", "пароль", Workgroup::HashCost::Minimal);
+    Connection c;
+    c.open(TestSupport::connectionTextFor(folder / "data" / "pk_base.mdb", folder / "system.mdw"), "clerk", "пароль");
+    EXPECT_EQ(c.state(), Option::StateOpen);
+}
+
+} // namespace
