@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -30,7 +31,8 @@ constexpr int kTabStrip = 360;
 constexpr int kListHeight = 315;
 constexpr int kLineHeight = 255;
 
-QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, int x, int y)
+// The window's labels, lblCount too, are blue on a transparent background.
+QLabel *newLabel(QWidget *parent, const char *name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
@@ -38,6 +40,12 @@ QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, int 
     palette.setColor(QPalette::WindowText, Qt::blue);
     label->setPalette(palette);
     label->setAutoFillBackground(false);
+    return label;
+}
+
+QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, int x, int y)
+{
+    QLabel *label = newLabel(parent, name, caption);
     label->move(App::twipsToPixels(x), App::twipsToPixels(y));
     label->adjustSize();
     return label;
@@ -65,6 +73,8 @@ QPushButton *addButton(QWidget *parent, const char *name, const QString &caption
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
+    // The window has no default button: Enter in a field must not start an export or a save.
+    button->setAutoDefault(false);
     App::placeTwips(button, x, 5040, 1095, 375);
     return button;
 }
@@ -160,8 +170,7 @@ void BrowsWindow::buildControls()
     App::placeTwips(m_frFacultet, 120, 3600, 2175, 1095);
     m_cboFacultet = addList(m_frFacultet, "cboFacultet", QStringLiteral("Факультет"), 120, 480, 1935);
 
-    m_lblCount = new QLabel(QStringLiteral("Count"), this);
-    m_lblCount->setObjectName("lblCount");
+    m_lblCount = newLabel(this, "lblCount", QStringLiteral("Count"));
     App::placeTwips(m_lblCount, 120, 4800, 2175, kLineHeight);
 
     m_cmdBrows = addButton(this, "cmdBrows", QStringLiteral("Экспорт"), 120);
@@ -197,11 +206,17 @@ QWidget *BrowsWindow::addTextField(int field, QWidget *page)
         connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
             QString text = edit->toPlainText();
             if (field == Act && text.size() > kActMaxLength) {
-                // The act's heading fits its column; typing or pasting beyond it is cut off.
-                text.truncate(kActMaxLength);
+                // The act's heading fits its column. What was just typed or pasted ends at the
+                // cursor: its excess is cut there, so the text around it stays as it was.
+                const qsizetype excess = text.size() - kActMaxLength;
+                const qsizetype cursor = edit->textCursor().position();
+                const qsizetype cut = cursor >= excess ? cursor - excess : kActMaxLength;
+                text.remove(cut, excess);
                 const QSignalBlocker blocker(edit);
                 edit->setPlainText(text);
-                edit->moveCursor(QTextCursor::End);
+                QTextCursor at = edit->textCursor();
+                at.setPosition(static_cast<int>(cut));
+                edit->setTextCursor(at);
             }
             m_form->textChanged(field, text);
         });
@@ -238,6 +253,16 @@ void BrowsWindow::showFlags()
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
+}
+
+void BrowsWindow::keyPressEvent(QKeyEvent *event)
+{
+    // No cancel button either: Escape would close the window and drop the unsaved texts.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void BrowsWindow::load()

@@ -46,6 +46,9 @@ public:
 
     BrowsForm &form() { return *m_form; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void buildControls();
     void showFlags();

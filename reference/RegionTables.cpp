@@ -83,6 +83,20 @@ void RegionTables::openDistricts(const std::function<void()> &assign)
     });
 }
 
+void startRow(Store::Recordset &rs)
+{
+    // A row being added has no place yet (-1); a row being changed has one.
+    if (rs.editing() && rs.absolutePosition() == -1)
+        return;
+    rs.addNew();
+}
+
+void startDistrict(Store::Recordset &districts, std::int16_t kodObl)
+{
+    startRow(districts);
+    districts.setField("kod_obl", Store::Value(static_cast<int>(kodObl)));
+}
+
 void saveRegion(Store::Recordset &regions, const QString &kodText, const QString &name)
 {
     regions.setField("kod_obl", Store::Value(numericValue(kodText)));

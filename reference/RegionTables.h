@@ -55,6 +55,13 @@ private:
     std::string m_sqlRaion;
 };
 
+// cmdAdd's step: a new row in the record set. While a row is being added already, that row stays
+// as it is, so a second press stores no empty row.
+void startRow(Store::Recordset &rs);
+// cmdAddR's step: a new district, in the given region from the start, so that a district stored by
+// a move of the district data control, before UpdateR, still belongs to a region.
+void startDistrict(Store::Recordset &districts, std::int16_t kodObl);
+
 // cmdUpdate's writes: the typed code's numeric value and the name into the current row, then
 // Update. A refused value raises the store's error and leaves the edit pending, nothing written.
 void saveRegion(Store::Recordset &regions, const QString &kodText, const QString &name);

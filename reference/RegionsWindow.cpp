@@ -105,8 +105,10 @@ void RegionsWindow::buildControls()
     connect(m_cboObl, &Register::ChoiceList::chosen, this, &RegionsWindow::regionChosen);
     connect(m_msRaion, &QTableWidget::currentCellChanged, this,
             [this] { App::runGuarded([this] { msGrid(); }, m_plainError); });
-    connect(add, &QPushButton::clicked, this, [this] { addRow(*m_adObl); });
-    connect(addR, &QPushButton::clicked, this, [this] { addRow(*m_adRaion); });
+    connect(add, &QPushButton::clicked, this, [this] { addRow(*m_adObl, startRow); });
+    connect(addR, &QPushButton::clicked, this, [this] {
+        addRow(*m_adRaion, [this](Store::Recordset &rs) { startDistrict(rs, m_tables.curKodObl()); });
+    });
     connect(cancel, &QPushButton::clicked, this, [this] { cancelRow(*m_adObl); });
     connect(cancelR, &QPushButton::clicked, this, [this] { cancelRow(*m_adRaion); });
     connect(update, &QPushButton::clicked, this, &RegionsWindow::updateRegion);
@@ -162,11 +164,11 @@ void RegionsWindow::regionChosen(int position)
         m_plainError);
 }
 
-void RegionsWindow::addRow(DataControl &control)
+void RegionsWindow::addRow(DataControl &control, const std::function<void(Store::Recordset &)> &start)
 {
     App::runGuarded(
-        [&control] {
-            control.requireRecordset().addNew();
+        [&control, &start] {
+            start(control.requireRecordset());
             control.refresh();
         },
         m_plainError);

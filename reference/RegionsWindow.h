@@ -6,13 +6,16 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
 namespace Store {
 class Connection;
-}
+class Recordset;
+} // namespace Store
 namespace App {
 class MessageBoxInterface;
 }
@@ -55,7 +58,7 @@ private:
 
     // Handlers.
     void regionChosen(int position);
-    void addRow(DataControl &control);
+    void addRow(DataControl &control, const std::function<void(Store::Recordset &)> &start);
     void cancelRow(DataControl &control);
     void updateRegion();
     void updateDistrict();

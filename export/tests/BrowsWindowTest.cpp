@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -168,9 +170,28 @@ TEST_F(BrowsWindowTest, shouldLimitTheActToItsColumn)
     typeInto("txtAct", QString(300, QChar(u'а')));
     EXPECT_EQ(fieldText("txtAct").size(), kActMaxLength);
     EXPECT_EQ(window->form().text(Act).size(), kActMaxLength);
+
+    // A full field keeps its text: what is typed or pasted in the middle is cut, not its end.
+    auto *act = child<QPlainTextEdit>("txtAct");
+    const QString full = QString(100, QChar(u'а')) + QString(155, QChar(u'я'));
+    typeInto("txtAct", full);
+    QTextCursor cursor = act->textCursor();
+    cursor.setPosition(100);
+    act->setTextCursor(cursor);
+    QTest::keyClicks(act, "b");
+    EXPECT_EQ(fieldText("txtAct").toStdString(), full.toStdString());
+    EXPECT_EQ(act->textCursor().position(), 100);
+
+    typeInto("txtAct", full.left(250));
+    cursor.setPosition(100);
+    act->setTextCursor(cursor);
+    act->insertPlainText("0123456789");
+    EXPECT_EQ(fieldText("txtAct").toStdString(), (full.left(100) + "01234" + full.mid(100, 150)).toStdString());
+    EXPECT_EQ(window->form().text(Act), fieldText("txtAct"));
+    EXPECT_EQ(act->textCursor().position(), 105);
 }
 
-TEST_F(BrowsWindowTest, shouldNameEveryInputForAccessibility)
+TEST_F(BrowsWindowTest, shouldNameEveryInputAndShowEveryLabelInBlue)
 {
     openWindow();
     for (const char *name : {"cboPlata", "cboForm", "cboPrikaz", "chkPrikaz", "chkBall", "cboFacultet", "txtPrikaz",
@@ -181,6 +202,31 @@ TEST_F(BrowsWindowTest, shouldNameEveryInputForAccessibility)
     }
     EXPECT_EQ(child<QWidget>("txtData")->accessibleName(), "Дата");
     EXPECT_EQ(child<QLabel>("Label9")->text(), "Акт передачи документов");
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    EXPECT_EQ(labels.size(), 10);
+    for (const QLabel *label : labels)
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue)) << label->objectName().toStdString();
+}
+
+TEST_F(BrowsWindowTest, shouldNeitherExportNorCloseOnEnterOrEscapeInAField)
+{
+    storeTexts(1, 1, kStored);
+    state.cnBase.execute("INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat,"
+                         " kod_idp, kol_bal) VALUES (1, 11, 'Алиев', 'Имя', 'Отчество', 1, 1, 1, 1, 100)");
+    openWindow();
+    window->activateWindow();
+    for (const char *name : {"txtData", "txtOtvet"}) {
+        auto *field = child<QWidget>(name);
+        field->setFocus();
+        QTest::keyClicks(field, "1");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter);
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_TRUE(viewer.opened.isEmpty()) << name;
+        EXPECT_TRUE(window->isVisible()) << name;
+    }
+    EXPECT_EQ(fieldText("txtData"), kStored[4] + "1");
+    EXPECT_TRUE(box.shown().empty());
 }
 
 TEST(ControlStates, shouldFollowTheFormFlags)

@@ -34,6 +34,13 @@ const Case kCases[] = {
     {"signAfterDigits", "5-2", 5},
     {"comma", "3,5", 3},
     {"outside16Bits", "40000", 40000},
+    {"tooSmallForAnyType", "1e-999", 0},
+    {"tooSmallWithoutExponent", "-0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                "000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                                "00000000000000000000000000000000000000000000000000000000000000000000000000000000007",
+     0},
 };
 
 class CodeValueTest : public ::testing::TestWithParam<Case> {};
@@ -50,4 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, CodeValueTest, ::testing::ValuesIn(kCases),
 TEST(CodeValueLimitTest, shouldGiveAnInfiniteValueForANumberTooLargeForAnyType)
 {
     EXPECT_TRUE(std::isinf(numericValue(QStringLiteral("1e999"))));
+    EXPECT_LT(numericValue(QStringLiteral("-1e999")), 0);
+    // Large however small its exponent: 1e500.
+    EXPECT_TRUE(std::isinf(numericValue(QStringLiteral("1") + QString(1000, u'0') + QStringLiteral("e-500"))));
 }

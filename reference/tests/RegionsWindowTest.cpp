@@ -237,6 +237,39 @@ TEST_F(RegionsWindowTest, shouldGiveANewDistrictTheRegionChosenInTheList)
     EXPECT_EQ(district(), "13 Араван");
 }
 
+TEST_F(RegionsWindowTest, shouldKeepANewDistrictStoredByAMoveInTheChosenRegion)
+{
+    load();
+    list()->setListIndex(1); // Ошская, code 1
+    press("cmdAddR");
+    type("txtKodRaion", "14");
+    type("txtNameRaion", "Алай");
+    press("adRaion", "cmdFirst"); // the move stores the new district
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(rows("select kod_raion, raion, kod_obl from raion where raion='Алай'"), QStringList{"14|Алай|1"});
+    EXPECT_EQ(districtsShown(), (QStringList{"12 Кара-Суу", "11 Узген", "14 Алай"}));
+}
+
+TEST_F(RegionsWindowTest, shouldKeepTheRowBeingAddedWhenAddIsPressedAgain)
+{
+    load();
+    press("cmdAddR");
+    press("cmdAddR");
+    type("txtKodRaion", "22");
+    type("txtNameRaion", "Ат-Баши");
+    press("cmdUpdateR");
+    press("cmdAdd");
+    press("cmdAdd");
+    type("txtKodObl", "9");
+    type("txtNameObl", "Таласская");
+    press("cmdUpdate");
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(rows("select kod_raion, raion from raion where kod_obl=2 order by raion"),
+              (QStringList{"22|Ат-Баши", "21|Тогуз-Торо"}));
+    EXPECT_EQ(rows("select count(*) from raion"), QStringList{"7"});
+    EXPECT_EQ(regionsStored(), (QStringList{"1|Ошская", "2|Нарынская", "3|Чуйская", "9|Таласская"}));
+}
+
 TEST_F(RegionsWindowTest, shouldChangeAndDeleteDistrictsOfTheChosenRegion)
 {
     load();
@@ -261,7 +294,7 @@ struct CodeCase {
 const CodeCase kCodeCases[] = {
     {"digits", "12", 12},       {"leadingBlank", " 12", 12}, {"trailingLetters", "12abc", 12},
     {"letters", "abc", 0},      {"empty", "", 0},            {"halfRoundsToEven", "4.5", 4},
-    {"halfRoundsUp", "5.5", 6}, {"exponent", "1e2", 100},  {"negative", "-3", -3},
+    {"halfRoundsUp", "5.5", 6}, {"exponent", "1e2", 100},  {"negative", "-3", -3}, {"tooSmall", "1e-999", 0},
     {"largest", "32767", 32767}, {"outside16Bits", "32768", 0, "6 Переполнение"}, {"farOutside", "1e999", 0, "6 Переполнение"},
     {"belowRange", "-32769", 0, "6 Переполнение"}, {"codeTaken", "2", 0, "-2147467259 "},
 };
