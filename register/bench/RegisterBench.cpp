@@ -1,11 +1,14 @@
-// The register at its full size: loading the window, a scroll bar move and a grid row change.
-// A move must cost the same with 32,767 applicants as with a handful.
+// The register at its full size: loading the window, a scroll bar move, a grid row change, a
+// faculty pick and a change saved. A move must cost the same with 32,767 applicants as with a
+// handful.
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
+#include "register/ChoiceList.h"
 #include "register/MainWindow.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -94,9 +97,44 @@ void BM_GridRowChange(benchmark::State &s)
         s.SkipWithError("a grid pick showed a message");
 }
 
+void BM_FacultyPick(benchmark::State &s)
+{
+    // A faculty pick reloads the specialties and refills their list (the cascade).
+    Register &r = registerOf(static_cast<int>(s.range(0)));
+    auto *faculties = r.window->findChild<::Register::ChoiceList *>("cboFacultet");
+    const int n = faculties->count();
+    int i = 0;
+    for (auto _ : s) {
+        i = (i + 1) % n;
+        faculties->setCurrentIndex(i);
+        emit faculties->activated(i);
+        QCoreApplication::processEvents();
+    }
+    if (r.box.shown != 0)
+        s.SkipWithError("a faculty pick showed a message");
+}
+
+void BM_ChangeSaved(benchmark::State &s)
+{
+    // "Изменить" then "Принять" on a far applicant: both record sets are read afresh.
+    Register &r = registerOf(static_cast<int>(s.range(0)));
+    r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.rsAbitur.recordCount() / 2);
+    auto *change = r.window->findChild<QPushButton *>("cmdChange");
+    auto *ok = r.window->findChild<QPushButton *>("cmdOk");
+    for (auto _ : s) {
+        change->click();
+        ok->click();
+        QCoreApplication::processEvents();
+    }
+    if (r.box.shown != 0)
+        s.SkipWithError("a change showed a message");
+}
+
 BENCHMARK(BM_LoadWindow)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollMove)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRowChange)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FacultyPick)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangeSaved)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

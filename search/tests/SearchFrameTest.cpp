@@ -166,10 +166,24 @@ TEST_F(SearchFrameTest, pastedNulIsSearchedForAsTypedByBothSearches)
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
+TEST_F(SearchFrameTest, exactSearchCountsTheRegistersRowsAsTheyStand)
+{
+    // Applicant 1 no longer matches the prefix search but stays at position 1 of the register
+    // until it reloads (as after an edit); a fresh run of the query would count иванова second.
+    find("иван", true);
+    db.exec("UPDATE abitur SET family = 'Петренко' WHERE kod_id = 1");
+    ASSERT_EQ(registerKeys(), (std::vector<int>{1, 3, 6}));
+    find("иванова", false);
+    EXPECT_EQ(position(), 3);
+    EXPECT_EQ(shownFamily(), "иванова");
+    EXPECT_EQ(counter(), "Запись: 3 из 3");
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
 TEST_F(SearchFrameTest, exactSearchOnAnUnreadableSetIsReportedAndMovesNothing)
 {
     moveTo(4);
-    state.sqlAbitur = "select * from no_such_table;";
+    state.rsAbitur.close();
     find("Иванов", false);
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_EQ(box.shown()[0].title, "Kerlan");
