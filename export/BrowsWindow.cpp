@@ -198,6 +198,8 @@ QWidget *BrowsWindow::addTextField(int field, QWidget *page)
     QWidget *widget = nullptr;
     if (info.multiLine) {
         auto *edit = new QPlainTextEdit(info.initialText, page);
+        // Tab moves on to the next control, as in every other text box, rather than typing a tab.
+        edit->setTabChangesFocus(true);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (field == Osnov) {
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -208,7 +208,7 @@ TEST_F(BrowsWindowTest, shouldNameEveryInputAndShowEveryLabelInBlue)
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue)) << label->objectName().toStdString();
 }
 
-TEST_F(BrowsWindowTest, shouldNeitherExportNorCloseOnEnterOrEscapeInAField)
+TEST_F(BrowsWindowTest, shouldKeepEnterEscapeAndTabToTheirPlainMeaningInTheFields)
 {
     storeTexts(1, 1, kStored);
     state.cnBase.execute("INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat,"
@@ -227,6 +227,16 @@ TEST_F(BrowsWindowTest, shouldNeitherExportNorCloseOnEnterOrEscapeInAField)
     }
     EXPECT_EQ(fieldText("txtData"), kStored[4] + "1");
     EXPECT_TRUE(box.shown().empty());
+
+    // Tab leaves a multi-line field as it leaves any other, instead of typing a tab into the text.
+    for (const char *name : {"txtPrikaz", "txtOsnov", "txtShapka", "txtPredstav", "txtAct"}) {
+        const QString before = fieldText(name);
+        auto *field = child<QWidget>(name);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(fieldText(name).toStdString(), before.toStdString()) << name;
+        EXPECT_FALSE(field->hasFocus()) << name;
+    }
 }
 
 TEST(ControlStates, shouldFollowTheFormFlags)
