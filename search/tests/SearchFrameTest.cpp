@@ -180,6 +180,24 @@ TEST_F(SearchFrameTest, exactSearchCountsTheRegistersRowsAsTheyStand)
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
+TEST_F(SearchFrameTest, exactSearchDuringAnAddKeepsTheApplicantBeingTyped)
+{
+    child<QPushButton>("cmdAdd")->click();
+    child<QLineEdit>("txtFamily")->setText("Новиков");
+    find("петров", false);
+    EXPECT_EQ(shownFamily(), "Новиков");
+    EXPECT_EQ(counter(), "Добавление новой записи.");
+    child<QPushButton>("cmdUpdate")->click();
+    EXPECT_EQ(registerKeys().size(), 11u);
+    EXPECT_EQ(shownFamily(), "Новиков");
+    EXPECT_EQ(counter(), "Запись: 11 из 11");
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+
+    // Browsing again, the same search moves.
+    find("петров", false);
+    EXPECT_EQ(position(), 2);
+}
+
 TEST_F(SearchFrameTest, exactSearchOnAnUnreadableSetIsReportedAndMovesNothing)
 {
     moveTo(4);
