@@ -47,6 +47,7 @@ public:
     BrowsForm &form() { return *m_form; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

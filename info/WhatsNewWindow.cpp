@@ -57,9 +57,17 @@ void WhatsNewWindow::placeText()
 
 void showWhatsNew(App::MessageBoxInterface &box, QWidget *parent)
 {
-    auto *window = new WhatsNewWindow(box, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    // One window per parent: opening it again brings the open one forward, with what was typed in it.
+    WhatsNewWindow *window =
+        parent ? parent->findChild<WhatsNewWindow *>(QStringLiteral("frmNew"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!window) {
+        window = new WhatsNewWindow(box, parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace Info

@@ -29,7 +29,8 @@ private:
     QPlainTextEdit *m_text;
 };
 
-// Opens frmNew beside its parent without blocking it; the window is discarded when closed.
+// Opens frmNew beside its parent without blocking it, or brings forward the one already open; the
+// window is discarded when closed.
 void showWhatsNew(App::MessageBoxInterface &box, QWidget *parent);
 
 } // namespace Info

@@ -33,7 +33,7 @@ public:
         } closer{handle};
 
         // A buffer of 1024 bytes, as the value texts the program reads are short paths.
-        BYTE buffer[1024] = {};
+        alignas(DWORD) BYTE buffer[1024] = {};
         DWORD size = sizeof buffer;
         DWORD type = 0;
         if (RegQueryValueExW(handle, reinterpret_cast<LPCWSTR>(valueName.utf16()), nullptr, &type, buffer, &size) !=

@@ -8,11 +8,27 @@
 #include "search/Queries.h"
 #include "store/Recordset.h"
 
+#include <QScrollBar>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 namespace Search {
+
+namespace {
+
+// The register moves only where its scroll bar lets the user move it. While an applicant is being
+// added the bar is disabled: a move would put another applicant into the fields being typed, and
+// "Обновить" would then store that applicant a second time.
+bool registerCanMove(Register::RegisterHost &host)
+{
+    QWidget *window = host.window();
+    const auto *bar = window ? window->findChild<QScrollBar *>(QStringLiteral("hBase")) : nullptr;
+    return !bar || bar->isEnabled();
+}
+
+} // namespace
 
 SurnameSearch::SurnameSearch(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host)
     : m_state(state), m_box(box), m_host(host)
@@ -42,18 +58,23 @@ void SurnameSearch::find(const QString &family, bool prefix)
 
 void SurnameSearch::findExact(const QString &family)
 {
-    Store::Recordset rs;
-    rs.open(m_state.sqlAbitur.toStdString(), m_state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
-            Store::Option::CmdText);
+    if (!registerCanMove(m_host))
+        return;
+    // The scroll bar counts the register's own rows as they stand. A record set opened afresh on
+    // the applicant query would count differently once an applicant shown was edited out of the
+    // query's rows, and the register would land on someone else. The rows are read, never moved.
+    const Store::Recordset &rs = m_state.rsAbitur;
+    const int rows = rs.recordCount();
+    const int keyColumn = rs.fieldIndex("kod_id");
     const std::vector<std::int32_t> ids = findNamesakes(m_state, m_box, family);
     if (ids.empty())
         return;
     // The first namesake in the register's own order, not the lowest key of the whole table: that
     // one may lie outside a narrowed set while another namesake is in it.
-    for (; !rs.eof(); rs.moveNext()) {
-        if (!std::binary_search(ids.begin(), ids.end(), rs.field("kod_id").toInt32()))
+    for (int row = 0; row < rows; ++row) {
+        if (!std::binary_search(ids.begin(), ids.end(), rs.cell(row, keyColumn).toInt32()))
             continue;
-        const int position = rs.absolutePosition();
+        const int position = row + 1;
         if (position > std::numeric_limits<std::int16_t>::max())
             throw Store::Error(Store::ErrorNumber::Overflow, "Переполнение: позиция записи " +
                                                                  std::to_string(position) +

@@ -22,7 +22,7 @@ public:
     // "Найти": with an empty text only a hint is shown. The prefix search narrows the register
     // to the surnames that begin with the text and reloads it; the exact search keeps the
     // register's set and moves to the first applicant of that set, in its order, whose surname
-    // is the text (nobody: nothing changes, no message).
+    // is the text (nobody, or an applicant being added: nothing changes, no message).
     void find(const QString &family, bool prefix);
 
     // "Сброс": the whole register again. The selection label, the search field and the check

@@ -14,6 +14,30 @@ namespace Store {
 namespace {
 const char *const kSource = "Kerlan.Store";
 
+// SQLite's most common messages in the program's language; the names they carry are kept.
+std::string readableMessage(const std::string &message)
+{
+    struct Known {
+        const char *prefix;
+        const char *before;
+        const char *after;
+    };
+    static const Known known[] = {
+        {"UNIQUE constraint failed: ", "такое значение уже есть в другой записи (поле ", ")"},
+        {"PRIMARY KEY constraint failed: ", "такое значение ключа уже есть в другой записи (поле ", ")"},
+        {"NOT NULL constraint failed: ", "поле ", " должно содержать значение"},
+        {"no such table: ", "в базе нет таблицы ", ""},
+        {"no such column: ", "в базе нет поля ", ""},
+        {"CHECK constraint failed: ", "значение не проходит проверку ", ""},
+    };
+    for (const Known &k : known) {
+        const std::string prefix = k.prefix;
+        if (message.compare(0, prefix.size(), prefix) == 0)
+            return k.before + message.substr(prefix.size()) + k.after + ".";
+    }
+    return message;
+}
+
 bool isBusy(int rc)
 {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
@@ -28,7 +52,7 @@ bool isBusy(int rc)
                     "База данных занята другой программой; повторите действие позже (" + context + ").", kSource);
     if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
         throw Error(ErrorNumber::ProviderError, "Файл не является базой данных Kerlan или повреждён.", kSource);
-    throw Error(ErrorNumber::ProviderError, context + ": " + message, kSource);
+    throw Error(ErrorNumber::ProviderError, context + ": " + readableMessage(message), kSource);
 }
 
 void check(sqlite3 *db, int rc, const std::string &context)

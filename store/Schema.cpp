@@ -7,6 +7,9 @@ namespace Store {
 // Text columns the program never writes empty are still nullable, so that a file from elsewhere
 // with a missing value can be opened and the reading routine reports the empty field.
 // abitur's column order matters: family, name and otch are columns 4 to 6.
+// Names compared or sorted by the program use NOCASE, which the store replaces on its connections by
+// a Unicode-aware comparison (letter case and ё/е ignored). No index may cover such a column: an
+// index built under another tool's NOCASE would disagree with the store's order.
 const std::string &schemaSql()
 {
     static const std::string sql = R"sql(
@@ -65,14 +68,14 @@ CREATE TABLE prikaz (
 CREATE INDEX prikaz_by_pair ON prikaz (kod_oplat, kod_form);
 CREATE TABLE oblasti (
     kod_obl SMALLINT NOT NULL PRIMARY KEY,
-    obl VARCHAR(255)
+    obl VARCHAR(255) COLLATE NOCASE
 );
 CREATE TABLE raion (
     kod_raion SMALLINT,
-    raion VARCHAR(255),
+    raion VARCHAR(255) COLLATE NOCASE,
     kod_obl SMALLINT
 );
-CREATE INDEX raion_by_oblast ON raion (kod_obl, raion);
+CREATE INDEX raion_by_oblast ON raion (kod_obl);
 )sql";
     return sql;
 }

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QTextCursor>
 #include <QTest>
 
@@ -208,13 +210,14 @@ TEST_F(BrowsWindowTest, shouldNameEveryInputAndShowEveryLabelInBlue)
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue)) << label->objectName().toStdString();
 }
 
-TEST_F(BrowsWindowTest, shouldNeitherExportNorCloseOnEnterOrEscapeInAField)
+TEST_F(BrowsWindowTest, shouldKeepEnterEscapeAndTabToTheirPlainMeaningInTheFields)
 {
     storeTexts(1, 1, kStored);
     state.cnBase.execute("INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat,"
                          " kod_idp, kol_bal) VALUES (1, 11, 'Алиев', 'Имя', 'Отчество', 1, 1, 1, 1, 100)");
     openWindow();
     window->activateWindow();
+    QApplication::processEvents();
     for (const char *name : {"txtData", "txtOtvet"}) {
         auto *field = child<QWidget>(name);
         field->setFocus();
@@ -227,6 +230,51 @@ TEST_F(BrowsWindowTest, shouldNeitherExportNorCloseOnEnterOrEscapeInAField)
     }
     EXPECT_EQ(fieldText("txtData"), kStored[4] + "1");
     EXPECT_TRUE(box.shown().empty());
+
+    // Tab leaves a multi-line field as it leaves any other, instead of typing a tab into the text.
+    for (const char *name : {"txtPrikaz", "txtOsnov", "txtShapka", "txtPredstav", "txtAct"}) {
+        const QString before = fieldText(name);
+        auto *field = child<QWidget>(name);
+        field->setFocus();
+        ASSERT_TRUE(field->hasFocus()) << name;
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(fieldText(name).toStdString(), before.toStdString()) << name;
+        EXPECT_FALSE(field->hasFocus()) << name;
+    }
+}
+
+TEST_F(BrowsWindowTest, shouldKeepTheEditedTextsWhenTheWheelPassesOverAList)
+{
+    storeTexts(1, 1, kStored);
+    openWindow();
+    window->activateWindow();
+    QApplication::processEvents();
+    typeInto("txtPrikaz", "Новый текст");
+    child<QWidget>("txtPrikaz")->setFocus();
+
+    for (const char *name : {"cboPlata", "cboForm"}) {
+        auto *list = child<Register::ChoiceList>(name);
+        // A wheel from the system first gives the focus to a widget that takes it by the wheel.
+        EXPECT_EQ(list->focusPolicy(), Qt::StrongFocus) << name;
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        EXPECT_EQ(list->currentIndex(), 0) << name;
+    }
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(fieldText("txtPrikaz"), "Новый текст");
+    EXPECT_EQ(prikazRows(), 1);
+
+    // A list the user has put the focus on still turns with the wheel, as a picked entry.
+    auto *plata = child<Register::ChoiceList>("cboPlata");
+    plata->setFocus();
+    const QPointF at(plata->width() / 2.0, plata->height() / 2.0);
+    QWheelEvent wheel(at, plata->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plata, &wheel);
+    EXPECT_EQ(plata->currentIndex(), 1);
+    EXPECT_EQ(prikazRows(), 2);
 }
 
 TEST(ControlStates, shouldFollowTheFormFlags)

@@ -124,3 +124,28 @@ TEST(WhatsNewWindowTest, shouldFitTheTextOnResizeAndKeepItsPlaceWhenTheWindowIsT
     }
     EXPECT_TRUE(box.shown().empty());
 }
+
+TEST(WhatsNewWindowTest, shouldBringTheOpenWindowForwardWhenOpenedAgainAndStartAfreshOnceClosed)
+{
+    ScriptedMessageBox box;
+    QWidget parent;
+    const auto windows = [&parent] { return parent.findChildren<WhatsNewWindow *>(); };
+    showWhatsNew(box, &parent);
+    ASSERT_EQ(windows().size(), 1);
+    auto *text = windows().front()->findChild<QPlainTextEdit *>("txtNew");
+    text->appendPlainText(QStringLiteral("заметка"));
+    windows().front()->showMinimized();
+
+    showWhatsNew(box, &parent);
+    ASSERT_EQ(windows().size(), 1);
+    EXPECT_TRUE(windows().front()->isVisible());
+    EXPECT_FALSE(windows().front()->isMinimized());
+    EXPECT_TRUE(text->toPlainText().contains(QStringLiteral("заметка")));
+
+    windows().front()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windows().isEmpty());
+    showWhatsNew(box, &parent);
+    ASSERT_EQ(windows().size(), 1);
+    EXPECT_EQ(windows().front()->findChild<QPlainTextEdit *>("txtNew")->toPlainText(), "Text1\n");
+}

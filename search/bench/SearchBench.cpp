@@ -8,6 +8,7 @@
 #include "search/Find.h"
 #include "search/SearchWindows.h"
 #include "search/SurnameSearch.h"
+#include "store/Recordset.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>
@@ -44,7 +45,13 @@ public:
 };
 
 struct Fixture {
-    explicit Fixture(int applicants) : db(applicants) { db.open(state.cnBase); }
+    explicit Fixture(int applicants) : db(applicants)
+    {
+        db.open(state.cnBase);
+        // The register's rows, in which the exact search counts positions.
+        state.rsAbitur.open(state.sqlAbitur.toStdString(), state.cnBase, Store::Option::OpenDynamic,
+                            Store::Option::LockOptimistic, Store::Option::CmdText);
+    }
     TestSupport::TestDatabase db;
     App::ProgramState state;
     SilentBox box;

@@ -166,10 +166,42 @@ TEST_F(SearchFrameTest, pastedNulIsSearchedForAsTypedByBothSearches)
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
+TEST_F(SearchFrameTest, exactSearchCountsTheRegistersRowsAsTheyStand)
+{
+    // Applicant 1 no longer matches the prefix search but stays at position 1 of the register
+    // until it reloads (as after an edit); a fresh run of the query would count иванова second.
+    find("иван", true);
+    db.exec("UPDATE abitur SET family = 'Петренко' WHERE kod_id = 1");
+    ASSERT_EQ(registerKeys(), (std::vector<int>{1, 3, 6}));
+    find("иванова", false);
+    EXPECT_EQ(position(), 3);
+    EXPECT_EQ(shownFamily(), "иванова");
+    EXPECT_EQ(counter(), "Запись: 3 из 3");
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+TEST_F(SearchFrameTest, exactSearchDuringAnAddKeepsTheApplicantBeingTyped)
+{
+    child<QPushButton>("cmdAdd")->click();
+    child<QLineEdit>("txtFamily")->setText("Новиков");
+    find("петров", false);
+    EXPECT_EQ(shownFamily(), "Новиков");
+    EXPECT_EQ(counter(), "Добавление новой записи.");
+    child<QPushButton>("cmdUpdate")->click();
+    EXPECT_EQ(registerKeys().size(), 11u);
+    EXPECT_EQ(shownFamily(), "Новиков");
+    EXPECT_EQ(counter(), "Запись: 11 из 11");
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+
+    // Browsing again, the same search moves.
+    find("петров", false);
+    EXPECT_EQ(position(), 2);
+}
+
 TEST_F(SearchFrameTest, exactSearchOnAnUnreadableSetIsReportedAndMovesNothing)
 {
     moveTo(4);
-    state.sqlAbitur = "select * from no_such_table;";
+    state.rsAbitur.close();
     find("Иванов", false);
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_EQ(box.shown()[0].title, "Kerlan");

@@ -323,3 +323,36 @@ TEST_F(RecordsetTest, likeAndEqualityIgnoreCaseAndYo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordsetTest, namesSortIgnoringCaseAndYo)
+{
+    cn.execute("insert into oblasti values (1, 'ошская'), (2, 'Баткенская'), (3, 'Ёлочная'), (4, 'Жайыл'), "
+               "(5, 'етимская'), (6, 'Алайская')");
+    Recordset regions;
+    regions.open("select * from oblasti order by obl;", cn, 2, 3, 1);
+    std::vector<std::string> names;
+    for (; !regions.eof(); regions.moveNext())
+        names.push_back(regions.field("obl").toText());
+    EXPECT_EQ(names, (std::vector<std::string>{"Алайская", "Баткенская", "Ёлочная", "етимская", "Жайыл", "ошская"}));
+}
+
+TEST_F(RecordsetTest, refusedWritesAreExplainedInRussian)
+{
+    cn.execute("insert into oblasti values (1, 'Чуйская'), (2, 'Ошская')");
+    Recordset regions;
+    regions.open("select * from oblasti order by obl;", cn, 2, 3, 1);
+    regions.setField("kod_obl", 1);
+    try {
+        regions.update();
+        ADD_FAILURE() << "a duplicate key was stored";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.number(), ErrorNumber::ProviderError);
+        EXPECT_NE(e.description().find("такое значение уже есть в другой записи (поле oblasti.kod_obl)"),
+                  std::string::npos)
+            << e.description();
+    }
+}
+
+} // namespace
