@@ -102,6 +102,8 @@ private:
     bool prepareSave(std::int16_t &score);
     bool storeApplicant(bool adding, std::int16_t score);
     void delRec();
+    // The scroll bar's maximum becomes the register's count; the applicant at its value is shown.
+    void showAtScrollValue();
     void requeryGridAt(int position);
     void myChangeFalse();
 

@@ -25,6 +25,15 @@ int tableCount(const Store::Connection &connection)
     return rs.field(0).toInt32();
 }
 
+// The 1-based row of rs whose column holds key, 0 when none; read in place, nothing moves.
+int rowWithKey(const Store::Recordset &rs, int column, const Store::Value &key)
+{
+    for (int row = 0; row < rs.recordCount(); ++row)
+        if (rs.cell(row, column) == key)
+            return row + 1;
+    return 0;
+}
+
 void putPlaceholder(QLineEdit *field, const QString &placeholder)
 {
     if (field->text().isEmpty())
@@ -163,15 +172,45 @@ void MainWindow::clickUpdate()
 
 void MainWindow::clickChange()
 {
-    App::runGuarded(
+    Store::Recordset &rs = m_state.rsAbitur;
+    bool gone = false;
+    const bool opened = App::runGuarded(
         [&] {
             // The row is read afresh before the change opens; the fields keep what they show.
-            m_state.rsAbitur.requery(Store::Option::Unspecified);
-            m_state.rsAbitur.setAbsolutePosition(m_hBase->value());
+            // The applicant shown is found again by its key: the requery drops rows that have
+            // left the current search, and the old position may then hold another applicant.
+            const int keyColumn = rs.fieldIndex("kod_id");
+            const Store::Value key = keyColumn >= 0 ? rs.field(keyColumn) : Store::Value();
+            rs.requery(Store::Option::Unspecified);
+            const int position = key.isNull() ? m_hBase->value() : rowWithKey(rs, keyColumn, key);
+            if (position == 0) {
+                gone = true;
+                return;
+            }
+            rs.setAbsolutePosition(position);
+            if (position != m_hBase->value()) {
+                // The scroll bar's handler finds the register there: choices and counter follow.
+                m_hBase->setValue(position);
+                App::runGuarded([&] { moveGrid(position); }, App::ignoreFailure());
+            }
+            m_hBase->setMaximum(rs.recordCount());
             applyControls(EditStep::ChangeStarted);
             m_state.browseFlag = false;
         },
         m_report);
+    if (opened && !gone)
+        return;
+    if (gone)
+        m_box.tell(QStringLiteral("Этого абитуриента больше нет среди записей текущего поиска. Изменение не начато."),
+                   App::MsgIcon::Information);
+    // The register may now stand on another row: show the row it holds at the scroll bar's
+    // value, so that no button acts on an applicant the window does not show.
+    App::runGuarded(
+        [&] {
+            showAtScrollValue();
+            showCounter();
+        },
+        App::ignoreFailure());
 }
 
 void MainWindow::clickOk()
@@ -212,13 +251,18 @@ void MainWindow::delRec()
                 rs.deleteCurrent(Store::Option::AffectCurrent);
                 rs.requery(Store::Option::Unspecified);
             }
-            // Lowering the maximum lowers a value beyond it.
-            m_hBase->setRange(m_hBase->minimum(), rs.recordCount());
-            rs.setAbsolutePosition(m_hBase->value());
-            loadTxt();
-            myMoveRecord();
+            showAtScrollValue();
         },
         App::reportPlain(m_box));
+}
+
+void MainWindow::showAtScrollValue()
+{
+    // Lowering the maximum lowers a value beyond it.
+    m_hBase->setRange(m_hBase->minimum(), m_state.rsAbitur.recordCount());
+    m_state.rsAbitur.setAbsolutePosition(m_hBase->value());
+    loadTxt();
+    myMoveRecord();
 }
 
 } // namespace Register

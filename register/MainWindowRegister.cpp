@@ -183,17 +183,21 @@ App::FailureHandler MainWindow::moveFailure()
 
 void MainWindow::onScroll(int value)
 {
+    const App::FailureHandler failure = moveFailure();
+    if (m_state.rsAbitur.absolutePosition() != value) {
+        if (!App::runGuarded([&] { m_state.rsAbitur.setAbsolutePosition(value); }, failure))
+            return;
+        // Once the register has moved, the window shows its row, which the editing buttons act
+        // on, also when the grid has no row there (an applicant added outside the current search).
+        App::runGuarded([&] { moveGrid(value); }, failure);
+        loadTxt();
+    }
     App::runGuarded(
         [&] {
-            if (m_state.rsAbitur.absolutePosition() != value) {
-                m_state.rsAbitur.setAbsolutePosition(value);
-                moveGrid(value);
-                loadTxt();
-            }
             myMoveRecord();
             showCounter();
         },
-        moveFailure());
+        failure);
 }
 
 void MainWindow::moveGrid(int position)

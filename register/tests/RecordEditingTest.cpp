@@ -319,20 +319,92 @@ TEST_F(RecordEditingTest, aListWithoutChoiceStoresNoCodeForANewApplicant)
     EXPECT_EQ(stored(26, "kod_spec"), Store::Value(21));
 }
 
-TEST_F(RecordEditingTest, anApplicantOutsideTheSearchIsStoredAndTheWindowReturnsToBrowsing)
+// A search for "Фамилия1%": applicants 1 and 10 to 19.
+struct OutsideTheSearchTest : RecordEditingTest {
+    void openSearch()
+    {
+        load();
+        state.sqlAbitur = "select * from abitur where family like 'Фамилия1%' order by abitur.kod_id;";
+        window->openFormKerlan();
+        ASSERT_EQ(counter(), "Запись: 1 из 11");
+    }
+    // "Петров" added: the register holds him as its twelfth row, the requeried grid does not.
+    void addOutsideTheSearch()
+    {
+        openSearch();
+        click("cmdAdd");
+        text("txtFamily")->setText("Петров");
+        click("cmdUpdate");
+    }
+};
+
+TEST_F(OutsideTheSearchTest, anApplicantOutsideTheSearchIsStoredAndTheWindowReturnsToBrowsing)
 {
-    load();
-    state.sqlAbitur = "select * from abitur where family like 'Фамилия1%' order by abitur.kod_id;";
-    window->openFormKerlan();
-    ASSERT_EQ(counter(), "Запись: 1 из 11");
-    click("cmdAdd");
-    text("txtFamily")->setText("Петров");
-    click("cmdUpdate");
+    addOutsideTheSearch();
     EXPECT_EQ(stored(26, "family"), Store::Value("Петров"));
     EXPECT_EQ(box.shown().size(), 1u); // the grid has no row for it: reported through MyError
     EXPECT_TRUE(state.browseFlag);
     EXPECT_EQ(window->editControls(), Register::EditControls{});
     EXPECT_EQ(counter(), "Запись: 12 из 12");
+}
+
+// The editing buttons act on the register's current row: the window must show that row.
+TEST_F(OutsideTheSearchTest, scrollingToTheApplicantTheGridLacksShowsHimAndDeletesHim)
+{
+    addOutsideTheSearch();
+    hBase()->setValue(3);
+    box.clear();
+    hBase()->setValue(12);
+    EXPECT_EQ(box.shown().size(), 1u); // the grid has no twelfth row
+    EXPECT_EQ(fields().first(), "Петров");
+    EXPECT_EQ(counter(), "Запись: 12 из 12");
+
+    box.answer(MsgAnswer::Yes);
+    click("cmdDel");
+    EXPECT_THROW(stored(26, "family"), Store::Error);
+    EXPECT_EQ(stored(11, "family"), Store::Value("Фамилия11"));
+}
+
+TEST_F(OutsideTheSearchTest, aChangeThatFindsTheApplicantGoneShowsTheRowTheRegisterHolds)
+{
+    addOutsideTheSearch();
+    box.clear();
+    click("cmdChange"); // read afresh, the search no longer holds "Петров"
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("Изменение не начато")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Information);
+    EXPECT_FALSE(changing());
+    EXPECT_EQ(fields().first(), "Фамилия19");
+    EXPECT_EQ(counter(), "Запись: 11 из 11");
+    EXPECT_EQ(hBase()->maximum(), 11);
+
+    box.answer(MsgAnswer::Yes);
+    click("cmdDel");
+    EXPECT_THROW(stored(19, "family"), Store::Error);
+    EXPECT_EQ(stored(26, "family"), Store::Value("Петров"));
+}
+
+TEST_F(OutsideTheSearchTest, aChangeAfterAnotherLeftTheSearchSavesIntoTheApplicantShown)
+{
+    openSearch();
+    hBase()->setValue(2);
+    click("cmdChange");
+    text("txtFamily")->setText("Петров"); // Фамилия10 leaves the search; the register still holds him
+    click("cmdOk");
+
+    hBase()->setValue(5);
+    ASSERT_EQ(fields().first(), "Фамилия13");
+    click("cmdChange"); // read afresh: Фамилия13 is now the fourth
+    EXPECT_TRUE(changing());
+    EXPECT_EQ(counter(), "Запись: 4 из 10");
+    EXPECT_EQ(hBase()->value(), 4);
+    EXPECT_EQ(grid()->currentIndex().row(), 3);
+    text("txtName")->setText("Новое");
+    click("cmdOk");
+    EXPECT_EQ(stored(13, "name"), Store::Value("Новое"));
+    EXPECT_EQ(stored(14, "family"), Store::Value("Фамилия14"));
+    EXPECT_EQ(stored(14, "name"), Store::Value("Имя14"));
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
 }
 
 struct FullRegisterTest : RecordEditingTest {
