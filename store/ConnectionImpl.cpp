@@ -68,6 +68,9 @@ void execSimple(sqlite3 *db, const std::string &sql)
 
 Statement::Statement(sqlite3 *db, const std::string &sql) : m_db(db)
 {
+    // SQLite stops reading at a NUL, so whatever followed it would silently not be run.
+    if (sql.find('\0') != std::string::npos)
+        throw Error(ErrorNumber::ProviderError, "Текст запроса содержит недопустимый символ (NUL).", kSource);
     const char *tail = nullptr;
     check(db, sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, &tail),
           "Ошибка в тексте запроса");

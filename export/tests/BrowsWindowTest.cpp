@@ -191,6 +191,31 @@ TEST_F(BrowsWindowTest, shouldLimitTheActToItsColumn)
     EXPECT_EQ(fieldText("txtAct").toStdString(), (full.left(100) + "01234" + full.mid(100, 150)).toStdString());
     EXPECT_EQ(window->form().text(Act), fieldText("txtAct"));
     EXPECT_EQ(act->textCursor().position(), 105);
+
+    // A line break counts as the two characters CR LF it is stored as.
+    typeInto("txtAct", full.left(254));
+    cursor.setPosition(100);
+    act->setTextCursor(cursor);
+    act->insertPlainText("\n");
+    EXPECT_EQ(fieldText("txtAct").toStdString(), full.left(254).toStdString());
+    typeInto("txtAct", full.left(253));
+    cursor.setPosition(100);
+    act->setTextCursor(cursor);
+    act->insertPlainText("\n");
+    EXPECT_EQ(window->form().text(Act).toStdString(), (full.left(100) + "\r\n" + full.mid(100, 153)).toStdString());
+}
+
+TEST_F(BrowsWindowTest, shouldStoreTheLineBreaksOfAMultiLineTextAsCrLf)
+{
+    storeTexts(1, 1, kStored);
+    openWindow();
+    typeInto("txtShapka", "Ректору\nпрофессору\n\nИванову");
+    click("cmdUpdate");
+
+    EXPECT_TRUE(box.shown().empty());
+    EXPECT_EQ(storedText(1, 1, "rector"), "Ректору\r\nпрофессору\r\n\r\nИванову");
+    openWindow();
+    EXPECT_EQ(fieldText("txtShapka"), "Ректору\nпрофессору\n\nИванову");
 }
 
 TEST_F(BrowsWindowTest, shouldNameEveryInputAndShowEveryLabelInBlue)

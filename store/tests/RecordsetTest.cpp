@@ -107,6 +107,9 @@ TEST_F(RecordsetTest, errorNumbersInTheirSituations)
          [&] { closed.open(kRegister, closedConnection, 2, 3, 1); }, ErrorNumber::ConnectionClosed},
         {"open with no connection", [&] { Recordset r; r.open(kRegister); }, ErrorNumber::ConnectionClosed},
         {"unknown field", [&] { rs.field("nope"); }, ErrorNumber::FieldNotFound},
+        {"a NUL inside the text",
+         [&] { Recordset r; r.open(std::string("select * from abitur\0 where 0", 29), cn, 2, 3, 1); },
+         ErrorNumber::ProviderError},
         {"two statements in one text",
          [&] { Recordset r; r.open("select 1; delete from abitur", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
     };
