@@ -6,12 +6,20 @@
 namespace Register {
 
 namespace {
+
 const char *const kKeyColumn = "kod_id";
+
+// The key's column, -1 when the record set is closed or has none.
+int keyColumn(const Store::Recordset &rs)
+{
+    return rs.state() == Store::Option::StateOpen ? rs.fieldIndex(kKeyColumn) : -1;
 }
+
+} // namespace
 
 int rowWithKey(const Store::Recordset &rs, const Store::Value &key)
 {
-    const int column = rs.fieldIndex(kKeyColumn);
+    const int column = keyColumn(rs);
     if (column < 0 || key.isNull())
         return 0;
     for (int row = 0; row < rs.recordCount(); ++row)
@@ -22,7 +30,7 @@ int rowWithKey(const Store::Recordset &rs, const Store::Value &key)
 
 Store::Value keyAt(const Store::Recordset &rs, int row)
 {
-    const int column = rs.fieldIndex(kKeyColumn);
+    const int column = keyColumn(rs);
     if (column < 0 || row < 1 || row > rs.recordCount())
         return {};
     return rs.cell(row - 1, column);

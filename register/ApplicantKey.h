@@ -11,11 +11,12 @@ namespace Register {
 // rows are read at different moments, and a row that has left the current search since shifts the
 // places of those after it. Rows are read in place; no record set moves.
 
-// The 1-based row of rs that holds the applicant with this key, 0 when none or when the rows
-// carry no key.
+// The 1-based row of rs that holds the applicant with this key, 0 when none, when the rows carry
+// no key or the record set is closed.
 int rowWithKey(const Store::Recordset &rs, const Store::Value &key);
 
-// The key of the applicant in the 1-based row of rs; Null when there is no such row or no key.
+// The key of the applicant in the 1-based row of rs; Null when there is no such row or no key,
+// or the record set is closed.
 Store::Value keyAt(const Store::Recordset &rs, int row);
 
 // The 1-based row of `to` holding the applicant of row `row` of `from`, 0 when `to` lacks him.

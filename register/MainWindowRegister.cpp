@@ -185,9 +185,18 @@ App::FailureHandler MainWindow::moveFailure()
 void MainWindow::onScroll(int value)
 {
     const App::FailureHandler failure = moveFailure();
-    if (m_state.rsAbitur.absolutePosition() != value) {
-        if (!App::runGuarded([&] { m_state.rsAbitur.setAbsolutePosition(value); }, failure))
-            return;
+    bool moved = false;
+    const bool there = App::runGuarded(
+        [&] {
+            if (m_state.rsAbitur.absolutePosition() != value) {
+                m_state.rsAbitur.setAbsolutePosition(value);
+                moved = true;
+            }
+        },
+        failure);
+    if (!there)
+        return;
+    if (moved) {
         // Once the register has moved, the window shows its row, which the editing buttons act
         // on, also when the grid has no row there (an applicant added outside the current search).
         App::runGuarded([&] { moveGrid(value); }, failure);

@@ -124,6 +124,19 @@ TEST_F(EmptyRegisterTest, deleteOnEmptyRegisterReportsAndReturnsToBrowsing)
     EXPECT_EQ(programEnds, 0);
 }
 
+TEST_F(NavigationTest, aRegisterThatCannotOpenReportsItsMovesAndEndsNothing)
+{
+    load();
+    state.sqlAbitur = "select * from nowhere;";
+    window->openFormKerlan(); // both record sets stay closed
+    ASSERT_FALSE(box.texts().isEmpty());
+    box.clear();
+    EXPECT_NO_THROW(hBase()->setValue(3));
+    ASSERT_FALSE(box.texts().isEmpty());
+    EXPECT_TRUE(box.texts()[0].contains("3704")) << box.texts()[0].toStdString();
+    EXPECT_EQ(programEnds, 0);
+}
+
 TEST_F(NavigationTest, openFormKerlanShowsFirstApplicantOfNewQuery)
 {
     load();
