@@ -1,5 +1,6 @@
 // Adding, changing and deleting applicants with the five editing buttons.
 #include "register/ApplicantFields.h"
+#include "register/ApplicantKey.h"
 #include "register/ChoiceList.h"
 #include "register/GridModel.h"
 #include "register/MainWindow.h"
@@ -23,15 +24,6 @@ int tableCount(const Store::Connection &connection)
     rs.open("select count(*) as n from abitur;", connection, Store::Option::OpenStatic, Store::Option::LockReadOnly,
             Store::Option::CmdText);
     return rs.field(0).toInt32();
-}
-
-// The 1-based row of rs whose column holds key, 0 when none; read in place, nothing moves.
-int rowWithKey(const Store::Recordset &rs, int column, const Store::Value &key)
-{
-    for (int row = 0; row < rs.recordCount(); ++row)
-        if (rs.cell(row, column) == key)
-            return row + 1;
-    return 0;
 }
 
 void putPlaceholder(QLineEdit *field, const QString &placeholder)
@@ -179,10 +171,9 @@ void MainWindow::clickChange()
             // The row is read afresh before the change opens; the fields keep what they show.
             // The applicant shown is found again by its key: the requery drops rows that have
             // left the current search, and the old position may then hold another applicant.
-            const int keyColumn = rs.fieldIndex("kod_id");
-            const Store::Value key = keyColumn >= 0 ? rs.field(keyColumn) : Store::Value();
+            const Store::Value key = keyAt(rs, rs.absolutePosition());
             rs.requery(Store::Option::Unspecified);
-            const int position = key.isNull() ? m_hBase->value() : rowWithKey(rs, keyColumn, key);
+            const int position = key.isNull() ? m_hBase->value() : rowWithKey(rs, key);
             if (position == 0) {
                 gone = true;
                 return;

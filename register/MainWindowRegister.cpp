@@ -1,4 +1,5 @@
 // Loading the register, moving through it, the choice lists and the grid.
+#include "register/ApplicantKey.h"
 #include "register/ChoiceList.h"
 #include "register/GridModel.h"
 #include "register/Lookups.h"
@@ -202,7 +203,9 @@ void MainWindow::onScroll(int value)
 
 void MainWindow::moveGrid(int position)
 {
-    m_state.rsGrid.setAbsolutePosition(position);
+    // The grid shows the register's applicant: the row with the same key, else the same place.
+    const int same = sameApplicantRow(m_state.rsAbitur, position, m_state.rsGrid);
+    m_state.rsGrid.setAbsolutePosition(same > 0 ? same : position);
     const int row = m_state.rsGrid.absolutePosition() - 1;
     if (row < 0 || row >= m_grid->rowCount())
         return;
@@ -253,7 +256,13 @@ void MainWindow::onGridRowChanged(int row)
         return;
     const App::FailureHandler ignore = App::ignoreFailure();
     App::runEachStep(ignore, {
-        [&] { m_hBase->setValue(m_state.rsGrid.absolutePosition()); },
+        [&] {
+            // The register's place of the applicant picked: the row with the same key, else the
+            // same place.
+            const int position = m_state.rsGrid.absolutePosition();
+            const int same = sameApplicantRow(m_state.rsGrid, position, m_state.rsAbitur);
+            m_hBase->setValue(same > 0 ? same : position);
+        },
         [&] { loadTxt(); },
         [&] { gridVid(); },
     });

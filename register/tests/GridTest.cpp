@@ -97,4 +97,24 @@ TEST_F(GridTest, disabledDuringAnAddAndTheNewApplicantIsItsLastRow)
     EXPECT_EQ(counter(), "Запись: 2 из 26");
 }
 
+TEST_F(GridTest, afterAChangeTookAnApplicantOutOfTheSearchTheGridAndTheRegisterAgree)
+{
+    load();
+    state.sqlAbitur = "select * from abitur where family like 'Фамилия1%' order by abitur.kod_id;";
+    window->openFormKerlan(); // applicants 1 and 10 to 19
+    hBase()->setValue(2);
+    button("cmdChange")->click();
+    text("txtFamily")->setText("Петров");
+    button("cmdOk")->click(); // the requeried grid drops him, the register holds him second
+
+    hBase()->setValue(5);
+    ASSERT_EQ(fields().first(), "Фамилия13");
+    EXPECT_EQ(grid()->currentIndex().siblingAtColumn(3).data().toString(), "Фамилия13");
+    clickRow(5);
+    EXPECT_EQ(fields().first(), "Фамилия15");
+    EXPECT_EQ(counter(), "Запись: 7 из 11");
+    EXPECT_EQ(grid()->currentIndex().row(), 5);
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+}
+
 } // namespace
