@@ -162,11 +162,6 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
         move(frame.topLeft());
     }
 
-    for (Register::ChoiceList *list : {m_cboPlata, m_cboForm, m_cboPrikaz, m_cboFacultet}) {
-        // The wheel must not hand a list the focus either (see eventFilter).
-        list->setFocusPolicy(Qt::StrongFocus);
-        list->installEventFilter(this);
-    }
     connect(m_cboPlata, &Register::ChoiceList::chosen, m_form, &BrowsForm::plataChosen);
     connect(m_cboForm, &Register::ChoiceList::chosen, m_form, &BrowsForm::formChosen);
     connect(m_cboPrikaz, &Register::ChoiceList::chosen, m_form, &BrowsForm::prikazChosen);
@@ -278,18 +273,6 @@ void BrowsWindow::showFlags()
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
-}
-
-bool BrowsWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // A wheel merely passing over a list must not pick another entry: for the payment and study
-    // lists that would load another pair and drop the texts being edited. A list with the focus
-    // turns as usual.
-    if (event->type() == QEvent::Wheel) {
-        if (auto *list = qobject_cast<QWidget *>(watched); list && !list->hasFocus())
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void BrowsWindow::keyPressEvent(QKeyEvent *event)

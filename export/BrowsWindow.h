@@ -47,7 +47,6 @@ public:
     BrowsForm &form() { return *m_form; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -2,11 +2,14 @@
 
 #include "store/Error.h"
 
+#include <QWheelEvent>
+
 namespace Register {
 
 ChoiceList::ChoiceList(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::activated, this, &ChoiceList::chosen);
 }
 
@@ -18,6 +21,15 @@ void ChoiceList::setListIndex(int position)
                            "Kerlan." + objectName().toStdString());
     setCurrentIndex(position);
     emit chosen(position);
+}
+
+void ChoiceList::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore(); // let the window behind scroll instead
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 } // namespace Register

@@ -7,6 +7,9 @@ namespace Register {
 // A pick-only drop-down list whose choice handler runs whenever code sets its selection and
 // whenever the user picks an entry, also the entry already selected (as the old list controls
 // did). Connect to chosen(); position -1 means no selection.
+//
+// A wheel merely passing over a list picks nothing and gives it no focus: picking runs handlers that
+// reload other lists or drop texts being edited. A list with the focus turns as usual.
 class ChoiceList : public QComboBox {
     Q_OBJECT
 public:
@@ -19,6 +22,9 @@ public:
 
 signals:
     void chosen(int position);
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
 };
 
 } // namespace Register

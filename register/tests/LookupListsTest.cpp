@@ -1,6 +1,10 @@
 // The main window's choice lists: filling, the current codes and the specialty cascade.
 #include "RegisterFixture.h"
 
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
 using namespace RegisterTest;
 
 namespace {
@@ -85,6 +89,33 @@ TEST_F(LookupListsTest, aReferenceTableWithoutRowsIsReportedAndTheOthersLoad)
     EXPECT_EQ(list("cboPrikaz")->count(), 0);
     EXPECT_EQ(list("cboPlata")->count(), 2);
     EXPECT_EQ(counter(), "Запись: 1 из 25");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LookupListsTest, aWheelPassingOverAListPicksNothingUntilTheListHasTheFocus)
+{
+    load();
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    Register::ChoiceList *faculty = list("cboFacultet");
+    QSignalSpy chosen(faculty, &Register::ChoiceList::chosen);
+    auto wheel = [&] {
+        QWheelEvent event(QPointF(5, 5), faculty->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(faculty, &event);
+    };
+    wheel();
+    EXPECT_EQ(faculty->currentIndex(), 0);
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_FALSE(faculty->hasFocus());
+    faculty->setFocus();
+    ASSERT_TRUE(faculty->hasFocus());
+    wheel();
+    EXPECT_EQ(faculty->currentIndex(), 1);
 }
 
 } // namespace
