@@ -1,5 +1,6 @@
 #include "app/Account.h"
 
+#include "platform/FilePrivacy.h"
 #include "store/Error.h"
 
 #include <QDir>
@@ -27,18 +28,12 @@ Account readAccount(const QSettings &settings)
                            "Учётная запись рабочей группы не настроена: задайте имя и пароль в настройках "
                            "программы (" + settings.fileName().toStdString() + ").",
                            kSource);
-#ifndef Q_OS_WIN
-    if (fileBased(settings)) {
-        const auto perms = QFileInfo(settings.fileName()).permissions();
-        if (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                     QFileDevice::WriteOther))
-            throw Store::Error(Store::ErrorNumber::ProviderError,
-                               "Файл настроек " + settings.fileName().toStdString() +
-                                   " доступен другим пользователям, поэтому пароль из него не принят. "
-                                   "Оставьте доступ к файлу только владельцу (chmod 600).",
-                               kSource);
-    }
-#endif
+    if (fileBased(settings) && Platform::othersCanAccess(settings.fileName()))
+        throw Store::Error(Store::ErrorNumber::ProviderError,
+                           "Файл настроек " + settings.fileName().toStdString() +
+                               " доступен другим пользователям, поэтому пароль из него не принят. "
+                               "Оставьте доступ к файлу только владельцу (chmod 600).",
+                           kSource);
     return Account{user.toStdString(), password.toString().toStdString()};
 }
 
@@ -52,13 +47,13 @@ void writeAccount(QSettings &settings, const QString &user, const QString &passw
         QFile file(settings.fileName());
         if (!file.exists() && file.open(QIODevice::WriteOnly))
             file.close();
-        QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Platform::restrictToOwner(settings.fileName());
     }
     settings.setValue(kUserKey, user);
     settings.setValue(kPasswordKey, password);
     settings.sync();
     if (fileBased(settings))
-        QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Platform::restrictToOwner(settings.fileName());
 }
 
 } // namespace App
