@@ -10,6 +10,10 @@ EditControls nextControls(const EditControls &before, EditStep step)
         c = EditControls{};
         break;
     case EditStep::Reopened:
+        // A reopen shows the first applicant of the new set, so an open add is abandoned: with only
+        // the save button turned off the window would be stuck with nothing to press.
+        if (c.update && !c.add)
+            return nextControls(before, EditStep::AddSaved);
         c.update = false;
         break;
     case EditStep::AddStarted:

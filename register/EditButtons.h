@@ -21,7 +21,7 @@ struct EditControls {
 // What just happened to the window.
 enum class EditStep {
     Loaded,    // the window's full load: the initial state
-    Reopened,  // the register reopened on a new query: only the save button goes off
+    Reopened,  // the register reopened on a new query: the save button goes off; an open add ends
     AddStarted,
     AddSaved,
     ChangeStarted,
@@ -30,7 +30,7 @@ enum class EditStep {
 };
 
 // The controls after a step, given the controls before it. A step changes only the controls it
-// is about; everything else keeps its state (an add interrupted by a reopen stays half-open).
+// is about; everything else keeps its state.
 EditControls nextControls(const EditControls &before, EditStep step);
 
 } // namespace Register

@@ -51,7 +51,10 @@ void MainWindow::applyControls(EditStep step)
 
 void MainWindow::myChangeFalse()
 {
+    const bool addOpen = m_controls.update && !m_controls.add;
     applyControls(EditStep::Reopened);
+    if (addOpen)
+        m_state.browseFlag = true; // the abandoned add leaves the grid moving the register again
 }
 
 void MainWindow::clearTxt()
@@ -69,7 +72,7 @@ void MainWindow::clickAdd()
                 m_box.tell(QStringLiteral("В реестре уже %1 абитуриентов: больше программа не вмещает. "
                                           "Нового абитуриента добавить нельзя.")
                                .arg(kMaxApplicants),
-                           App::MsgIcon::Exclamation);
+                           App::MsgIcon::Information);
                 return;
             }
             applyControls(EditStep::AddStarted);
@@ -91,7 +94,7 @@ bool MainWindow::prepareSave(std::int16_t &score)
     if (!parsed) {
         m_box.tell(QStringLiteral("Поле «Баллы»: нужно ввести целое число от 0 до %1. Запись не сохранена.")
                        .arg(kMaxScore),
-                   App::MsgIcon::Exclamation);
+                   App::MsgIcon::Information);
         m_txtKolBal->setFocus();
         return false;
     }

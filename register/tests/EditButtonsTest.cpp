@@ -30,10 +30,9 @@ const Transition kTransitions[] = {
     {"changeStartsFromBrowsing", kBrowsing, EditStep::ChangeStarted, kChanging},
     {"changeSavedReturnsToBrowsing", kChanging, EditStep::ChangeSaved, kBrowsing},
     {"deleteOnlyRestoresTheDefault", kBrowsing, EditStep::Deleted, kBrowsing},
-    // A reopen during an add only turns the save button off: the add stays half-open, with
-    // "Обновить" still the default but disabled.
-    {"reopenDuringAdd", kAdding, EditStep::Reopened,
-     {false, false, false, false, false, false, false, D::Update}},
+    // A reopen during an add abandons it: the window browses the new set (otherwise nothing could
+    // be pressed: "Добавить" off and "Обновить" turned off too).
+    {"reopenDuringAdd", kAdding, EditStep::Reopened, {true, false, true, true, false, true, true, D::Add}},
     {"reopenDuringChangeKeepsAccept", kChanging, EditStep::Reopened, kChanging},
     {"reopenWhileBrowsing", kBrowsing, EditStep::Reopened, kBrowsing},
     // "Принять" is left as it was by a save of a new applicant; the scroll bar by a change.

@@ -437,3 +437,28 @@ TEST_F(FullRegisterTest, theRegisterWorksAtItsLimitAndRefusesOneMore)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordEditingTest, aReopenDuringAnAddAbandonsItAndBrowsesTheNewSet)
+{
+    load();
+    click("cmdAdd");
+    text("txtFamily")->setText("Незаконченный");
+    window->openFormKerlan(); // what the prefix search and the reset do
+    EXPECT_FALSE(adding());
+    EXPECT_EQ(storedCount(), 25);
+    EXPECT_EQ(counter(), "Запись: 1 из 25");
+    EXPECT_EQ(fields().first(), "Фамилия1");
+    for (const char *name : {"cmdAdd", "cmdDel", "cmdChange"})
+        EXPECT_TRUE(button(name)->isEnabled()) << name;
+    EXPECT_FALSE(button("cmdUpdate")->isEnabled());
+    EXPECT_TRUE(hBase()->isEnabled());
+    EXPECT_TRUE(window->findChild<QTableView *>("dbBase")->isEnabled());
+    EXPECT_TRUE(state.browseFlag);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(adding()); // Enter presses "Добавить" again
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+}
+
+} // namespace
