@@ -112,6 +112,10 @@ TEST_F(RecordsetTest, errorNumbersInTheirSituations)
          ErrorNumber::ProviderError},
         {"two statements in one text",
          [&] { Recordset r; r.open("select 1; delete from abitur", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
+        {"a second statement after a comment",
+         [&] { Recordset r; r.open("select 1; /* x */ delete from abitur", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
+        {"a comment after the statement", [&] { Recordset r; r.open("select 1; -- count\n", cn, 2, 3, 1); }, 0},
+        {"a blank text", [&] { Recordset r; r.open(" ; ", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorOf(c.op), c.number) << c.name;
@@ -188,6 +192,44 @@ TEST_F(RecordsetTest, requerySeesRowsWrittenElsewhere)
     EXPECT_EQ(rs.recordCount(), 25);
     rs.requery(-1);
     EXPECT_EQ(rs.recordCount(), 27);
+}
+
+TEST_F(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
+{
+    rs.addNew();
+    rs.setField("family", "Новый");
+    EXPECT_EQ(errorOf([&] { rs.requery(-1); }), ErrorNumber::NotInThisState);
+    EXPECT_EQ(rs.field("family").toText(), "Новый");
+    rs.setField("name", "Имя");
+    rs.setField("otch", ".");
+    rs.setField("kol_bal", 0);
+    rs.update();
+    EXPECT_EQ(countRows("family = 'Новый'"), 1);
+
+    rs.moveFirst();
+    rs.setField("family", "Изменённая");
+    EXPECT_EQ(errorOf([&] { rs.requery(-1); }), ErrorNumber::NotInThisState);
+    rs.cancelUpdate();
+    rs.requery(-1);
+    EXPECT_EQ(rs.recordCount(), 26);
+    EXPECT_EQ(countRows("family = 'Изменённая'"), 0);
+}
+
+TEST_F(RecordsetTest, writesRefusedByTheFileAreExplainedInRussian)
+{
+    // A database that refuses writes (here by a pragma: the test may run with rights that a
+    // read-only file would not stop).
+    cn.execute("PRAGMA query_only = 1");
+    rs.setField("family", "Новая");
+    try {
+        rs.update();
+        ADD_FAILURE() << "a write to a read-only database succeeded";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.number(), ErrorNumber::ProviderError);
+        EXPECT_NE(e.description().find("Нет доступа на запись к файлу базы данных"), std::string::npos)
+            << e.description();
+    }
+    EXPECT_TRUE(rs.editing());
 }
 
 TEST_F(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
