@@ -16,9 +16,12 @@ const char *const kSource = "Kerlan.Store";
 
 // SQLite speaks English; its messages reach the user, so each is given in the program's
 // language. The messages that name a table, a column or a piece of query text keep that name;
-// any other message is described by its result code.
-std::string readableMessage(const std::string &message, int rc)
+// any other message is described by its result code. A trigger's RAISE text is the database's
+// own and is kept as written.
+std::string readableMessage(const std::string &message, int rc, int extendedRc)
 {
+    if (extendedRc == SQLITE_CONSTRAINT_TRIGGER)
+        return message;
     struct Known {
         const char *prefix;
         const char *before;
@@ -103,7 +106,8 @@ bool isBusy(int rc)
                     "База данных занята другой программой; повторите действие позже (" + context + ").", kSource);
     if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
         throw Error(ErrorNumber::ProviderError, "Файл не является базой данных Kerlan или повреждён.", kSource);
-    throw Error(ErrorNumber::ProviderError, context + ": " + readableMessage(message, rc), kSource);
+    throw Error(ErrorNumber::ProviderError, context + ": " + readableMessage(message, rc, db ? sqlite3_extended_errcode(db) : rc),
+                kSource);
 }
 
 void check(sqlite3 *db, int rc, const std::string &context)
