@@ -67,8 +67,9 @@ Store::Error currentError(std::exception_ptr thrown)
         return e;
     } catch (const std::bad_alloc &) {
         return Store::Error(7, "Недостаточно памяти.", "Kerlan");
-    } catch (const std::exception &e) {
-        return Store::Error(Store::ErrorNumber::ProviderError, e.what(), "Kerlan");
+    } catch (const std::exception &) {
+        // The library's own texts are English and say nothing a user can act on.
+        return Store::Error(Store::ErrorNumber::ProviderError, "Непредвиденная ошибка программы.", "Kerlan");
     } catch (...) {
         return Store::Error(51, "Внутренняя ошибка программы.", "Kerlan");
     }

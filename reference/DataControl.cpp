@@ -41,9 +41,17 @@ QPushButton *DataControl::addButton(const char *name, const QString &text, const
     auto *button = new QPushButton(text, this);
     button->setObjectName(QString::fromLatin1(name));
     button->setAccessibleName(accessibleName);
+    m_buttons.push_back({button, accessibleName});
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     button->setFixedWidth(24);
     return button;
+}
+
+void DataControl::setRowsName(const QString &rowsName)
+{
+    setAccessibleName(rowsName);
+    for (const auto &[button, move] : m_buttons)
+        button->setAccessibleName(rowsName + QStringLiteral(": ") + move.toLower());
 }
 
 QString DataControl::caption() const

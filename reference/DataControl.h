@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -30,6 +32,9 @@ public:
     DataControl(const QString &caption, App::FailureHandler onFailure, QWidget *parent = nullptr);
 
     QString caption() const;
+    // Names the control and its move buttons for a screen reader ("Записи областей: первая
+    // запись"), so that two data controls of one window can be told apart by their buttons.
+    void setRowsName(const QString &rowsName);
     void setRecordset(std::shared_ptr<Store::Recordset> recordset);
     const std::shared_ptr<Store::Recordset> &recordset() const { return m_recordset; }
     // The assigned record set; error 91 when none has been assigned yet.
@@ -56,6 +61,8 @@ private:
     std::shared_ptr<Store::Recordset> m_recordset;
     FieldBinding m_binding;
     QLabel *m_caption;
+    // The move buttons with the name each has on its own.
+    std::vector<std::pair<QPushButton *, QString>> m_buttons;
 };
 
 } // namespace Reference

@@ -66,7 +66,7 @@ void RegionsWindow::buildControls()
 
     m_adObl = new DataControl(QStringLiteral("Obl"), m_plainError, this);
     m_adObl->setObjectName(QStringLiteral("adObl"));
-    m_adObl->setAccessibleName(QStringLiteral("Записи областей"));
+    m_adObl->setRowsName(QStringLiteral("Записи областей"));
     App::placeTwips(m_adObl, 240, 1920, 3255, 375);
     m_adObl->binding().addMapping(m_txtKodObl, "kod_obl");
     m_adObl->binding().addMapping(m_txtNameObl, "obl");
@@ -89,7 +89,7 @@ void RegionsWindow::buildControls()
 
     m_adRaion = new DataControl(QStringLiteral("Adodc1"), m_plainError, this);
     m_adRaion->setObjectName(QStringLiteral("adRaion"));
-    m_adRaion->setAccessibleName(QStringLiteral("Записи районов"));
+    m_adRaion->setRowsName(QStringLiteral("Записи районов"));
     App::placeTwips(m_adRaion, 4560, 1800, 2655, 375);
 
     m_txtKodRaion = addField("txtKodRaion", QStringLiteral("Text1"), QStringLiteral("Код района"), 4560, 2280, 735, 375);

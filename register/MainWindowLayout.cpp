@@ -82,6 +82,7 @@ void MainWindow::buildControls()
     }
 
     m_tabData = named(new QTabWidget(client), "tabData");
+    m_tabData->setAccessibleName(QStringLiteral("Обязательные данные"));
     App::placeTwips(m_tabData, 120, 840, 6855, 2655);
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tabData_page0"));

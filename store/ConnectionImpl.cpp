@@ -14,9 +14,14 @@ namespace Store {
 namespace {
 const char *const kSource = "Kerlan.Store";
 
-// SQLite's most common messages in the program's language; the names they carry are kept.
-std::string readableMessage(const std::string &message)
+// SQLite speaks English; its messages reach the user, so each is given in the program's
+// language. The messages that name a table, a column or a piece of query text keep that name;
+// any other message is described by its result code. A trigger's RAISE text is the database's
+// own and is kept as written.
+std::string readableMessage(const std::string &message, int rc, int extendedRc)
 {
+    if (extendedRc == SQLITE_CONSTRAINT_TRIGGER)
+        return message;
     struct Known {
         const char *prefix;
         const char *before;
@@ -29,13 +34,62 @@ std::string readableMessage(const std::string &message)
         {"no such table: ", "в базе нет таблицы ", ""},
         {"no such column: ", "в базе нет поля ", ""},
         {"CHECK constraint failed: ", "значение не проходит проверку ", ""},
+        {"no such function: ", "в базе нет функции ", ""},
+        {"unrecognized token: ", "непонятный знак в тексте запроса: ", ""},
+        {"ambiguous column name: ", "поле названо неоднозначно: ", ""},
     };
     for (const Known &k : known) {
         const std::string prefix = k.prefix;
         if (message.compare(0, prefix.size(), prefix) == 0)
             return k.before + message.substr(prefix.size()) + k.after + ".";
     }
-    return message;
+    // "near "X": syntax error" names the place first.
+    const std::string nearPrefix = "near ";
+    const std::string syntaxSuffix = ": syntax error";
+    if (message.size() > nearPrefix.size() + syntaxSuffix.size() && message.compare(0, nearPrefix.size(), nearPrefix) == 0 &&
+        message.compare(message.size() - syntaxSuffix.size(), syntaxSuffix.size(), syntaxSuffix) == 0)
+        return "синтаксическая ошибка в тексте запроса рядом с " +
+               message.substr(nearPrefix.size(), message.size() - nearPrefix.size() - syntaxSuffix.size()) + ".";
+    if (message == "incomplete input")
+        return "текст запроса не закончен.";
+    if (message == "FOREIGN KEY constraint failed")
+        return "запись связана с записями другой таблицы.";
+    switch (rc & 0xFF) {
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return "нет прав на это действие с базой данных.";
+    case SQLITE_ABORT:
+    case SQLITE_INTERRUPT:
+        return "действие прервано.";
+    case SQLITE_NOMEM:
+        return "недостаточно памяти.";
+    case SQLITE_READONLY:
+        return "база данных открыта только для чтения, изменение не сохранено.";
+    case SQLITE_IOERR:
+        return "ошибка чтения или записи файла базы данных.";
+    case SQLITE_FULL:
+        return "на диске нет места, изменение не сохранено.";
+    case SQLITE_CANTOPEN:
+        return "не удаётся открыть файл базы данных.";
+    case SQLITE_PROTOCOL:
+        return "не удаётся заблокировать файл базы данных.";
+    case SQLITE_SCHEMA:
+        return "структура базы данных изменилась во время действия; повторите его.";
+    case SQLITE_TOOBIG:
+        return "значение слишком велико.";
+    case SQLITE_CONSTRAINT:
+        return "значение нарушает ограничение базы данных.";
+    case SQLITE_MISMATCH:
+        return "значение не подходит к типу поля.";
+    case SQLITE_RANGE:
+        return "неверный номер параметра запроса.";
+    case SQLITE_NOLFS:
+        return "файл базы данных слишком велик для этой системы.";
+    case SQLITE_ERROR:
+        return "ошибка в запросе к базе данных.";
+    default:
+        return "внутренняя ошибка базы данных (код " + std::to_string(rc) + ").";
+    }
 }
 
 bool isBusy(int rc)
@@ -52,25 +106,8 @@ bool isBusy(int rc)
                     "База данных занята другой программой; повторите действие позже (" + context + ").", kSource);
     if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
         throw Error(ErrorNumber::ProviderError, "Файл не является базой данных Kerlan или повреждён.", kSource);
-    // Failures of the file system rather than of the query: say so in the user's language.
-    switch (rc & 0xFF) {
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-        throw Error(ErrorNumber::ProviderError,
-                    "Нет доступа на запись к файлу базы данных или к его папке: изменения не сохранены (" +
-                        context + ").",
-                    kSource);
-    case SQLITE_FULL:
-        throw Error(ErrorNumber::ProviderError,
-                    "Изменения не сохранены: на диске нет места (" + context + ").", kSource);
-    case SQLITE_IOERR:
-        throw Error(ErrorNumber::ProviderError,
-                    "Ошибка чтения или записи файла базы данных (" + context + ").", kSource);
-    default:
-        break;
-    }
-    throw Error(ErrorNumber::ProviderError, context + ": " + readableMessage(message), kSource);
+    throw Error(ErrorNumber::ProviderError, context + ": " + readableMessage(message, rc, db ? sqlite3_extended_errcode(db) : rc),
+                kSource);
 }
 
 void check(sqlite3 *db, int rc, const std::string &context)

@@ -71,7 +71,8 @@ TEST(ErrorReporterTest, stepsResumeAfterAFailureAndReportThroughErrNum)
     EXPECT_EQ(ran, (std::vector<int>{1, 3, 5}));
     ASSERT_EQ(box.shown().size(), 2u);
     EXPECT_TRUE(box.shown()[0].text.startsWith("Дополнительная информация: "));
-    EXPECT_TRUE(box.shown()[1].text.contains("foreign"));
+    EXPECT_TRUE(box.shown()[1].text.contains("Непредвиденная ошибка программы."));
+    EXPECT_FALSE(box.shown()[1].text.contains("foreign"));
     EXPECT_EQ(state.errNum, Store::ErrorNumber::ProviderError);
     EXPECT_EQ(plainErrorText(Store::Error(3021, "Нет", "ADO")), "3021 Нет ADO");
 }

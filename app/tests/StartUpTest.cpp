@@ -3,6 +3,7 @@
 #include "app/StartUp.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
+#include "testsupport/Windows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,14 +17,6 @@ using TestSupport::ScriptedMessageBox;
 using TestSupport::TestDatabase;
 
 namespace {
-
-bool splashVisible()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "frmSplash" && w->isVisible())
-            return true;
-    return false;
-}
 
 // Stands in for the register window: records what its load saw.
 class FakeMainWindow : public QWidget, public MainWindowInterface {
@@ -48,7 +41,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override
     {
-        shownWithSplash = shownWithSplash || splashVisible();
+        shownWithSplash = shownWithSplash || TestSupport::topLevelVisible("frmSplash");
         QWidget::showEvent(e);
     }
 
@@ -99,7 +92,7 @@ TEST_F(StartUpTest, opensTheConnectionAndShowsTheMainWindowAfterTheSplash)
     EXPECT_TRUE(window.connectionOpenAtLoad);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.shownWithSplash);
-    EXPECT_FALSE(splashVisible());
+    EXPECT_FALSE(TestSupport::topLevelVisible("frmSplash"));
     EXPECT_EQ(state.cnBase.mode(), 3);
     EXPECT_EQ(state.cnBase.cursorLocation(), 3);
 }

@@ -5,6 +5,7 @@
 #include "app/ProgramState.h"
 #include "export/DocumentWriter.h"
 #include "export/ExportQuery.h"
+#include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
 #include "word/DocumentViewer.h"
 
@@ -20,14 +21,6 @@ public:
     void open(const QString &) override {}
 };
 
-class NoBox : public App::MessageBoxInterface {
-public:
-    App::MsgAnswer show(const QString &, const QString &, App::MsgIcon, App::MsgButtons) override
-    {
-        return App::MsgAnswer::Ok;
-    }
-};
-
 void WholeExport(benchmark::State &bench)
 {
     TestSupport::TestDatabase db(0);
@@ -41,7 +34,7 @@ void WholeExport(benchmark::State &bench)
     state.exportState.expPrikaz = QStringLiteral("на первый курс следующих абитуриентов:");
     state.exportState.expOsnov = QStringLiteral("Решение приёмной комиссии");
     NoViewer viewer;
-    NoBox box;
+    TestSupport::SilentMessageBox box;
     std::uint64_t seed = 1;
     Export::DocumentWriter writer(state, box, viewer, [&seed] { return seed++; });
     const QString sql = Export::exportQuery({1, 1, 0, 0, false, 0});

@@ -5,6 +5,7 @@
 #include "app/ProgramState.h"
 #include "register/ChoiceList.h"
 #include "register/MainWindow.h"
+#include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>
@@ -19,17 +20,6 @@
 
 namespace {
 
-// Counts messages instead of showing them: a benchmark run must show none.
-class SilentBox : public App::MessageBoxInterface {
-public:
-    App::MsgAnswer show(const QString &, const QString &, App::MsgIcon, App::MsgButtons) override
-    {
-        ++shown;
-        return App::MsgAnswer::No;
-    }
-    int shown = 0;
-};
-
 struct Register {
     explicit Register(int applicants) : db(applicants)
     {
@@ -41,7 +31,7 @@ struct Register {
     }
     TestSupport::TestDatabase db;
     App::ProgramState state;
-    SilentBox box;
+    TestSupport::SilentMessageBox box{App::MsgAnswer::No};
     std::unique_ptr<::Register::MainWindow> window;
 };
 
@@ -137,14 +127,3 @@ BENCHMARK(BM_FacultyPick)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangeSaved)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,6 +6,7 @@
 #include "register/MainWindow.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
+#include "testsupport/Windows.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,14 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool splashVisible()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == "frmSplash" && w->isVisible())
-            return true;
-    return false;
-}
 
 TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplicant)
 {
@@ -36,14 +29,14 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
         [] { return App::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password()}; },
         QString::fromStdString(db.folder().string()),
         window,
-        [&] { windowVisibleWithSplash = windowVisibleWithSplash || (window.isVisible() && splashVisible()); },
+        [&] { windowVisibleWithSplash = windowVisibleWithSplash || (window.isVisible() && TestSupport::topLevelVisible("frmSplash")); },
         {},
     };
     App::startUp(context);
 
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(splashVisible());
+    EXPECT_FALSE(TestSupport::topLevelVisible("frmSplash"));
     EXPECT_FALSE(windowVisibleWithSplash);
     EXPECT_TRUE(state.browseFlag);
     EXPECT_EQ(window.findChild<QLineEdit *>("txtFamily")->text(), "Фамилия1");

@@ -9,6 +9,7 @@
 #include "search/SearchWindows.h"
 #include "search/SurnameSearch.h"
 #include "store/Recordset.h"
+#include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>
@@ -22,17 +23,6 @@
 #include <memory>
 
 namespace {
-
-// Counts messages instead of showing them: a benchmark run must show none.
-class SilentBox : public App::MessageBoxInterface {
-public:
-    App::MsgAnswer show(const QString &, const QString &, App::MsgIcon, App::MsgButtons) override
-    {
-        ++shown;
-        return App::MsgAnswer::Ok;
-    }
-    int shown = 0;
-};
 
 // Records where the exact search moves the register; the register's own move is not measured.
 class PositionHost : public Register::RegisterHost {
@@ -54,7 +44,7 @@ struct Fixture {
     }
     TestSupport::TestDatabase db;
     App::ProgramState state;
-    SilentBox box;
+    TestSupport::SilentMessageBox box{App::MsgAnswer::Ok};
 };
 
 // One database per size for the whole run: building 32,767 rows is not what is measured.
@@ -119,14 +109,3 @@ BENCHMARK(BM_ExactSearchLastApplicant)->Arg(25)->Arg(32767)->Unit(benchmark::kMi
 BENCHMARK(BM_PrefixSearchInRegister)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

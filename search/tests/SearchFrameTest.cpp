@@ -20,7 +20,7 @@ TEST_F(SearchFrameTest, frameCarriesItsControls)
     auto *field = frame->findChild<QLineEdit *>("txtFamilyF");
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->text().isEmpty());
-    EXPECT_EQ(field->accessibleName(), "Фамилия");
+    EXPECT_EQ(field->accessibleName(), "Фамилия для поиска");
     auto *chk = frame->findChild<QCheckBox *>("chkFind");
     ASSERT_NE(chk, nullptr);
     EXPECT_EQ(chk->text(), "Расширенный поиск");

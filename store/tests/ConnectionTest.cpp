@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -167,3 +168,46 @@ TEST(ConnectionTest, opensFilesInAFolderWithACyrillicNameOrASemicolon)
 }
 
 } // namespace
+
+// SQLite's own messages are English; what reaches the user is Russian and keeps only the names and
+// the query text SQLite quotes.
+TEST(ConnectionTest, failingStatementsAreDescribedInRussian)
+{
+    struct Case {
+        const char *name;
+        const char *sql;
+        const char *says;
+        const char *kept; // quoted back from the statement, the only Latin text allowed
+    };
+    const Case cases[] = {
+        {"syntax", "SELEC 1", "синтаксическая ошибка в тексте запроса рядом с", "\"SELEC\""},
+        {"incomplete", "SELECT * FROM abitur WHERE", "текст запроса не закончен", ""},
+        {"unknownFunction", "SELECT nosuch(1)", "в базе нет функции", "nosuch"},
+        {"unknownTable", "SELECT * FROM nosuch", "в базе нет таблицы", "nosuch"},
+        {"duplicateKey", "INSERT INTO facultet VALUES (1, 'Второй')", "уже есть в другой записи", "facultet.kod_fac"},
+        {"readOnly", "INSERT INTO facultet VALUES (9, 'Девятый')", "только для чтения", ""},
+    };
+    TestDatabase db;
+    for (const Case &c : cases) {
+        Connection cn;
+        db.open(cn);
+        if (std::string(c.name) == "readOnly")
+            cn.execute("PRAGMA query_only = 1");
+        try {
+            cn.execute(c.sql);
+            ADD_FAILURE() << c.name << ": the statement ran";
+        } catch (const Error &e) {
+            std::string text = e.description();
+            EXPECT_NE(text.find(c.says), std::string::npos) << c.name << ": " << text;
+            if (const std::string kept = c.kept; !kept.empty()) {
+                const auto at = text.find(kept);
+                EXPECT_NE(at, std::string::npos) << c.name << ": " << text;
+                if (at != std::string::npos)
+                    text.erase(at, kept.size());
+            }
+            const bool latin = std::any_of(text.begin(), text.end(),
+                                           [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
+            EXPECT_FALSE(latin) << c.name << ": " << e.description();
+        }
+    }
+}

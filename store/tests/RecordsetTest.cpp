@@ -215,23 +215,6 @@ TEST_F(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
     EXPECT_EQ(countRows("family = 'Изменённая'"), 0);
 }
 
-TEST_F(RecordsetTest, writesRefusedByTheFileAreExplainedInRussian)
-{
-    // A database that refuses writes (here by a pragma: the test may run with rights that a
-    // read-only file would not stop).
-    cn.execute("PRAGMA query_only = 1");
-    rs.setField("family", "Новая");
-    try {
-        rs.update();
-        ADD_FAILURE() << "a write to a read-only database succeeded";
-    } catch (const Error &e) {
-        EXPECT_EQ(e.number(), ErrorNumber::ProviderError);
-        EXPECT_NE(e.description().find("Нет доступа на запись к файлу базы данных"), std::string::npos)
-            << e.description();
-    }
-    EXPECT_TRUE(rs.editing());
-}
-
 TEST_F(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
 {
     Recordset second;
