@@ -2,6 +2,7 @@
 
 #include "store/ConnectionImpl.h"
 #include "store/Error.h"
+#include "store/TextFold.h"
 #include "store/Utf8Path.h"
 #include "store/Schema.h"
 #include "store/Workgroup.h"
@@ -26,12 +27,6 @@ std::string trim(const std::string &s)
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 // "key=value;key=value" with keys compared without regard to case, as OLE DB does. The file
 // paths are put in unquoted, so a ";" inside a folder name is taken as part of the value when
 // what follows it is not a further "key=value".
@@ -44,7 +39,7 @@ std::map<std::string, std::string> parseConnectionText(const std::string &text)
         const std::string part = text.substr(start, end - start);
         const auto eq = part.find('=');
         if (eq != std::string::npos)
-            raw.emplace_back(lower(trim(part.substr(0, eq))), part.substr(eq + 1));
+            raw.emplace_back(lowerAscii(trim(part.substr(0, eq))), part.substr(eq + 1));
         else if (!raw.empty() && !part.empty())
             raw.back().second += ";" + part;
         else if (!trim(part).empty())
@@ -95,7 +90,7 @@ void Connection::open(const std::string &connectionText, const std::string &user
         const auto it = parts.find(key);
         return it == parts.end() ? std::string() : it->second;
     };
-    const std::string provider = lower(get("provider"));
+    const std::string provider = lowerAscii(get("provider"));
     if (provider != "microsoft.jet.oledb.4.0")
         throw Error(ErrorNumber::ProviderError, "Неизвестный поставщик данных в строке подключения.", kSource);
     const std::string database = get("data source");

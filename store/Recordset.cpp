@@ -2,6 +2,7 @@
 
 #include "store/ConnectionImpl.h"
 #include "store/Error.h"
+#include "store/TextFold.h"
 
 #include <sqlite3.h>
 
@@ -17,18 +18,6 @@ const char *const kSource = "Kerlan.Store";
 [[noreturn]] void raise(std::int32_t number, const std::string &description)
 {
     throw Error(number, description, kSource);
-}
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
 }
 
 std::string quoteIdentifier(const std::string &name)
@@ -69,7 +58,7 @@ void describeType(const char *decl, ColumnInfo &info)
 {
     if (!decl)
         return;
-    const std::string t = upper(decl);
+    const std::string t = upperAscii(decl);
     if (t.find("INT") != std::string::npos) {
         if (t.find("SMALLINT") != std::string::npos || t.find("TINYINT") != std::string::npos)
             info.kind = Kind::Int16;
@@ -149,7 +138,7 @@ RowCondition rowCondition(sqlite3 *db, const RecordsetData &data, const std::vec
     for (const auto &key : keys) {
         bool found = false;
         for (std::size_t i = 0; i < data.columns.size(); ++i) {
-            if (data.columns[i].table == table && lower(data.columns[i].origin) == lower(key)) {
+            if (data.columns[i].table == table && lowerAscii(data.columns[i].origin) == lowerAscii(key)) {
                 use.insert(i);
                 found = true;
                 break;
@@ -167,7 +156,7 @@ RowCondition rowCondition(sqlite3 *db, const RecordsetData &data, const std::vec
     RowCondition cond;
     std::set<std::string> done;
     for (std::size_t i : use) {
-        const std::string origin = lower(data.columns[i].origin);
+        const std::string origin = lowerAscii(data.columns[i].origin);
         if (!done.insert(origin).second)
             continue;
         if (!cond.sql.empty())
@@ -190,7 +179,7 @@ std::string singleTable(const RecordsetData &data)
             continue;
         if (table.empty())
             table = c.table;
-        else if (lower(table) != lower(c.table))
+        else if (lowerAscii(table) != lowerAscii(c.table))
             raise(ErrorNumber::NotUpdatable, "Набор записей построен по нескольким таблицам; строку нельзя удалить.");
     }
     if (table.empty())
@@ -433,9 +422,9 @@ std::string Recordset::fieldName(int index) const
 int Recordset::fieldIndex(const std::string &name) const
 {
     requireOpen();
-    const std::string wanted = lower(name);
+    const std::string wanted = lowerAscii(name);
     for (std::size_t i = 0; i < m_data->columns.size(); ++i)
-        if (lower(m_data->columns[i].name) == wanted)
+        if (lowerAscii(m_data->columns[i].name) == wanted)
             return static_cast<int>(i);
     return -1;
 }
@@ -532,7 +521,7 @@ void Recordset::update()
         changed.insert(i);
         if (table.empty())
             table = data.columns[i].table;
-        else if (lower(table) != lower(data.columns[i].table))
+        else if (lowerAscii(table) != lowerAscii(data.columns[i].table))
             raise(ErrorNumber::NotUpdatable, "Изменены поля разных таблиц; такую запись сохранить нельзя.");
     }
 
@@ -560,7 +549,7 @@ void Recordset::update()
         std::string select;
         std::vector<std::size_t> mapped;
         for (std::size_t i = 0; i < data.columns.size(); ++i) {
-            if (lower(data.columns[i].table) != lower(table))
+            if (lowerAscii(data.columns[i].table) != lowerAscii(table))
                 continue;
             select += (select.empty() ? "" : ", ") + quoteIdentifier(data.columns[i].origin);
             mapped.push_back(i);

@@ -3,8 +3,10 @@
 #include "store/Error.h"
 
 #include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cstring>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -41,11 +43,17 @@ bool Value::parseNumber(const std::string &text, double &out)
         --e;
     if (b == e)
         return false;
-    const std::string body = text.substr(b, e - b);
+    std::string body = text.substr(b, e - b);
     // Only plain decimal notation: no hexadecimal, infinity or NaN spellings that strtod accepts.
     for (char c : body) {
         if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'))
             return false;
+    }
+    // Stored and typed numbers use a decimal point, while strtod reads the decimal separator of the
+    // C library's current locale (a comma in a Russian one, which Qt installs on Unix).
+    if (const char *point = std::localeconv()->decimal_point; point && std::string(point) != ".") {
+        for (std::size_t at = body.find('.'); at != std::string::npos; at = body.find('.', at + std::strlen(point)))
+            body.replace(at, 1, point);
     }
     errno = 0;
     char *end = nullptr;
@@ -67,9 +75,10 @@ std::string Value::toText() const
         const double d = std::get<double>(m_data);
         if (d == std::floor(d) && std::fabs(d) < 1e15)
             return std::to_string(static_cast<std::int64_t>(d));
+        // Fifteen significant digits with a decimal point, whatever the locale.
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.15g", d);
-        return buf;
+        const auto written = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+        return std::string(buf, written.ptr);
     }
     case Type::Text:
         return std::get<std::string>(m_data);

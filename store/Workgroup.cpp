@@ -1,6 +1,7 @@
 #include "store/Workgroup.h"
 
 #include "store/Error.h"
+#include "store/TextFold.h"
 #include "store/Utf8Path.h"
 
 #include <sodium.h>
@@ -21,12 +22,6 @@ void initSodium()
 {
     if (sodium_init() < 0)
         throw Error(ErrorNumber::ProviderError, "Не удалось инициализировать библиотеку шифрования.", kSource);
-}
-
-std::string lowerAscii(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
 }
 
 bool validUser(const std::string &user)

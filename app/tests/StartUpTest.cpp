@@ -67,7 +67,7 @@ struct StartUpTest : ::testing::Test {
             state,
             box,
             [this] { return Account{TestDatabase::user(), password}; },
-            QString::fromStdString(db.folder().string()),
+            QString::fromStdString(TestSupport::utf8(db.folder())),
             window,
             [this] { splashTexts << (splash ? splash->info() : QString("<none>")); },
             [this](Splash &s) {

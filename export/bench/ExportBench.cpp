@@ -29,7 +29,7 @@ void WholeExport(benchmark::State &bench)
     TestSupport::TestDatabase::addApplicants(state.cnBase, 1, static_cast<int>(bench.range(0)));
     // Every applicant in one pair, so the document lists them all.
     state.cnBase.execute("UPDATE abitur SET kod_oplat = 1, kod_form = 1");
-    state.programFolder = QString::fromStdString(db.folder().string());
+    state.programFolder = QString::fromStdString(TestSupport::utf8(db.folder()));
     state.exportState.ballFlag = 1;
     state.exportState.expPrikaz = QStringLiteral("на первый курс следующих абитуриентов:");
     state.exportState.expOsnov = QStringLiteral("Решение приёмной комиссии");

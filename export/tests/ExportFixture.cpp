@@ -13,7 +13,7 @@ namespace ExportTest {
 ExportFixture::ExportFixture()
 {
     db.open(state.cnBase);
-    state.programFolder = QString::fromStdString(db.folder().string());
+    state.programFolder = QString::fromStdString(TestSupport::utf8(db.folder()));
     Register::SprFacultet(state);
     Register::SprFormObuch(state);
     Register::SprOplata(state);

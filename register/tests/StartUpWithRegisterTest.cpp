@@ -27,7 +27,7 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
         state,
         box,
         [] { return App::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password()}; },
-        QString::fromStdString(db.folder().string()),
+        QString::fromStdString(TestSupport::utf8(db.folder())),
         window,
         [&] { windowVisibleWithSplash = windowVisibleWithSplash || (window.isVisible() && TestSupport::topLevelVisible("frmSplash")); },
         {},

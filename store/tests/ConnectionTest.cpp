@@ -111,7 +111,7 @@ TEST(ConnectionTest, lockedDatabaseGivesAClearErrorAndStaysUnchanged)
     TestDatabase db(2);
     const std::string before = readAll(db.databasePath());
     sqlite3 *holder = nullptr;
-    ASSERT_EQ(sqlite3_open(db.databasePath().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(TestSupport::utf8(db.databasePath()).c_str(), &holder), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     const Error e = openError(db);
     EXPECT_NE(e.description().find("занята другой программой"), std::string::npos) << e.description();
@@ -126,9 +126,9 @@ TEST(ConnectionTest, workgroupStoresNoPasswordAndRefusesOverwrite)
     const std::string text = readAll(db.workgroupPath());
     EXPECT_EQ(text.find(TestDatabase::password()), std::string::npos);
     EXPECT_NE(text.find("$argon2"), std::string::npos);
-    EXPECT_THROW(Workgroup::create(db.workgroupPath().string(), "x", "y", Workgroup::HashCost::Minimal), Error);
+    EXPECT_THROW(Workgroup::create(TestSupport::utf8(db.workgroupPath()), "x", "y", Workgroup::HashCost::Minimal), Error);
     EXPECT_EQ(readAll(db.workgroupPath()), text);
-    EXPECT_THROW(createDatabase(db.databasePath().string()), Error);
+    EXPECT_THROW(createDatabase(TestSupport::utf8(db.databasePath())), Error);
 }
 
 TEST(ConnectionTest, connectionTextNeedsTheJetProviderAndBothFiles)

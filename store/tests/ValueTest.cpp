@@ -3,9 +3,45 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 using namespace Store;
 
 namespace {
+
+// The widget toolkit takes the user's locale for the C library at start-up on Unix; a Russian
+// locale writes and reads numbers with a decimal comma.
+class CommaLocale {
+public:
+    CommaLocale()
+    {
+        m_old = std::setlocale(LC_NUMERIC, nullptr);
+        for (const char *name : {"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "Russian_Russia.1251"})
+            if (std::setlocale(LC_NUMERIC, name)) {
+                m_active = true;
+                break;
+            }
+    }
+    ~CommaLocale() { std::setlocale(LC_NUMERIC, m_old.c_str()); }
+    bool active() const { return m_active; }
+
+private:
+    std::string m_old;
+    bool m_active = false;
+};
+
+TEST(ValueTest, numbersAreReadAndWrittenWithAPointWhateverTheLocale)
+{
+    const CommaLocale locale;
+    if (!locale.active())
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    EXPECT_EQ(Value("4.5").toDouble(), 4.5);
+    EXPECT_EQ(Value("-1.25e2").toDouble(), -125.0);
+    EXPECT_EQ(Value(4.5).toText(), "4.5");
+    EXPECT_EQ(Value(0.1).toText(), "0.1");
+    EXPECT_THROW(Value("4,5").toDouble(), Error);
+}
 
 TEST(ValueTest, conversionsRaiseTheNumbersCallersTellApart)
 {

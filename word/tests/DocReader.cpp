@@ -1,5 +1,7 @@
 #include "DocReader.h"
 
+#include "store/Utf8Path.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -181,7 +183,7 @@ std::vector<FkpEntry> readFkps(const Bytes &word, const Bytes &table, std::uint3
 
 std::vector<std::uint8_t> readFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Store::utf8Path(path), std::ios::binary);
     if (!in)
         throw ReadError("cannot open " + path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
