@@ -65,6 +65,16 @@ TEST(ConnectionTest, refusedAccountGivesAuthenticationError)
     EXPECT_EQ(openError(db, "tester", "wrong").number(), ErrorNumber::AuthFailed);
     EXPECT_EQ(openError(db, "nobody", "secret").number(), ErrorNumber::AuthFailed);
     EXPECT_EQ(openError(db, "", "").number(), ErrorNumber::AuthFailed);
+
+    // The same accounts after the file went through a Windows editor (CR LF line ends).
+    std::string text = readAll(db.workgroupPath()), crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    writeAll(db.workgroupPath(), crlf);
+    Connection c;
+    c.open(db.connectionText(), TestDatabase::user(), TestDatabase::password(), -1);
+    EXPECT_EQ(c.state(), Option::StateOpen);
+    EXPECT_EQ(openError(db, "tester", "wrong").number(), ErrorNumber::AuthFailed);
 }
 
 TEST(ConnectionTest, missingOrForeignWorkgroupFileIsAClearError)
