@@ -27,21 +27,28 @@ std::string trim(const std::string &s)
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-// "key=value;key=value" with keys compared without regard to case, as OLE DB does.
+// "key=value;key=value" with keys compared without regard to case, as OLE DB does. The file
+// paths are put in unquoted, so a ";" inside a folder name is taken as part of the value when
+// what follows it is not a further "key=value".
 std::map<std::string, std::string> parseConnectionText(const std::string &text)
 {
-    std::map<std::string, std::string> out;
+    std::vector<std::pair<std::string, std::string>> raw;
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto end = std::min(text.find(';', start), text.size());
         const std::string part = text.substr(start, end - start);
         const auto eq = part.find('=');
         if (eq != std::string::npos)
-            out[lowerAscii(trim(part.substr(0, eq)))] = trim(part.substr(eq + 1));
+            raw.emplace_back(lowerAscii(trim(part.substr(0, eq))), part.substr(eq + 1));
+        else if (!raw.empty() && !part.empty())
+            raw.back().second += ";" + part;
         else if (!trim(part).empty())
             throw Error(ErrorNumber::InvalidArgument, "Неверная строка подключения.", kSource);
         start = end + 1;
     }
+    std::map<std::string, std::string> out;
+    for (const auto &[key, value] : raw)
+        out[key] = trim(value);
     return out;
 }
 } // namespace

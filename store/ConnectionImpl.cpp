@@ -129,13 +129,22 @@ Statement::Statement(sqlite3 *db, const std::string &sql) : m_db(db)
     const char *tail = nullptr;
     check(db, sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, &tail),
           "Ошибка в тексте запроса");
-    // One statement per text: whatever follows the first statement must be blank or ";".
-    for (const char *p = tail; p && *p; ++p) {
-        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';') {
+    // One statement per text: whatever follows the first statement may hold blanks, ";" and
+    // comments, but nothing that SQLite would read as a further statement.
+    const char *const end = sql.c_str() + sql.size();
+    while (tail && tail < end) {
+        sqlite3_stmt *next = nullptr;
+        const char *rest = nullptr;
+        const int rc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &next, &rest);
+        sqlite3_finalize(next);
+        if (rc != SQLITE_OK || next) {
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
             throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
         }
+        if (!rest || rest <= tail)
+            break;
+        tail = rest;
     }
     if (!m_stmt)
         throw Error(ErrorNumber::ProviderError, "Пустой текст запроса.", kSource);

@@ -16,6 +16,7 @@ inline constexpr std::int32_t InvalidUseOfNull = 94;      // a Null read where a
 inline constexpr std::int32_t InvalidArgument = 3001;     // bad option value or position out of range
 inline constexpr std::int32_t NoCurrentRow = 3021;        // BOF or EOF, or the current row was deleted
 inline constexpr std::int32_t FieldNotFound = 3265;       // no column of that name in the record set
+inline constexpr std::int32_t NotInThisState = 3219;      // operation not allowed while a row is being edited
 inline constexpr std::int32_t ObjectClosed = 3704;        // operation on a closed record set
 inline constexpr std::int32_t ConnectionClosed = 3709;    // closed or invalid connection
 inline constexpr std::int32_t NotUpdatable = 3251;        // the record set cannot write this column or row

@@ -628,6 +628,10 @@ void Recordset::requery(int options)
 {
     (void)options;
     requireOpen();
+    // Reading the rows again would silently drop the row being added or changed.
+    if (m_edit != Edit::None)
+        raise(ErrorNumber::NotInThisState,
+              "Операция недопустима во время добавления или изменения записи: сохраните или отмените её.");
     load();
 }
 

@@ -68,6 +68,7 @@ public:
     void cancelUpdate();
     bool editing() const;
     void deleteCurrent(int affect = Option::AffectCurrent);
+    // Runs the source again; refused (3219) while a row is being added or changed.
     void requery(int options = Option::Unspecified);
     void cancel();
     // A further record set over the same rows with a position of its own.

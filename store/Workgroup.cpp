@@ -68,11 +68,19 @@ void verify(const std::string &path, const std::string &user, const std::string 
         throw Error(ErrorNumber::ProviderError,
                     "Не найден или недоступен файл рабочей группы: " + path, kSource);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader)
+    // A file passed through a Windows editor or copy has CR LF line ends; the CR is not data.
+    const auto readLine = [&in, &line] {
+        if (!std::getline(in, line))
+            return false;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return true;
+    };
+    if (!readLine() || line != kHeader)
         throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.",
                     kSource);
     const std::string wanted = lowerAscii(user);
-    while (std::getline(in, line)) {
+    while (readLine()) {
         const auto tab = line.find('\t');
         if (tab == std::string::npos)
             continue;

@@ -4,5 +4,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/setup.sh" "$root/build-tests" Debug
 export QT_QPA_PLATFORM=offscreen
+# A fresh machine often has no locale set (POSIX, ASCII); the tests read documents back through
+# programs that write their text in the locale's encoding, and the texts are Russian.
+if [[ "$(locale charmap 2>/dev/null)" != "UTF-8" ]]; then
+    export LC_ALL=C.UTF-8
+fi
 cd "$root/build-tests"
 ctest --output-on-failure -j"$(nproc)" --timeout 600

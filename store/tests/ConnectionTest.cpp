@@ -65,6 +65,16 @@ TEST(ConnectionTest, refusedAccountGivesAuthenticationError)
     EXPECT_EQ(openError(db, "tester", "wrong").number(), ErrorNumber::AuthFailed);
     EXPECT_EQ(openError(db, "nobody", "secret").number(), ErrorNumber::AuthFailed);
     EXPECT_EQ(openError(db, "", "").number(), ErrorNumber::AuthFailed);
+
+    // The same accounts after the file went through a Windows editor (CR LF line ends).
+    std::string text = readAll(db.workgroupPath()), crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    writeAll(db.workgroupPath(), crlf);
+    Connection c;
+    c.open(db.connectionText(), TestDatabase::user(), TestDatabase::password(), -1);
+    EXPECT_EQ(c.state(), Option::StateOpen);
+    EXPECT_EQ(openError(db, "tester", "wrong").number(), ErrorNumber::AuthFailed);
 }
 
 TEST(ConnectionTest, missingOrForeignWorkgroupFileIsAClearError)
@@ -149,18 +159,22 @@ TEST(ConnectionTest, connectionTextNeedsTheJetProviderAndBothFiles)
 
 namespace {
 
-TEST(ConnectionTest, opensFilesInAFolderWithACyrillicName)
+TEST(ConnectionTest, opensFilesInAFolderWithACyrillicNameOrASemicolon)
 {
     TestDatabase scratch(0);
-    const auto folder = scratch.folder() / std::filesystem::path(u8"Приёмная комиссия");
-    std::filesystem::create_directories(folder / "data");
-    const std::string database = TestSupport::utf8(folder / "data" / "pk_base.mdb");
-    const std::string workgroup = TestSupport::utf8(folder / "system.mdw");
-    createDatabase(database);
-    Workgroup::create(workgroup, "clerk", "пароль", Workgroup::HashCost::Minimal);
-    Connection c;
-    c.open(TestSupport::connectionTextFor(folder / "data" / "pk_base.mdb", folder / "system.mdw"), "clerk", "пароль");
-    EXPECT_EQ(c.state(), Option::StateOpen);
+    // The paths go into the connection text unquoted, so a ";" in a folder's name is part of it.
+    for (const char8_t *name : {u8"Приёмная комиссия", u8"база;2024", u8"a; b;"}) {
+        const auto folder = scratch.folder() / std::filesystem::path(name);
+        std::filesystem::create_directories(folder / "data");
+        const std::string database = TestSupport::utf8(folder / "data" / "pk_base.mdb");
+        const std::string workgroup = TestSupport::utf8(folder / "system.mdw");
+        createDatabase(database);
+        Workgroup::create(workgroup, "clerk", "пароль с пробелом", Workgroup::HashCost::Minimal);
+        Connection c;
+        c.open(TestSupport::connectionTextFor(folder / "data" / "pk_base.mdb", folder / "system.mdw"), "clerk",
+               "пароль с пробелом");
+        EXPECT_EQ(c.state(), Option::StateOpen) << database;
+    }
 }
 
 } // namespace

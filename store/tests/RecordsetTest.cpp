@@ -112,6 +112,10 @@ TEST_F(RecordsetTest, errorNumbersInTheirSituations)
          ErrorNumber::ProviderError},
         {"two statements in one text",
          [&] { Recordset r; r.open("select 1; delete from abitur", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
+        {"a second statement after a comment",
+         [&] { Recordset r; r.open("select 1; /* x */ delete from abitur", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
+        {"a comment after the statement", [&] { Recordset r; r.open("select 1; -- count\n", cn, 2, 3, 1); }, 0},
+        {"a blank text", [&] { Recordset r; r.open(" ; ", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorOf(c.op), c.number) << c.name;
@@ -188,6 +192,27 @@ TEST_F(RecordsetTest, requerySeesRowsWrittenElsewhere)
     EXPECT_EQ(rs.recordCount(), 25);
     rs.requery(-1);
     EXPECT_EQ(rs.recordCount(), 27);
+}
+
+TEST_F(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
+{
+    rs.addNew();
+    rs.setField("family", "Новый");
+    EXPECT_EQ(errorOf([&] { rs.requery(-1); }), ErrorNumber::NotInThisState);
+    EXPECT_EQ(rs.field("family").toText(), "Новый");
+    rs.setField("name", "Имя");
+    rs.setField("otch", ".");
+    rs.setField("kol_bal", 0);
+    rs.update();
+    EXPECT_EQ(countRows("family = 'Новый'"), 1);
+
+    rs.moveFirst();
+    rs.setField("family", "Изменённая");
+    EXPECT_EQ(errorOf([&] { rs.requery(-1); }), ErrorNumber::NotInThisState);
+    rs.cancelUpdate();
+    rs.requery(-1);
+    EXPECT_EQ(rs.recordCount(), 26);
+    EXPECT_EQ(countRows("family = 'Изменённая'"), 0);
 }
 
 TEST_F(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -84,17 +85,34 @@ int main(int argc, char **argv)
 
     std::string password;
     std::cerr << "Password for " << user.toStdString() << ": " << std::flush;
-    if (!std::getline(std::cin, password) || password.empty()) {
+    const bool gotLine = static_cast<bool>(std::getline(std::cin, password));
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    if (!gotLine || password.empty()) {
         std::cerr << "\nkerlan-initdb: no password on standard input; nothing was changed.\n";
         return 1;
     }
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
 
+    // A run that fails part-way removes what it made, so that it can simply be run again.
+    const bool folderExisted = QFileInfo::exists(folder);
+    const bool dataDirExisted = QFileInfo::exists(dataDir);
+    bool madeDatabase = false, madeWorkgroup = false;
+    const auto undo = [&] {
+        if (madeWorkgroup)
+            QFile::remove(workgroup);
+        if (madeDatabase)
+            QFile::remove(database);
+        if (!dataDirExisted)
+            QDir().rmdir(dataDir);
+        if (!folderExisted)
+            QDir().rmdir(folder);
+    };
     try {
         QDir().mkpath(dataDir);
         Store::createDatabase(database.toStdString());
+        madeDatabase = true;
         Store::Workgroup::create(workgroup.toStdString(), user.toStdString(), password);
+        madeWorkgroup = true;
         Store::Connection connection;
         connection.open(App::connectionText(database, workgroup).toStdString(), user.toStdString(), password);
         Tools::fillReference(connection);
@@ -102,10 +120,19 @@ int main(int argc, char **argv)
         if (saveSettings) {
             QSettings settings;
             App::writeAccount(settings, user, QString::fromStdString(password));
+            if (settings.status() != QSettings::NoError)
+                throw Store::Error(Store::ErrorNumber::ProviderError,
+                                   "не удалось записать настройки " + settings.fileName().toStdString(),
+                                   "kerlan-initdb");
             std::cerr << "Account stored in " << settings.fileName().toStdString() << "\n";
         }
     } catch (const Store::Error &e) {
-        std::cerr << "kerlan-initdb: " << e.description() << "\n";
+        undo();
+        std::cerr << "kerlan-initdb: " << e.description() << "\nkerlan-initdb: nothing was changed.\n";
+        return 1;
+    } catch (const std::exception &e) {
+        undo();
+        std::cerr << "kerlan-initdb: " << e.what() << "\nkerlan-initdb: nothing was changed.\n";
         return 1;
     }
     std::cerr << "Created " << database.toStdString() << " with " << applicants << " applicants, and "

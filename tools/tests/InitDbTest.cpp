@@ -1,0 +1,95 @@
+// kerlan-initdb run as the installer runs it: a separate process, the password on standard input.
+#include "store/Connection.h"
+#include "store/Recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct InitDbRun {
+    int exitCode;
+    QString errors;
+};
+
+InitDbRun initdb(const QTemporaryDir &home, const QStringList &args, const QByteArray &input)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path()); // --save-settings writes here, not to the user's settings
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KERLAN_INITDB), args);
+    EXPECT_TRUE(p.waitForStarted());
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(InitDbTest, badInputIsRefusedAndLeavesNothingBehind)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("kerlan"));
+    struct Case {
+        const char *name;
+        QStringList args;
+        QByteArray input;
+    } cases[] = {
+        {"no folder", {}, "x\n"},
+        {"empty standard input", {folder}, ""},
+        {"an empty line", {folder}, "\r\n"},
+        {"a number missing", {folder, QStringLiteral("--applicants")}, "x\n"},
+        {"too many applicants", {folder, QStringLiteral("--applicants"), QStringLiteral("40000")}, "x\n"},
+        {"an unknown option", {folder, QStringLiteral("--force")}, "x\n"},
+        {"a user name the workgroup file cannot hold", {folder, QStringLiteral("--user"), QStringLiteral("a\tb")},
+         "x\n"},
+    };
+    for (const auto &c : cases) {
+        const InitDbRun run = initdb(home, c.args, c.input);
+        EXPECT_NE(run.exitCode, 0) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(folder)) << c.name << ": " << run.errors.toStdString();
+    }
+}
+
+TEST(InitDbTest, takesAPasswordWithBlanksAndCyrillicAndNeverOverwrites)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("Приёмная комиссия"));
+    const QByteArray password = " пароль с пробелами ";
+    ASSERT_EQ(initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("3"), QStringLiteral("--user"),
+                            QStringLiteral("Клерк")},
+                     password + "\n")
+                  .exitCode,
+              0);
+    const QString database = QDir(folder).filePath(QStringLiteral("data/pk_base.mdb"));
+    const QString workgroup = QDir(folder).filePath(QStringLiteral("system.mdw"));
+    Store::Connection cn;
+    cn.open(("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + database +
+             ";Persist Security Info=False;Jet OLEDB:System database=" + workgroup)
+                .toStdString(),
+            "Клерк", password.toStdString());
+    Store::Recordset rs;
+    rs.open("select * from abitur order by abitur.kod_id;", cn, 2, 3, 1);
+    EXPECT_EQ(rs.recordCount(), 3);
+
+    const QByteArray before = [&] {
+        QFile f(database);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const InitDbRun again = initdb(home, {folder}, "другой\n");
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_TRUE(again.errors.contains(QStringLiteral("already exists"))) << again.errors.toStdString();
+    QFile f(database);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+}
+
+} // namespace
