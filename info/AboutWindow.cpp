@@ -88,6 +88,7 @@ AboutWindow::AboutWindow(App::MessageBoxInterface &box, SystemInfoPlatform platf
 
     auto *sysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    sysInfo->setAccessibleName(QStringLiteral("Сведения о системе"));
     sysInfo->setAutoDefault(false);
     App::placeTwips(sysInfo, 4260, 3075, 1245, 345);
     connect(sysInfo, &QPushButton::clicked, this, [this] { startSysInfo(m_platform, m_box); });

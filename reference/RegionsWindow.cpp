@@ -31,10 +31,13 @@ RegionsWindow::RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInt
 
 RegionsWindow::~RegionsWindow() = default;
 
-QPushButton *RegionsWindow::addButton(const char *name, const QString &text, int x, int y, int w, int h)
+QPushButton *RegionsWindow::addButton(const char *name, const QString &text, const QString &accessibleName, int x,
+                                      int y, int w, int h)
 {
     auto *button = new QPushButton(text, this);
     button->setObjectName(QString::fromLatin1(name));
+    // The captions are English; a screen reader says what the button does in Russian.
+    button->setAccessibleName(accessibleName);
     App::placeTwips(button, x, y, w, h);
     return button;
 }
@@ -71,10 +74,14 @@ void RegionsWindow::buildControls()
     m_adObl->binding().addMapping(m_txtKodObl, "kod_obl");
     m_adObl->binding().addMapping(m_txtNameObl, "obl");
 
-    QPushButton *add = addButton("cmdAdd", QStringLiteral("Add"), 240, 3000, 975, 495);
-    QPushButton *cancel = addButton("cmdCancel", QStringLiteral("Cancel"), 1440, 3000, 975, 495);
-    QPushButton *update = addButton("cmdUpdate", QStringLiteral("Update"), 2640, 3000, 975, 495);
-    QPushButton *del = addButton("cmdDel", QStringLiteral("Del"), 2640, 3720, 975, 495);
+    QPushButton *add = addButton("cmdAdd", QStringLiteral("Add"), QStringLiteral("Добавить область"),
+                                 240, 3000, 975, 495);
+    QPushButton *cancel = addButton("cmdCancel", QStringLiteral("Cancel"), QStringLiteral("Отменить изменения области"),
+                                    1440, 3000, 975, 495);
+    QPushButton *update = addButton("cmdUpdate", QStringLiteral("Update"), QStringLiteral("Сохранить область"),
+                                    2640, 3000, 975, 495);
+    QPushButton *del = addButton("cmdDel", QStringLiteral("Del"), QStringLiteral("Удалить область"),
+                                 2640, 3720, 975, 495);
 
     m_msRaion = new QTableWidget(1, kGridCaptions.size(), this);
     m_msRaion->setObjectName(QStringLiteral("msRaion"));
@@ -97,10 +104,14 @@ void RegionsWindow::buildControls()
     m_adRaion->binding().addMapping(m_txtKodRaion, "kod_raion");
     m_adRaion->binding().addMapping(m_txtNameRaion, "raion");
 
-    QPushButton *addR = addButton("cmdAddR", QStringLiteral("AddR"), 4440, 3000, 855, 495);
-    QPushButton *cancelR = addButton("cmdCancelR", QStringLiteral("CancelR"), 5520, 3000, 855, 495);
-    QPushButton *updateR = addButton("cmdUpdateR", QStringLiteral("UpdateR"), 6600, 3000, 855, 495);
-    QPushButton *delR = addButton("cmdDelR", QStringLiteral("DelR"), 6720, 3720, 855, 495);
+    QPushButton *addR = addButton("cmdAddR", QStringLiteral("AddR"), QStringLiteral("Добавить район"),
+                                  4440, 3000, 855, 495);
+    QPushButton *cancelR = addButton("cmdCancelR", QStringLiteral("CancelR"), QStringLiteral("Отменить изменения района"),
+                                     5520, 3000, 855, 495);
+    QPushButton *updateR = addButton("cmdUpdateR", QStringLiteral("UpdateR"), QStringLiteral("Сохранить район"),
+                                     6600, 3000, 855, 495);
+    QPushButton *delR = addButton("cmdDelR", QStringLiteral("DelR"), QStringLiteral("Удалить район"),
+                                  6720, 3720, 855, 495);
 
     connect(m_cboObl, &Register::ChoiceList::chosen, this, &RegionsWindow::regionChosen);
     connect(m_msRaion, &QTableWidget::currentCellChanged, this,

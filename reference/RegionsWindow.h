@@ -46,7 +46,8 @@ public:
 
 private:
     void buildControls();
-    QPushButton *addButton(const char *name, const QString &text, int x, int y, int w, int h);
+    QPushButton *addButton(const char *name, const QString &text, const QString &accessibleName, int x, int y, int w,
+                           int h);
     QLineEdit *addField(const char *name, const QString &text, const QString &accessibleName, int x, int y, int w,
                         int h);
 

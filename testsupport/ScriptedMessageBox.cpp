@@ -7,6 +7,8 @@ namespace TestSupport {
 App::MsgAnswer ScriptedMessageBox::show(const QString &text, const QString &title, App::MsgIcon icon,
                                         App::MsgButtons buttons)
 {
+    // Every message of the program carries the product name as its title.
+    EXPECT_EQ(title, App::kTitle) << "message: " << text.toStdString();
     m_shown.push_back({text, title, icon, buttons});
     if (onShow)
         onShow(m_shown.back());

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -106,12 +108,13 @@ const WindowCase kWindows[] = {
      }},
 };
 
-// The parts of a compound control (a list's popup and its edit field, a grid's headers, a scroll
-// area's own scroll bars) are named by the control they belong to.
+// The parts of a compound control (a list's popup and its edit field, a grid's headers, a menu
+// bar's overflow button, a scroll area's own scroll bars) are named by the control they belong to.
 bool isPartOfAnotherControl(const QWidget *w, const QWidget *window)
 {
     for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
-        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractItemView *>(p))
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractItemView *>(p) ||
+            qobject_cast<const QMenuBar *>(p))
             return true;
         if (auto *area = qobject_cast<const QAbstractScrollArea *>(p);
             area && (w == area->horizontalScrollBar() || w == area->verticalScrollBar()))
@@ -129,6 +132,11 @@ bool isInputControl(const QWidget *w)
         return true;
     // The move buttons of a data control show only arrows.
     return qobject_cast<const QAbstractButton *>(w) && qobject_cast<const Reference::DataControl *>(w->parentWidget());
+}
+
+bool hasCyrillic(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
 }
 
 void PrintTo(const WindowCase &c, std::ostream *out)
@@ -160,6 +168,16 @@ TEST_P(AccessibleNamesTest, shouldGiveEveryInputControlANameOfItsOwnWithinTheWin
         EXPECT_FALSE(owners.contains(name)) << control.toStdString() << " and " << owners.value(name).toStdString()
                                             << " share the accessible name \"" << name.toStdString() << "\"";
         owners.insert(name, control);
+    }
+    // Buttons whose captions are English (as the windows' layouts give them) are read out in
+    // Russian; "OK" needs no translation.
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (qobject_cast<QCheckBox *>(button) || hasCyrillic(button->text()) || button->text() == "OK" ||
+            isPartOfAnotherControl(button, window.get()) || !button->isVisibleTo(window.get()))
+            continue;
+        EXPECT_TRUE(hasCyrillic(button->accessibleName()))
+            << button->objectName().toStdString() << " \"" << button->text().toStdString()
+            << "\" has no Russian accessible name";
     }
     if (GetParam().name != std::string("frmSplash") && GetParam().name != std::string("frmAbout")) {
         EXPECT_GT(controls, 0) << "the walk found no input control";
