@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace Store {
@@ -246,9 +247,15 @@ void ConnectionImpl::openFile(const std::string &path)
 {
     // Look at the file before SQLite does, so that a missing or foreign file gets a clear message
     // and is never touched.
+    std::error_code ec;
+    const auto status = std::filesystem::status(utf8Path(path), ec);
+    if (!std::filesystem::exists(status))
+        throw Error(ErrorNumber::ProviderError, "Не найден файл базы данных: " + path, kSource);
+    if (std::filesystem::is_directory(status))
+        throw Error(ErrorNumber::ProviderError, "На месте файла базы данных находится папка: " + path, kSource);
     std::ifstream in(utf8Path(path), std::ios::binary);
     if (!in)
-        throw Error(ErrorNumber::ProviderError, "Не найден файл базы данных: " + path, kSource);
+        throw Error(ErrorNumber::ProviderError, "Нет доступа на чтение к файлу базы данных: " + path, kSource);
     char header[32] = {};
     in.read(header, sizeof header);
     const std::streamsize got = in.gcount();

@@ -92,10 +92,11 @@ TEST(ConnectionTest, badDatabaseFilesGiveClearErrorsAndStayUnchanged)
 {
     struct Case {
         const char *name;
-        std::string bytes; // empty: the file is missing
+        std::string bytes; // empty: the file is missing; "/": a folder in its place
         const char *says;
     } cases[] = {
         {"missing file", "", "Не найден файл базы данных"},
+        {"a folder in its place", "/", "На месте файла базы данных находится папка"},
         {"random bytes", std::string("\x13\x99\x02garbage-bytes-that-are-no-database\xff\x00\x01", 44), "не является базой"},
         {"legacy Jet file", std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + std::string(2000, 'j'),
          "Microsoft Jet"},
@@ -105,11 +106,16 @@ TEST(ConnectionTest, badDatabaseFilesGiveClearErrorsAndStayUnchanged)
     for (const auto &c : cases) {
         TestDatabase db(0);
         std::filesystem::remove(db.databasePath());
-        if (!c.bytes.empty())
+        const bool folder = c.bytes == "/";
+        if (folder)
+            std::filesystem::create_directory(db.databasePath());
+        else if (!c.bytes.empty())
             writeAll(db.databasePath(), c.bytes);
         const Error e = openError(db);
         EXPECT_NE(e.description().find(c.says), std::string::npos) << c.name << ": " << e.description();
-        if (c.bytes.empty())
+        if (folder)
+            EXPECT_TRUE(std::filesystem::is_empty(db.databasePath())) << c.name;
+        else if (c.bytes.empty())
             EXPECT_FALSE(std::filesystem::exists(db.databasePath())) << c.name;
         else
             EXPECT_EQ(readAll(db.databasePath()), c.bytes) << c.name;
