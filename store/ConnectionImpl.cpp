@@ -51,6 +51,12 @@ std::string readableMessage(const std::string &message, int rc, int extendedRc)
         message.compare(message.size() - syntaxSuffix.size(), syntaxSuffix.size(), syntaxSuffix) == 0)
         return "синтаксическая ошибка в тексте запроса рядом с " +
                message.substr(nearPrefix.size(), message.size() - nearPrefix.size() - syntaxSuffix.size()) + ".";
+    // "table T has no column named C" (an insert or update naming a column the table lacks).
+    const std::string tablePrefix = "table ", noColumn = " has no column named ";
+    if (const auto at = message.find(noColumn); message.compare(0, tablePrefix.size(), tablePrefix) == 0 &&
+                                               at != std::string::npos && at > tablePrefix.size())
+        return "в таблице " + message.substr(tablePrefix.size(), at - tablePrefix.size()) + " нет поля " +
+               message.substr(at + noColumn.size()) + ".";
     if (message == "incomplete input")
         return "текст запроса не закончен.";
     if (message == "FOREIGN KEY constraint failed")

@@ -192,14 +192,15 @@ TEST(ConnectionTest, failingStatementsAreDescribedInRussian)
     struct Case {
         const char *name;
         const char *sql;
-        const char *says;
-        const char *kept; // quoted back from the statement, the only Latin text allowed
+        const char *says; // may name tables and columns
+        const char *kept; // quoted back from the statement; beside it and says no Latin text is allowed
     };
     const Case cases[] = {
         {"syntax", "SELEC 1", "синтаксическая ошибка в тексте запроса рядом с", "\"SELEC\""},
         {"incomplete", "SELECT * FROM abitur WHERE", "текст запроса не закончен", ""},
         {"unknownFunction", "SELECT nosuch(1)", "в базе нет функции", "nosuch"},
         {"unknownTable", "SELECT * FROM nosuch", "в базе нет таблицы", "nosuch"},
+        {"unknownColumnOfInsert", "INSERT INTO facultet (nosuch) VALUES (1)", "в таблице facultet нет поля nosuch.", ""},
         {"duplicateKey", "INSERT INTO facultet VALUES (1, 'Второй')", "уже есть в другой записи", "facultet.kod_fac"},
         {"readOnly", "INSERT INTO facultet VALUES (9, 'Девятый')", "только для чтения", ""},
     };
@@ -214,7 +215,10 @@ TEST(ConnectionTest, failingStatementsAreDescribedInRussian)
             ADD_FAILURE() << c.name << ": the statement ran";
         } catch (const Error &e) {
             std::string text = e.description();
-            EXPECT_NE(text.find(c.says), std::string::npos) << c.name << ": " << text;
+            const auto says = text.find(c.says);
+            EXPECT_NE(says, std::string::npos) << c.name << ": " << text;
+            if (says != std::string::npos)
+                text.erase(says, std::string(c.says).size());
             if (const std::string kept = c.kept; !kept.empty()) {
                 const auto at = text.find(kept);
                 EXPECT_NE(at, std::string::npos) << c.name << ": " << text;
