@@ -34,8 +34,7 @@ private:
 TEST(ValueTest, numbersAreReadAndWrittenWithAPointWhateverTheLocale)
 {
     const CommaLocale locale;
-    if (!locale.active())
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ASSERT_TRUE(locale.active()) << "no locale with a decimal comma is installed (Debian: locales-all)";
     EXPECT_EQ(Value("4.5").toDouble(), 4.5);
     EXPECT_EQ(Value("-1.25e2").toDouble(), -125.0);
     EXPECT_EQ(Value(4.5).toText(), "4.5");
