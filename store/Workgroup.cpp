@@ -79,12 +79,12 @@ void verify(const std::string &path, const std::string &user, const std::string 
     if (!readLine() || line != kHeader)
         throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.",
                     kSource);
-    const std::string wanted = lowerAscii(user);
+    const std::u32string wanted = foldForCompare(user);
     while (readLine()) {
         const auto tab = line.find('\t');
         if (tab == std::string::npos)
             continue;
-        if (lowerAscii(line.substr(0, tab)) != wanted)
+        if (foldForCompare(line.substr(0, tab)) != wanted)
             continue;
         const std::string hash = line.substr(tab + 1);
         if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0)

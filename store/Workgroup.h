@@ -16,7 +16,8 @@ void create(const std::string &path, const std::string &user, const std::string 
             HashCost cost = HashCost::Interactive);
 
 // Checks an account; raises AuthFailed for an unknown user or a wrong password and ProviderError
-// when the file is missing, unreadable or not a workgroup file. User names ignore letter case.
+// when the file is missing, unreadable or not a workgroup file. User names ignore letter case
+// (Cyrillic too).
 void verify(const std::string &path, const std::string &user, const std::string &password);
 
 } // namespace Workgroup

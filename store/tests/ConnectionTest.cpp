@@ -231,3 +231,17 @@ TEST(ConnectionTest, failingStatementsAreDescribedInRussian)
         }
     }
 }
+
+namespace {
+
+TEST(ConnectionTest, cyrillicUserNamesIgnoreLetterCase)
+{
+    TestDatabase db(0);
+    std::filesystem::remove(db.workgroupPath());
+    Workgroup::create(TestSupport::utf8(db.workgroupPath()), "Секретарь", "пароль", Workgroup::HashCost::Minimal);
+    Connection c;
+    c.open(db.connectionText(), "СЕКРЕТАРЬ", "пароль", -1);
+    EXPECT_EQ(c.state(), Option::StateOpen);
+}
+
+} // namespace
