@@ -235,14 +235,14 @@ QWidget *BrowsWindow::addTextField(int field, QWidget *page)
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
             edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         }
-        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field] {
-            if (field == Act)
-                limitLength(*edit, kActMaxLength);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, field, limit = info.maxLength] {
+            limitLength(*edit, limit);
             m_form->textChanged(field, storedForm(edit->toPlainText()));
         });
         widget = edit;
     } else {
         auto *edit = new QLineEdit(info.initialText, page);
+        edit->setMaxLength(info.maxLength);
         connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &text) { m_form->textChanged(field, text); });
         widget = edit;
     }

@@ -19,13 +19,16 @@ struct TextFieldInfo {
     QString initialText;      // shown until a stored row is loaded
     int tab;                  // the page of ssShapka that holds the field
     bool multiLine;
+    int maxLength;            // the width of the column: the field takes no more, so a save never fails on it
 };
 const std::array<TextFieldInfo, TextFieldCount> &textFields();
 
 // Stored texts are never empty; an empty field is saved as this placeholder.
 inline const QString kPlaceholder = QStringLiteral("-");
-// txtAct's limit, the width of column txt_act.
+// txtAct's limit, the width of column txt_act (and of data_p and otvet).
 inline constexpr int kActMaxLength = 255;
+// The width of the columns of the long texts: prikaz, osnov, rector and preds.
+inline constexpr int kLongTextMaxLength = 4000;
 
 // The query of the stored row of a pair.
 QString prikazQuery(std::int16_t kodOplat, std::int16_t kodForm);

@@ -205,6 +205,24 @@ TEST_F(BrowsWindowTest, shouldLimitTheActToItsColumn)
     EXPECT_EQ(window->form().text(Act).toStdString(), (full.left(100) + "\r\n" + full.mid(100, 153)).toStdString());
 }
 
+TEST_F(BrowsWindowTest, shouldTakeNoMoreIntoAFieldThanItsColumnHoldsSoTheSaveSucceeds)
+{
+    const int widths[] = {kLongTextMaxLength, kLongTextMaxLength, kLongTextMaxLength, kLongTextMaxLength,
+                          kActMaxLength,      kActMaxLength,      kActMaxLength};
+    storeTexts(1, 1, kStored);
+    openWindow();
+    for (int f = 0; f < TextFieldCount; ++f)
+        typeInto(kFields[f], QString(widths[f] + 40, QChar(u'ж')));
+    click("cmdUpdate");
+
+    EXPECT_TRUE(box.shown().empty()) << box.shown()[0].text.toStdString();
+    EXPECT_FALSE(child<QPushButton>("cmdUpdate")->isEnabled());
+    for (int f = 0; f < TextFieldCount; ++f) {
+        EXPECT_EQ(fieldText(kFields[f]).size(), widths[f]) << kFields[f];
+        EXPECT_EQ(QString::fromStdString(storedText(1, 1, kColumns[f])).size(), widths[f]) << kColumns[f];
+    }
+}
+
 TEST_F(BrowsWindowTest, shouldStoreTheLineBreaksOfAMultiLineTextAsCrLf)
 {
     storeTexts(1, 1, kStored);
