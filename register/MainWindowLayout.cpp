@@ -146,6 +146,10 @@ void MainWindow::buildControls()
     m_dbBase->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dbBase->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dbBase->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go to the next and previous control, as with the old grid: stepping
+    // through the cells instead would move the register to the next applicant after the third
+    // visible column and keep keyboard users inside the grid.
+    m_dbBase->setTabKeyNavigation(false);
     m_dbBase->verticalHeader()->setDefaultSectionSize(App::twipsToPixels(285));
     m_dbBase->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_dbBase->horizontalHeader()->setDefaultSectionSize(App::twipsToPixels(1800));

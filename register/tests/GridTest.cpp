@@ -58,6 +58,18 @@ TEST_F(GridTest, movesNeitherResetNorReReadTheModel)
     EXPECT_EQ(grid()->currentIndex().row(), 10);
 }
 
+TEST_F(GridTest, tabLeavesTheGridWithoutMovingTheRegister)
+{
+    load();
+    hBase()->setValue(4);
+    for (int i = 0; i < 3; ++i) // three visible columns: in-cell stepping would reach the next row
+        QTest::keyClick(grid(), Qt::Key_Tab);
+    EXPECT_EQ(hBase()->value(), 4);
+    EXPECT_EQ(grid()->currentIndex().row(), 3);
+    EXPECT_EQ(fields().first(), "Фамилия4");
+    EXPECT_TRUE(box.texts().isEmpty());
+}
+
 TEST_F(GridTest, disabledDuringAChangeAndItsRepositioningDoesNotMoveTheRegister)
 {
     load();
