@@ -23,4 +23,5 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+# KERLAN_JOBS limits the parallel compile jobs (several builds on one machine share its memory).
+cmake --build "$build_dir" -j"${KERLAN_JOBS:-$(nproc)}"
