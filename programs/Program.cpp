@@ -1,4 +1,4 @@
-#include "app/main/Program.h"
+#include "programs/Program.h"
 
 #include "app/Account.h"
 #include "app/ProgramPaths.h"
@@ -8,30 +8,30 @@
 #include <QApplication>
 #include <QSettings>
 
-namespace App {
+namespace Programs {
 
 void prepareApplication(QApplication &app)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Kerlan"));
     QCoreApplication::setApplicationName(QStringLiteral("Kerlan"));
-    installRussianTranslations(app);
+    App::installRussianTranslations(app);
 }
 
-void startProgram(ProgramState &state, MessageBoxInterface &box, MainWindowInterface &window)
+void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window)
 {
-    StartUpContext context{
+    App::StartUpContext context{
         state,
         box,
         [] {
             const QSettings settings(QStringLiteral("Kerlan"), QStringLiteral("Kerlan"));
-            return readAccount(settings);
+            return App::readAccount(settings);
         },
-        programFolder(),
+        App::programFolder(),
         window,
         {},
         {},
     };
-    startUp(context);
+    App::startUp(context);
 }
 
-} // namespace App
+} // namespace Programs
