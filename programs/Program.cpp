@@ -1,12 +1,12 @@
 #include "programs/Program.h"
 
 #include "app/Account.h"
+#include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
 
 #include <QApplication>
-#include <QSettings>
 
 namespace Programs {
 
@@ -19,14 +19,12 @@ void prepareApplication(QApplication &app)
 
 void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window)
 {
+    const QString folder = App::chooseProgramFolder(QString());
     App::StartUpContext context{
         state,
         box,
-        [] {
-            const QSettings settings(QStringLiteral("Kerlan"), QStringLiteral("Kerlan"));
-            return App::readAccount(settings);
-        },
-        App::programFolder(),
+        [folder] { return App::readAccount(App::InstallationSettings(folder)); },
+        folder,
         window,
         {},
         {},
