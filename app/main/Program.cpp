@@ -1,12 +1,12 @@
 #include "app/main/Program.h"
 
 #include "app/Account.h"
+#include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
 
 #include <QApplication>
-#include <QSettings>
 
 namespace App {
 
@@ -19,14 +19,12 @@ void prepareApplication(QApplication &app)
 
 void startProgram(ProgramState &state, MessageBoxInterface &box, MainWindowInterface &window)
 {
+    const QString folder = chooseProgramFolder(QString());
     StartUpContext context{
         state,
         box,
-        [] {
-            const QSettings settings(QStringLiteral("Kerlan"), QStringLiteral("Kerlan"));
-            return readAccount(settings);
-        },
-        programFolder(),
+        [folder] { return readAccount(InstallationSettings(folder)); },
+        folder,
         window,
         {},
         {},
