@@ -1,5 +1,6 @@
 #include "reference/RegionsWindow.h"
 
+#include "app/Captions.h"
 #include "app/MessageBox.h"
 #include "app/Twips.h"
 #include "reference/DataControl.h"
@@ -34,10 +35,13 @@ RegionsWindow::~RegionsWindow() = default;
 
 void RegionsWindow::buildControls()
 {
-    // The captions are English; a screen reader says what a button or field is for in Russian.
-    const auto addButton = [this](const char *name, const QString &text, const QString &accessibleName, int x, int y,
+    // The captions are English: a button's name is its caption, its description says in Russian
+    // what it does.
+    const auto addButton = [this](const char *name, const QString &text, const QString &explanation, int x, int y,
                                   int w, int h) {
-        return Shared::placed(new QPushButton(text, this), name, x, y, w, h, accessibleName);
+        auto *button = Shared::placed(new QPushButton(text, this), name, x, y, w, h);
+        App::nameByCaption(button, text, explanation);
+        return button;
     };
     const auto addField = [this](const char *name, const QString &text, const QString &accessibleName, int x, int y,
                                  int w, int h) {
