@@ -24,7 +24,6 @@ struct Register {
     explicit Register(int applicants) : db(applicants)
     {
         db.open(state.cnBase);
-        state.browseFlag = true;
         window = std::make_unique<::Register::MainWindow>(state, box);
         window->loadWindow();
         window->show();
@@ -108,7 +107,7 @@ void BM_ChangeSaved(benchmark::State &s)
 {
     // "Изменить" then "Принять" on a far applicant: both record sets are read afresh.
     Register &r = registerOf(static_cast<int>(s.range(0)));
-    r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.rsAbitur.recordCount() / 2);
+    r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.session.rsAbitur.recordCount() / 2);
     auto *change = r.window->findChild<QPushButton *>("cmdChange");
     auto *ok = r.window->findChild<QPushButton *>("cmdOk");
     for (auto _ : s) {

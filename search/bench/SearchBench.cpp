@@ -39,7 +39,7 @@ struct Fixture {
     {
         db.open(state.cnBase);
         // The register's rows, in which the exact search counts positions.
-        state.rsAbitur.open(state.sqlAbitur.toStdString(), state.cnBase, Store::Option::OpenDynamic,
+        state.session.rsAbitur.open(state.session.sqlAbitur.toStdString(), state.cnBase, Store::Option::OpenDynamic,
                             Store::Option::LockOptimistic, Store::Option::CmdText);
     }
     TestSupport::TestDatabase db;
