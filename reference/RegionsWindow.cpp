@@ -1,5 +1,6 @@
 #include "reference/RegionsWindow.h"
 
+#include "app/Captions.h"
 #include "app/MessageBox.h"
 #include "app/Twips.h"
 #include "reference/DataControl.h"
@@ -31,13 +32,14 @@ RegionsWindow::RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInt
 
 RegionsWindow::~RegionsWindow() = default;
 
-QPushButton *RegionsWindow::addButton(const char *name, const QString &text, const QString &accessibleName, int x,
+QPushButton *RegionsWindow::addButton(const char *name, const QString &text, const QString &explanation, int x,
                                       int y, int w, int h)
 {
     auto *button = new QPushButton(text, this);
     button->setObjectName(QString::fromLatin1(name));
-    // The captions are English; a screen reader says what the button does in Russian.
-    button->setAccessibleName(accessibleName);
+    // The captions are English: the name is the caption, the description says in Russian what the
+    // button does.
+    App::nameByCaption(button, text, explanation);
     App::placeTwips(button, x, y, w, h);
     return button;
 }

@@ -46,7 +46,7 @@ public:
 
 private:
     void buildControls();
-    QPushButton *addButton(const char *name, const QString &text, const QString &accessibleName, int x, int y, int w,
+    QPushButton *addButton(const char *name, const QString &text, const QString &explanation, int x, int y, int w,
                            int h);
     QLineEdit *addField(const char *name, const QString &text, const QString &accessibleName, int x, int y, int w,
                         int h);

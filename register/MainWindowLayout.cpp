@@ -129,12 +129,14 @@ void MainWindow::buildControls()
     App::placeTwips(m_lblVibor, 240, 3840, 3255, 255);
     m_lblVibor->hide();
 
-    m_cmdAdd = button(client, "cmdAdd", QStringLiteral("Добавить"), 360, 4080, 975, 375);
-    m_cmdUpdate = button(client, "cmdUpdate", QStringLiteral("Обновить"), 1440, 4080, 975, 375);
-    m_cmdDel = button(client, "cmdDel", QStringLiteral("Удалить"), 2520, 4080, 975, 375);
-    m_cmdChange = button(client, "cmdChange", QStringLiteral("Изменить"), 3600, 4080, 975, 375);
-    m_cmdOk = button(client, "cmdOk", QStringLiteral("Принять"), 4680, 4080, 975, 375);
-    m_cmdPrint = button(client, "cmdPrint", QStringLiteral("Отчет"), 5880, 4080, 1095, 375);
+    // Each button and menu has an access key (Alt+letter) of its own within the window; the tab
+    // "Обязательные данные" holds О, the search frame's buttons Н and С.
+    m_cmdAdd = button(client, "cmdAdd", QStringLiteral("&Добавить"), 360, 4080, 975, 375);
+    m_cmdUpdate = button(client, "cmdUpdate", QStringLiteral("О&бновить"), 1440, 4080, 975, 375);
+    m_cmdDel = button(client, "cmdDel", QStringLiteral("&Удалить"), 2520, 4080, 975, 375);
+    m_cmdChange = button(client, "cmdChange", QStringLiteral("&Изменить"), 3600, 4080, 975, 375);
+    m_cmdOk = button(client, "cmdOk", QStringLiteral("П&ринять"), 4680, 4080, 975, 375);
+    m_cmdPrint = button(client, "cmdPrint", QStringLiteral("О&тчет"), 5880, 4080, 1095, 375);
 
     m_frame1 = named(new QGroupBox(QStringLiteral("Поиск"), client), "Frame1");
     App::placeTwips(m_frame1, 7080, 960, 2535, 2055);
@@ -172,23 +174,23 @@ void MainWindow::buildMenus()
         a->setObjectName(QString::fromLatin1(objectName));
         return a;
     };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    connect(item(file, "mnuExit", QStringLiteral("Выход")), &QAction::triggered, this, &MainWindow::endProgram);
+    connect(item(file, "mnuExit", QStringLiteral("&Выход")), &QAction::triggered, this, &MainWindow::endProgram);
 
-    QMenu *operations = menuBar()->addMenu(QStringLiteral("Операции"));
+    QMenu *operations = menuBar()->addMenu(QStringLiteral("Оп&ерации"));
     operations->setObjectName(QStringLiteral("mnuOper"));
-    connect(item(operations, "mnuVibor", QStringLiteral("Выборка")), &QAction::triggered, this,
+    connect(item(operations, "mnuVibor", QStringLiteral("&Выборка")), &QAction::triggered, this,
             &MainWindow::openSelection);
-    item(operations, "mnuStat", QStringLiteral("Статистика"));
-    item(operations, "mnuNastr", QStringLiteral("Настройка"));
+    item(operations, "mnuStat", QStringLiteral("&Статистика"));
+    item(operations, "mnuNastr", QStringLiteral("&Настройка"));
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Помощь"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Помощь"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    connect(item(help, "mnuNew", QStringLiteral("Новое в этой версии")), &QAction::triggered, this, [this] {
+    connect(item(help, "mnuNew", QStringLiteral("&Новое в этой версии")), &QAction::triggered, this, [this] {
         openChild(m_children.openWhatsNew, QStringLiteral("frmNew"), QStringLiteral("Новое в этой версии"), false);
     });
-    connect(item(help, "mnuAbout", QStringLiteral("О программе")), &QAction::triggered, this, [this] {
+    connect(item(help, "mnuAbout", QStringLiteral("&О программе")), &QAction::triggered, this, [this] {
         openChild(m_children.openAbout, QStringLiteral("frmAbout"), QStringLiteral("О программе"), true);
     });
 }

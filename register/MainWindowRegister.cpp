@@ -219,7 +219,7 @@ void MainWindow::moveGrid(int position)
     if (row < 0 || row >= m_grid->rowCount())
         return;
     const QModelIndex current = m_dbBase->currentIndex();
-    const int column = current.isValid() ? current.column() : 3;
+    const int column = current.isValid() ? current.column() : 0;
     m_syncingGrid = true;
     m_dbBase->selectionModel()->setCurrentIndex(m_grid->index(row, column),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -237,21 +237,10 @@ void MainWindow::bindGrid()
 
 void MainWindow::gridVid()
 {
-    // Columns the record set lacks are skipped; the layout costs nothing when it is already set.
-    const int columns = m_grid->columnCount();
-    const auto hide = [&](int column) {
-        if (column < columns)
-            m_dbBase->setColumnHidden(column, true);
-    };
-    for (int column = 0; column <= 2; ++column)
-        hide(column);
-    const QString captions[] = {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество")};
-    for (int i = 0; i < 3; ++i)
-        m_grid->setCaption(3 + i, captions[i]);
-    // The further column property is the cells' lock: the model is read-only, every change goes
-    // through the editing buttons.
-    for (int column = 6; column <= 19; ++column)
-        hide(column);
+    // Only surname, name and patronymic are shown, under Russian captions; the model leaves the
+    // other columns out (the cells are locked anyway: every change goes through the editing
+    // buttons). Setting the same columns again costs nothing.
+    m_grid->showColumns({3, 4, 5}, {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество")});
 }
 
 void MainWindow::onGridRowChanged(int row)

@@ -37,8 +37,8 @@ SearchFrame::SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box
     m_chkFind->setText(QStringLiteral("Расширенный поиск"));
     m_chkFind->setToolTip(QStringLiteral("Помогает если вы не знаете фамилию"));
     m_chkFind->setAccessibleName(QStringLiteral("Расширенный поиск"));
-    m_cmdFind->setText(QStringLiteral("Найти"));
-    m_cmdSbros->setText(QStringLiteral("Сброс"));
+    m_cmdFind->setText(QStringLiteral("&Найти"));
+    m_cmdSbros->setText(QStringLiteral("&Сброс"));
 
     connect(m_cmdFind, &QPushButton::clicked, this,
             [this] { m_search.find(m_txtFamilyF->text(), m_chkFind->isChecked()); });

@@ -80,7 +80,7 @@ void BM_GridRowChange(benchmark::State &s)
     int i = 0;
     for (auto _ : s) {
         i = (i + 7919) % n;
-        grid->setCurrentIndex(grid->model()->index(i, 3));
+        grid->setCurrentIndex(grid->model()->index(i, 0));
         QCoreApplication::processEvents();
     }
     if (r.box.shown != 0)

@@ -1,6 +1,7 @@
 // The window's controls, menus, child windows and closing.
 #include "RegisterFixture.h"
 
+#include "app/Captions.h"
 #include "register/Lookups.h"
 
 #include <QAction>
@@ -8,6 +9,8 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QDir>
 #include <QTimer>
@@ -51,8 +54,8 @@ TEST_F(WindowTest, controlsCarryTheirNamesCaptionsAndAccessibleNames)
     const struct {
         const char *name;
         const char *caption;
-    } buttons[] = {{"cmdAdd", "Добавить"},   {"cmdUpdate", "Обновить"}, {"cmdDel", "Удалить"},
-                   {"cmdChange", "Изменить"}, {"cmdOk", "Принять"},    {"cmdPrint", "Отчет"}};
+    } buttons[] = {{"cmdAdd", "&Добавить"},   {"cmdUpdate", "О&бновить"}, {"cmdDel", "&Удалить"},
+                   {"cmdChange", "&Изменить"}, {"cmdOk", "П&ринять"},    {"cmdPrint", "О&тчет"}};
     for (const auto &b : buttons)
         EXPECT_EQ(button(b.name)->text(), QString(b.caption)) << b.name;
     auto *tab = window->findChild<QTabWidget *>("tabData");
@@ -95,12 +98,12 @@ TEST_F(WindowTest, menusHaveTheirItemsAndOnlyTheirWindowsOpen)
     children.openAbout = [&](QWidget *) { ++about; };
     children.openWhatsNew = [&](QWidget *) { ++whatsNew; };
     load();
-    EXPECT_EQ(action("mnuExit")->text(), "Выход");
-    EXPECT_EQ(action("mnuVibor")->text(), "Выборка");
-    EXPECT_EQ(action("mnuStat")->text(), "Статистика");
-    EXPECT_EQ(action("mnuNastr")->text(), "Настройка");
-    EXPECT_EQ(action("mnuNew")->text(), "Новое в этой версии");
-    EXPECT_EQ(action("mnuAbout")->text(), "О программе");
+    EXPECT_EQ(action("mnuExit")->text(), "&Выход");
+    EXPECT_EQ(action("mnuVibor")->text(), "&Выборка");
+    EXPECT_EQ(action("mnuStat")->text(), "&Статистика");
+    EXPECT_EQ(action("mnuNastr")->text(), "&Настройка");
+    EXPECT_EQ(action("mnuNew")->text(), "&Новое в этой версии");
+    EXPECT_EQ(action("mnuAbout")->text(), "&О программе");
 
     action("mnuStat")->trigger();
     action("mnuNastr")->trigger();
@@ -113,6 +116,20 @@ TEST_F(WindowTest, menusHaveTheirItemsAndOnlyTheirWindowsOpen)
     EXPECT_EQ(whatsNew, 1);
     EXPECT_TRUE(box.texts().isEmpty());
     EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(WindowTest, everyButtonAndMenuHasAnAccessKey)
+{
+    load();
+    for (const char *name : {"cmdAdd", "cmdUpdate", "cmdDel", "cmdChange", "cmdOk", "cmdPrint"})
+        EXPECT_FALSE(App::accessKey(button(name)->text()).isNull()) << name;
+    for (QAction *menu : window->menuBar()->actions()) {
+        EXPECT_FALSE(App::accessKey(menu->text()).isNull()) << menu->text().toStdString();
+        for (QAction *item : menu->menu()->actions())
+            EXPECT_FALSE(App::accessKey(item->text()).isNull()) << item->text().toStdString();
+    }
+    // The key Qt listens for is the Cyrillic letter itself, as a Russian keyboard sends it.
+    EXPECT_EQ(button("cmdAdd")->shortcut(), QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(u'Д'))));
 }
 
 TEST_F(WindowTest, emptyHooksOpenEmptyWindowsOfTheRightKind)
