@@ -5,7 +5,7 @@
 // the resident memory after a load beside an empty main window and the database file.
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 #include "register/MainWindow.h"
 #include "testsupport/SideBySide.h"
 #include "testsupport/SilentMessageBox.h"
@@ -102,7 +102,7 @@ void BM_GridRowChange(benchmark::State &s)
     int i = 0;
     for (auto _ : s) {
         i = (i + 7919) % n;
-        grid->setCurrentIndex(grid->model()->index(i, 3));
+        grid->setCurrentIndex(grid->model()->index(i, 0));
         QCoreApplication::processEvents();
     }
     if (r.box.shown != 0)
@@ -114,7 +114,7 @@ void BM_FacultyPick(benchmark::State &s)
     // A faculty pick reloads the specialties and refills their list (the cascade).
     Register &r = registerOf(static_cast<int>(s.range(0)));
     r.show();
-    auto *faculties = r.window->findChild<::Register::ChoiceList *>("cboFacultet");
+    auto *faculties = r.window->findChild<::Shared::ChoiceList *>("cboFacultet");
     const int n = faculties->count();
     int i = 0;
     for (auto _ : s) {
