@@ -5,6 +5,10 @@
 #include "app/ErrorReporter.h"
 #include "store/Recordset.h"
 #include "word/Application.h"
+#include "word/Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <initializer_list>
 
@@ -49,6 +53,9 @@ bool sameText(const Store::Recordset &rs, const char *column, const QString &val
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
+const QString kNotShown = QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет "
+                                         "программы, которая показывает документы Word, или она отказалась его открыть.\n"
+                                         "Файл: %1\nПапка: %2");
 const QString kAllNamesTaken =
     QStringLiteral("Документ не сохранён: в папке программы уже есть все %1 документов с именами от "
                    "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
@@ -244,8 +251,17 @@ void DocumentWriter::finishDocument()
                 m_box.tell(kAllNamesTaken, App::MsgIcon::Critical);
                 return;
             }
+            m_lastSaved = path;
             ex.docDone = true;
-            m_wordApp->setVisible(true);
+            try {
+                m_wordApp->setVisible(true);
+            } catch (const Store::Error &error) {
+                if (error.number() != static_cast<std::int32_t>(Word::ErrorKind::CannotShowDocument))
+                    throw;
+                const QFileInfo file(path);
+                m_box.tell(kNotShown.arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                           App::MsgIcon::Exclamation);
+            }
         },
         App::reportPlain(m_box, App::MsgIcon::None));
 }

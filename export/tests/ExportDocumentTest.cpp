@@ -2,6 +2,8 @@
 
 #include "ExportFixture.h"
 
+#include "word/Errors.h"
+
 #include "export/DocumentNames.h"
 #include "word/tests/DocReader.h"
 
@@ -110,7 +112,9 @@ struct ExportDocumentTest : ::testing::Test, ExportFixture {
         return texts;
     }
 
-    QString countLabel() const { return child<QLabel>("lblCount")->text(); }
+    // The count part of lblCount and the file name after it.
+    QString countLabel() const { return child<QLabel>("lblCount")->text().section(QStringLiteral(", "), 0, 0); }
+    QString documentInLabel() const { return child<QLabel>("lblCount")->text().section(QStringLiteral(", "), 1); }
 
     std::optional<bool> buttonEnabledWhileShown;
     std::optional<Qt::CursorShape> cursorWhileShown;
@@ -135,6 +139,8 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_EQ(QFileInfo(viewer.opened[0]).absolutePath(), QFileInfo(state.programFolder).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(viewer.opened[0]).fileName().contains(QRegularExpression("^Result000([1-9][0-9]?|10[0-6])\\.doc$")));
     EXPECT_EQ(countLabel(), "Записей: 1");
+    EXPECT_EQ(documentInLabel(), QFileInfo(viewer.opened[0]).fileName());
+    EXPECT_EQ(child<QLabel>("lblCount")->toolTip(), QDir::toNativeSeparators(viewer.opened[0]));
     EXPECT_TRUE(state.exportState.docDone);
     EXPECT_FALSE(state.exportState.docOpen);
     EXPECT_TRUE(box.shown().empty());
@@ -279,6 +285,35 @@ TEST_F(ExportDocumentTest, shouldSayThereAreNoRecordsAndWriteNothing)
     EXPECT_EQ(countLabel(), "Записей: 0");
     EXPECT_FALSE(state.exportState.docDone);
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+}
+
+TEST_F(ExportDocumentTest, shouldNameTheFileAndItsFolderWhenNoViewerShowsIt)
+{
+    add({"Алиев"});
+    openWindow();
+    viewer.onOpen = [this] { Word::raise(Word::ErrorKind::CannotShowDocument, viewer.opened.last()); };
+    click("cmdBrows");
+
+    const QStringList files = resultFiles();
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(box.shown().size(), 1u);
+    const QString text = box.shown()[0].text;
+    EXPECT_TRUE(text.startsWith("Документ сохранён, но открыть его не удалось")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Файл: " + files[0])) << text.toStdString();
+    EXPECT_TRUE(text.contains("Папка: " + QDir::toNativeSeparators(QFileInfo(state.programFolder).absoluteFilePath())))
+        << text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(countLabel(), "Записей: 1");
+    EXPECT_EQ(documentInLabel(), files[0]);
+    EXPECT_TRUE(state.exportState.docDone);
+    EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+
+    // An export that finds nobody keeps naming the last document.
+    box.clear();
+    db.exec("DELETE FROM abitur");
+    click("cmdBrows");
+    EXPECT_EQ(countLabel(), "Записей: 0");
+    EXPECT_EQ(documentInLabel(), files[0]);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
