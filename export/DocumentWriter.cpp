@@ -22,10 +22,13 @@ const Insertion Mark = std::nullopt;
 
 enum Align { Left = 0, Centre = 1, Right = 2 };
 
+// Whether the paragraphs of a block stay on the page of the paragraph after them.
+enum class Keep { No, WithNext };
+
 // A block: its insertions, then the formatting of all of it (size before bold, both before the
 // alignment), then the selection collapses to its end so the next block follows.
 void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
-                bool bold = false)
+                bool bold = false, Keep keep = Keep::No)
 {
     for (const Insertion &insertion : insertions) {
         if (insertion)
@@ -37,6 +40,8 @@ void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertion
     if (bold)
         sel.font().setBold(true);
     sel.paragraphFormat().setAlignment(alignment);
+    if (keep == Keep::WithNext)
+        sel.paragraphFormat().setKeepWithNext(true);
     sel.endOf();
 }
 
@@ -171,19 +176,19 @@ void DocumentWriter::writeHeader(Word::Selection &sel)
 void DocumentWriter::writeFacultetHeading(Word::Selection &sel)
 {
     // The only bold block: inserted text starts from the default formatting, so nothing after the
-    // heading inherits it.
-    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true);
+    // heading inherits it. Headings keep with what follows, so that no page ends with one.
+    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true, Keep::WithNext);
 }
 
 void DocumentWriter::writeSpecHeading(Word::Selection &sel)
 {
     writeBlock(sel, {Mark, QStringLiteral("Специальность: ") + m_shifrSpec + QStringLiteral("    ") + m_nameSpec, Mark},
-               12, Left);
+               12, Left, false, Keep::WithNext);
 }
 
 void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
 {
-    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left);
+    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left, false, Keep::WithNext);
 }
 
 QString DocumentWriter::applicantLine() const
@@ -209,7 +214,10 @@ void DocumentWriter::writeGroup(Level from)
     if (from != Level::Otdel)
         writeSpecHeading(sel);
     writeOtdelHeading(sel);
-    writeBlock(sel, {Mark, applicantLine(), Mark}, 12, Left);
+    // The group's first line: its empty paragraph keeps with the line, so the headings above it
+    // never stand at the foot of a page with only a blank line under them.
+    writeBlock(sel, {Mark}, 12, Left, false, Keep::WithNext);
+    writeBlock(sel, {applicantLine(), Mark}, 12, Left);
 }
 
 void DocumentWriter::writeFacultet()
