@@ -1,8 +1,9 @@
 // The window's controls and menus, placed in twips as the register's layout gives them.
-#include "register/ChoiceList.h"
 #include "register/GridModel.h"
 #include "register/MainWindow.h"
 #include "register/ScoreKeyFilter.h"
+#include "shared/ChoiceList.h"
+#include "shared/Controls.h"
 
 #include "app/ProgramState.h"
 #include "app/Twips.h"
@@ -22,34 +23,19 @@ namespace Register {
 
 namespace {
 
-template <typename W> W *named(W *widget, const char *objectName, const QString &accessibleName = QString())
-{
-    widget->setObjectName(QString::fromLatin1(objectName));
-    if (!accessibleName.isEmpty())
-        widget->setAccessibleName(accessibleName);
-    return widget;
-}
-
-QLabel *coloured(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-    return label;
-}
+using Shared::coloured;
+using Shared::named;
 
 QLabel *label(QWidget *parent, const char *objectName, const QString &text)
 {
-    auto *l = named(new QLabel(text, parent), objectName);
-    return l;
+    return named(new QLabel(text, parent), objectName);
 }
 
 QPushButton *button(QWidget *parent, const char *objectName, const QString &text, int x, int y, int w, int h)
 {
-    auto *b = named(new QPushButton(text, parent), objectName);
+    auto *b = Shared::placed(new QPushButton(text, parent), objectName, x, y, w, h);
     // Enter presses the window's default button (see keyPressEvent), not whichever has the focus.
     b->setAutoDefault(false);
-    App::placeTwips(b, x, y, w, h);
     return b;
 }
 
@@ -100,7 +86,7 @@ void MainWindow::buildControls()
         const char *list;
         QString caption;
         int x, y, w;
-        ChoiceList **target;
+        Shared::ChoiceList **target;
     } lists[] = {
         {"Label3", "cboFacultet", QStringLiteral("Факультет"), 240, 720, 2295, &m_cboFacultet},
         {"Label4", "cboSpec", QStringLiteral("Специальность"), 2640, 720, 2295, &m_cboSpec},
@@ -112,7 +98,7 @@ void MainWindow::buildControls()
     for (const auto &n : lists) {
         QLabel *l = label(page, n.label, n.caption);
         placeInTab(l, n.x, n.y - 255, n.w, 240);
-        *n.target = named(new ChoiceList(page), n.list, n.caption);
+        *n.target = named(new Shared::ChoiceList(page), n.list, n.caption);
         placeInTab(*n.target, n.x, n.y, n.w, 315);
         l->setBuddy(*n.target);
     }

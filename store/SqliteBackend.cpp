@@ -25,6 +25,10 @@ std::string readableMessage(const std::string &message, int rc, int extendedRc)
 {
     if (extendedRc == SQLITE_CONSTRAINT_TRIGGER)
         return message;
+    // The file under the open connection was deleted, renamed or replaced by another one.
+    if (extendedRc == SQLITE_READONLY_DBMOVED)
+        return "файл базы данных удалён, перемещён или заменён другим, пока программа работала; изменение не "
+               "сохранено. Верните файл на место и откройте программу заново.";
     struct Known {
         const char *prefix;
         const char *before;
@@ -195,6 +199,54 @@ void checkDatabaseFile(const std::string &path)
         throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan.", kSource);
 }
 
+// Reads the schema, which proves the file is a readable database and not locked by another
+// program. Returns SQLite's extended result code (SQLITE_OK when readable).
+int probeSchema(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        rc = SQLITE_OK;
+    if (rc != SQLITE_OK)
+        rc = sqlite3_extended_errcode(db);
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// Explains why a database that passed checkDatabaseFile could not be read at open. Nothing here is
+// about query text: the failures are those of the file and its folder.
+[[noreturn]] void raiseOpenFailure(sqlite3 *db, int rc, const std::string &path)
+{
+    const int primary = rc & 0xFF;
+    if (isBusy(rc))
+        throw Error(ErrorNumber::ProviderError,
+                    "База данных " + path + " занята другой программой; повторите действие позже.", kSource);
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan или повреждён.",
+                    kSource);
+    // A write cut short (a crash, a power cut) leaves a journal beside the file; the next open puts
+    // the file back as it was before that write, which needs to write into the file and its folder.
+    std::error_code ec;
+    std::string journal;
+    for (const char *suffix : {"-journal", "-wal"})
+        if (journal.empty() && std::filesystem::exists(utf8Path(path + suffix), ec))
+            journal = path + suffix;
+    if (!journal.empty() && (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+                    primary == SQLITE_PERM))
+        throw Error(ErrorNumber::ProviderError,
+                    "Последняя запись в базу данных " + path +
+                        " не была завершена (остался журнал " + journal + "), а в файл или его папку "
+                        "программа записывать не может, поэтому не может и восстановить базу. Откройте "
+                        "базу один раз от имени пользователя, которому папка и файл доступны на запись (или "
+                        "дайте такие права), чтобы незавершённая запись была отменена. Журнал не удаляйте: "
+                        "без него база останется испорченной.",
+                    kSource);
+    throw Error(ErrorNumber::ProviderError,
+                "Не удалось открыть базу данных " + path + ": " +
+                    readableMessage(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, rc),
+                kSource);
+}
+
 // sqlite3_open_v2 hands back a handle even when it fails; the owner takes it either way.
 SqliteHandle openHandle(const std::string &path, int flags, int &rc)
 {
@@ -333,9 +385,8 @@ SqliteBackend::SqliteBackend(const std::string &path)
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), 500);
     registerTextFunctions(db.get());
-    // Reading the schema proves the file is a readable database and not locked by another program.
-    SqliteStatement probe(db.get(), "SELECT count(*) FROM sqlite_master");
-    probe.step();
+    if (const int probe = probeSchema(db.get()); probe != SQLITE_OK)
+        raiseOpenFailure(db.get(), probe, path);
     m_db = std::move(db);
 }
 

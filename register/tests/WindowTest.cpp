@@ -2,7 +2,7 @@
 #include "RegisterFixture.h"
 
 #include "app/Captions.h"
-#include "register/Lookups.h"
+#include "shared/Lookups.h"
 
 #include <QAction>
 #include <QApplication>
@@ -229,14 +229,14 @@ TEST_F(WindowTest, afterTheSelectionWindowASpecialtyComesFromTheShownFaculty)
 {
     // The selection window loads the shared specialty list for a faculty of its own.
     children.openSelection = [&](Register::RegisterHost &, QWidget *) {
-        Register::SprSpec(state, Register::specQuery(3));
-        state.sqlSpec = Register::specQuery(3);
+        Shared::SprSpec(state, Shared::specQuery(3));
+        state.sqlSpec = Shared::specQuery(3);
     };
     load();
     ASSERT_EQ(list("cboFacultet")->listIndex(), 0); // faculty 1: specialties 11 and 12
     action("mnuVibor")->trigger();
     EXPECT_EQ(state.lstSpec.count, 2);
-    EXPECT_EQ(state.sqlSpec, Register::specQuery(1));
+    EXPECT_EQ(state.sqlSpec, Shared::specQuery(1));
     EXPECT_EQ(list("cboSpec")->count(), 2);
 
     // The user picks the second specialty shown: it is 12, not a specialty of faculty 3.
@@ -255,7 +255,7 @@ TEST_F(WindowTest, aSelectionThatReloadsTheWindowKeepsWhatTheLoadSet)
     load();
     action("mnuVibor")->trigger();
     EXPECT_EQ(list("cboFacultet")->listIndex(), 1);
-    EXPECT_EQ(state.sqlSpec, Register::specQuery(2));
+    EXPECT_EQ(state.sqlSpec, Shared::specQuery(2));
     EXPECT_EQ(list("cboSpec")->itemText(0), state.lstSpec.shifr[1] + "-" + state.lstSpec.naim[1]);
     EXPECT_EQ(state.lstSpec.kod[1], 21);
     EXPECT_EQ(programEnds, 0);

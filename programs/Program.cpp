@@ -1,4 +1,4 @@
-#include "app/main/Program.h"
+#include "programs/Program.h"
 
 #include "app/Account.h"
 #include "app/InstallationSettings.h"
@@ -8,28 +8,28 @@
 
 #include <QApplication>
 
-namespace App {
+namespace Programs {
 
 void prepareApplication(QApplication &app)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Kerlan"));
     QCoreApplication::setApplicationName(QStringLiteral("Kerlan"));
-    installRussianTranslations(app);
+    App::installRussianTranslations(app);
 }
 
-void startProgram(ProgramState &state, MessageBoxInterface &box, MainWindowInterface &window)
+void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window)
 {
-    const QString folder = chooseProgramFolder(QString());
-    StartUpContext context{
+    const QString folder = App::chooseProgramFolder(QString());
+    App::StartUpContext context{
         state,
         box,
-        [folder] { return readAccount(InstallationSettings(folder)); },
+        [folder] { return App::readAccount(App::InstallationSettings(folder)); },
         folder,
         window,
         {},
         {},
     };
-    startUp(context);
+    App::startUp(context);
 }
 
-} // namespace App
+} // namespace Programs
