@@ -5,6 +5,10 @@
 #include "app/ErrorReporter.h"
 #include "store/Recordset.h"
 #include "word/Application.h"
+#include "word/Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <initializer_list>
 
@@ -18,10 +22,13 @@ const Insertion Mark = std::nullopt;
 
 enum Align { Left = 0, Centre = 1, Right = 2 };
 
+// Whether the paragraphs of a block stay on the page of the paragraph after them.
+enum class Keep { No, WithNext };
+
 // A block: its insertions, then the formatting of all of it (size before bold, both before the
 // alignment), then the selection collapses to its end so the next block follows.
 void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
-                bool bold = false)
+                bool bold = false, Keep keep = Keep::No)
 {
     for (const Insertion &insertion : insertions) {
         if (insertion)
@@ -33,6 +40,8 @@ void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertion
     if (bold)
         sel.font().setBold(true);
     sel.paragraphFormat().setAlignment(alignment);
+    if (keep == Keep::WithNext)
+        sel.paragraphFormat().setKeepWithNext(true);
     sel.endOf();
 }
 
@@ -54,6 +63,9 @@ bool sameText(const Store::Recordset &rs, int column, const std::string &value)
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
+const QString kNotShown = QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет "
+                                         "программы, которая показывает документы Word, или она отказалась его открыть.\n"
+                                         "Файл: %1\nПапка: %2");
 const QString kAllNamesTaken =
     QStringLiteral("Документ не сохранён: в папке программы уже есть все %1 документов с именами от "
                    "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
@@ -178,19 +190,19 @@ void DocumentWriter::writeHeader(Word::Selection &sel)
 void DocumentWriter::writeFacultetHeading(Word::Selection &sel)
 {
     // The only bold block: inserted text starts from the default formatting, so nothing after the
-    // heading inherits it.
-    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true);
+    // heading inherits it. Headings keep with what follows, so that no page ends with one.
+    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true, Keep::WithNext);
 }
 
 void DocumentWriter::writeSpecHeading(Word::Selection &sel)
 {
     writeBlock(sel, {Mark, QStringLiteral("Специальность: ") + m_shifrSpec + QStringLiteral("    ") + m_nameSpec, Mark},
-               12, Left);
+               12, Left, false, Keep::WithNext);
 }
 
 void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
 {
-    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left);
+    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left, false, Keep::WithNext);
 }
 
 QString DocumentWriter::applicantLine() const
@@ -224,7 +236,10 @@ void DocumentWriter::writeGroup(Level from)
     if (from != Level::Otdel)
         writeSpecHeading(sel);
     writeOtdelHeading(sel);
-    writeBlock(sel, {Mark, applicantLine(), Mark}, 12, Left);
+    // The group's first line: its empty paragraph keeps with the line, so the headings above it
+    // never stand at the foot of a page with only a blank line under them.
+    writeBlock(sel, {Mark}, 12, Left, false, Keep::WithNext);
+    writeBlock(sel, {applicantLine(), Mark}, 12, Left);
 }
 
 void DocumentWriter::writeFacultet()
@@ -266,8 +281,17 @@ void DocumentWriter::finishDocument()
                 m_box.tell(kAllNamesTaken, App::MsgIcon::Critical);
                 return;
             }
+            m_lastSaved = path;
             ex.docDone = true;
-            m_wordApp->setVisible(true);
+            try {
+                m_wordApp->setVisible(true);
+            } catch (const Store::Error &error) {
+                if (error.number() != static_cast<std::int32_t>(Word::ErrorKind::CannotShowDocument))
+                    throw;
+                const QFileInfo file(path);
+                m_box.tell(kNotShown.arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                           App::MsgIcon::Exclamation);
+            }
         },
         App::reportPlain(m_box, App::MsgIcon::None));
 }
