@@ -3,38 +3,13 @@
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/ErrorReporter.h"
+#include "export/DocumentBlocks.h"
 #include "store/Recordset.h"
 #include "word/Application.h"
-
-#include <initializer_list>
 
 namespace Export {
 
 namespace {
-
-// One insertion of a block: a text, or a paragraph mark (nullopt).
-using Insertion = std::optional<QString>;
-const Insertion Mark = std::nullopt;
-
-enum Align { Left = 0, Centre = 1, Right = 2 };
-
-// A block: its insertions, then the formatting of all of it (size before bold, both before the
-// alignment), then the selection collapses to its end so the next block follows.
-void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
-                bool bold = false)
-{
-    for (const Insertion &insertion : insertions) {
-        if (insertion)
-            sel.insertAfter(*insertion);
-        else
-            sel.insertParagraphAfter();
-    }
-    sel.font().setSize(size);
-    if (bold)
-        sel.font().setBold(true);
-    sel.paragraphFormat().setAlignment(alignment);
-    sel.endOf();
-}
 
 QString text(const Store::Recordset &rs, const char *column)
 {
@@ -49,12 +24,6 @@ bool sameText(const Store::Recordset &rs, const char *column, const QString &val
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
-const QString kAllNamesTaken =
-    QStringLiteral("Документ не сохранён: в папке программы уже есть все %1 документов с именами от "
-                   "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
-                   "Перенесите старые документы в другую папку и повторите экспорт.")
-        .arg(kNameCount);
-
 } // namespace
 
 DocumentWriter::DocumentWriter(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
@@ -163,15 +132,12 @@ void DocumentWriter::writeHeader(Word::Selection &sel)
 
 void DocumentWriter::writeFacultetHeading(Word::Selection &sel)
 {
-    // The only bold block: inserted text starts from the default formatting, so nothing after the
-    // heading inherits it.
-    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true);
+    Export::writeFacultetHeading(sel, m_facultet);
 }
 
 void DocumentWriter::writeSpecHeading(Word::Selection &sel)
 {
-    writeBlock(sel, {Mark, QStringLiteral("Специальность: ") + m_shifrSpec + QStringLiteral("    ") + m_nameSpec, Mark},
-               12, Left);
+    Export::writeSpecHeading(sel, m_shifrSpec, m_nameSpec);
 }
 
 void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
@@ -181,11 +147,9 @@ void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
 
 QString DocumentWriter::applicantLine() const
 {
-    QString line = QString::number(m_state.exportState.lineNo) + QStringLiteral(". ") + m_family +
-                   QLatin1Char(' ') + m_name + QLatin1Char(' ') + m_otch;
-    if (m_state.exportState.ballFlag == 1)
-        line += QString(10, QLatin1Char(' ')) + QString::number(m_kolBal);
-    return line;
+    const App::ExportState &ex = m_state.exportState;
+    return Export::applicantLine(ex.lineNo, m_family, m_name, m_otch,
+                                 ex.ballFlag == 1 ? std::optional<int>(m_kolBal) : std::nullopt);
 }
 
 void DocumentWriter::nextLine()
@@ -241,7 +205,7 @@ void DocumentWriter::finishDocument()
                            12, Left);
             const QString path = saveUnderFreeName(*m_wordDoc, m_state.programFolder, m_seed());
             if (path.isEmpty()) {
-                m_box.tell(kAllNamesTaken, App::MsgIcon::Critical);
+                m_box.tell(allNamesTakenMessage(), App::MsgIcon::Critical);
                 return;
             }
             ex.docDone = true;

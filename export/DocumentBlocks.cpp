@@ -1,0 +1,44 @@
+#include "export/DocumentBlocks.h"
+
+#include "word/Application.h"
+
+namespace Export {
+
+void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
+                bool bold)
+{
+    for (const Insertion &insertion : insertions) {
+        if (insertion)
+            sel.insertAfter(*insertion);
+        else
+            sel.insertParagraphAfter();
+    }
+    sel.font().setSize(size);
+    if (bold)
+        sel.font().setBold(true);
+    sel.paragraphFormat().setAlignment(alignment);
+    sel.endOf();
+}
+
+void writeFacultetHeading(Word::Selection &sel, const QString &facultet)
+{
+    writeBlock(sel, {Mark, facultet, Mark}, 14, Centre, true);
+}
+
+void writeSpecHeading(Word::Selection &sel, const QString &shifrSpec, const QString &nameSpec)
+{
+    writeBlock(sel, {Mark, QStringLiteral("Специальность: ") + shifrSpec + QStringLiteral("    ") + nameSpec, Mark}, 12,
+               Left);
+}
+
+QString applicantLine(int lineNo, const QString &family, const QString &name, const QString &otch,
+                      std::optional<int> score)
+{
+    QString line = QString::number(lineNo) + QStringLiteral(". ") + family + QLatin1Char(' ') + name +
+                   QLatin1Char(' ') + otch;
+    if (score)
+        line += QString(10, QLatin1Char(' ')) + QString::number(*score);
+    return line;
+}
+
+} // namespace Export
