@@ -3,7 +3,7 @@
 #include "app/ErrorReporter.h"
 #include "app/ProgramState.h"
 #include "export/DocumentWriter.h"
-#include "register/Lookups.h"
+#include "shared/Lookups.h"
 #include "store/Recordset.h"
 
 #include <optional>
@@ -36,24 +36,24 @@ void BrowsForm::resetDocumentFlags()
 
 void BrowsForm::plataChosen(int p)
 {
-    if (Register::codeAt(m_state.lstOplata, p, m_kodOplat))
+    if (Shared::codeAt(m_state.lstOplata, p, m_kodOplat))
         loadBrows();
 }
 
 void BrowsForm::formChosen(int p)
 {
-    if (Register::codeAt(m_state.lstForm, p, m_kodForm))
+    if (Shared::codeAt(m_state.lstForm, p, m_kodForm))
         loadBrows();
 }
 
 void BrowsForm::prikazChosen(int p)
 {
-    Register::codeAt(m_state.lstPrikaz, p, m_kodIdp);
+    Shared::codeAt(m_state.lstPrikaz, p, m_kodIdp);
 }
 
 void BrowsForm::facultetChosen(int p)
 {
-    Register::codeAt(m_state.lstFacultet, p, m_kodFac);
+    Shared::codeAt(m_state.lstFacultet, p, m_kodFac);
 }
 
 void BrowsForm::tabChosen(int index)

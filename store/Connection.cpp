@@ -2,16 +2,11 @@
 
 #include "store/ConnectionImpl.h"
 #include "store/Error.h"
+#include "store/SqliteBackend.h"
 #include "store/TextFold.h"
-#include "store/Utf8Path.h"
-#include "store/Schema.h"
 #include "store/Workgroup.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <map>
 
 namespace Store {
@@ -115,31 +110,15 @@ void Connection::close()
 
 void Connection::execute(const std::string &sql, const std::vector<Value> &params)
 {
-    Statement st(m_impl->db(), sql);
-    st.bind(params);
-    while (st.step()) {
+    const auto st = m_impl->backend().prepare(sql);
+    st->bind(params);
+    while (st->step()) {
     }
 }
 
 void createDatabase(const std::string &path)
 {
-    std::error_code ec;
-    if (std::filesystem::exists(utf8Path(path), ec))
-        throw Error(ErrorNumber::ProviderError, "Файл базы данных уже существует: " + path, kSource);
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        throw Error(ErrorNumber::ProviderError, "Не удалось создать файл базы данных: " + path, kSource);
-    }
-    try {
-        execSimple(db, "BEGIN; " + schemaSql() + " COMMIT;");
-    } catch (...) {
-        sqlite3_close(db);
-        std::filesystem::remove(utf8Path(path), ec);
-        throw;
-    }
-    sqlite3_close(db);
+    SqliteBackend::createFile(path);
 }
 
 } // namespace Store

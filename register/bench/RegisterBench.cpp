@@ -3,7 +3,7 @@
 // handful.
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 #include "register/MainWindow.h"
 #include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
@@ -80,7 +80,7 @@ void BM_GridRowChange(benchmark::State &s)
     int i = 0;
     for (auto _ : s) {
         i = (i + 7919) % n;
-        grid->setCurrentIndex(grid->model()->index(i, 3));
+        grid->setCurrentIndex(grid->model()->index(i, 0));
         QCoreApplication::processEvents();
     }
     if (r.box.shown != 0)
@@ -91,7 +91,7 @@ void BM_FacultyPick(benchmark::State &s)
 {
     // A faculty pick reloads the specialties and refills their list (the cascade).
     Register &r = registerOf(static_cast<int>(s.range(0)));
-    auto *faculties = r.window->findChild<::Register::ChoiceList *>("cboFacultet");
+    auto *faculties = r.window->findChild<::Shared::ChoiceList *>("cboFacultet");
     const int n = faculties->count();
     int i = 0;
     for (auto _ : s) {

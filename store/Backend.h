@@ -1,0 +1,105 @@
+#pragma once
+
+// Internal to the store: what a connection needs from its database. The record set's cursor and
+// its optimistic writes are written once, above this interface; each database (SQLite, a
+// PostgreSQL server) implements it in files of its own. Nothing outside store/ includes this.
+//
+// The SQL texts the store builds are written with "?" for each parameter and with identifiers in
+// double quotes; a backend that numbers its parameters rewrites the marks itself. Every failure is
+// raised as Store::Error with a message in the program's language.
+
+#include "store/Value.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Store {
+
+// A result column and, when it reads a table's column unchanged, where it comes from; table and
+// column are empty for a computed column. declaredType is the column's type as the table declares
+// it ("INTEGER", "VARCHAR(255)", ...), empty when unknown.
+struct ColumnDescription {
+    std::string name;
+    std::string table;
+    std::string column;
+    std::string declaredType;
+};
+
+// One prepared statement. Valid from construction (which raises on a bad text or a text holding
+// more than one statement) to destruction.
+class BackendStatement {
+public:
+    virtual ~BackendStatement() = default;
+
+    // Binds the values to the "?" marks in order.
+    virtual void bind(const std::vector<Value> &params) = 0;
+    // Runs the statement on the first call and moves to the next row on each further call; false
+    // when there is no (further) row.
+    virtual bool step() = 0;
+    virtual int columnCount() const = 0;
+    virtual ColumnDescription describe(int column) const = 0;
+    // The current row's value of a column.
+    virtual Value column(int column) const = 0;
+    // Rows inserted, changed or deleted by the statement once it has run.
+    virtual std::int64_t changes() const = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual std::unique_ptr<BackendStatement> prepare(const std::string &sql) = 0;
+
+    // A write transaction: begin takes the write lock at once, so that a conflicting writer is
+    // told before any change is made. rollback never throws.
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() noexcept = 0;
+
+    // The table's key columns in key order; empty when it has none.
+    virtual std::vector<std::string> primaryKey(const std::string &table) = 0;
+
+    // Inserts one row (columns with values; none means every column takes its default) and returns
+    // the stored row's values of readBack, so that values the database assigned (the key) are
+    // seen. Runs inside the caller's transaction.
+    virtual std::vector<Value> insertRow(const std::string &table, const std::vector<std::string> &columns,
+                                         const std::vector<Value> &values,
+                                         const std::vector<std::string> &readBack) = 0;
+
+    // Comparison rules. A condition true when the (quoted) column holds exactly the value of the
+    // next "?" mark: Null equal to Null, texts compared byte for byte (not by the folding
+    // comparison that names use), so an optimistic write sees any change.
+    virtual std::string sameValueCondition(const std::string &quotedColumn) const = 0;
+    // An expression naming one stored row of a table, for tables without a key.
+    virtual std::string rowIdentity() const = 0;
+};
+
+// A table or column name in double quotes, doubling any quote inside, as both dialects read it.
+std::string quoteIdentifier(const std::string &name);
+
+// Rolls back in its destructor unless committed; never throws there.
+class Transaction {
+public:
+    explicit Transaction(Backend &backend) : m_backend(backend) { m_backend.begin(); }
+    ~Transaction()
+    {
+        if (!m_done)
+            m_backend.rollback();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    void commit()
+    {
+        m_backend.commit();
+        m_done = true;
+    }
+
+private:
+    Backend &m_backend;
+    bool m_done = false;
+};
+
+} // namespace Store

@@ -1,0 +1,145 @@
+#include "store/RowWriter.h"
+
+#include "store/Error.h"
+#include "store/TextFold.h"
+
+namespace Store {
+
+namespace {
+[[noreturn]] void raise(std::int32_t number, const std::string &description)
+{
+    throw Error(number, description, "Kerlan.Store");
+}
+} // namespace
+
+std::string RowWriter::singleTable() const
+{
+    std::string table;
+    for (const auto &c : m_data.columns) {
+        if (c.table.empty())
+            continue;
+        if (table.empty())
+            table = c.table;
+        else if (lowerAscii(table) != lowerAscii(c.table))
+            raise(ErrorNumber::NotUpdatable, "Набор записей построен по нескольким таблицам; строку нельзя удалить.");
+    }
+    if (table.empty())
+        raise(ErrorNumber::NotUpdatable, "Набор записей не связан с таблицей; строку нельзя изменить.");
+    return table;
+}
+
+std::string RowWriter::tableOf(const std::set<std::size_t> &changed) const
+{
+    std::string table;
+    for (std::size_t i : changed) {
+        if (table.empty())
+            table = m_data.columns[i].table;
+        else if (lowerAscii(table) != lowerAscii(m_data.columns[i].table))
+            raise(ErrorNumber::NotUpdatable, "Изменены поля разных таблиц; такую запись сохранить нельзя.");
+    }
+    return table.empty() ? singleTable() : table;
+}
+
+RowWriter::RowCondition RowWriter::rowCondition(const std::vector<Value> &row, const std::string &table,
+                                                const std::set<std::size_t> &changed) const
+{
+    const auto &columns = m_data.columns;
+    const auto keys = m_backend.primaryKey(table);
+    std::set<std::size_t> use;
+    bool haveKey = !keys.empty();
+    for (const auto &key : keys) {
+        bool found = false;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].table == table && lowerAscii(columns[i].origin) == lowerAscii(key)) {
+                use.insert(i);
+                found = true;
+                break;
+            }
+        }
+        haveKey = haveKey && found;
+    }
+    if (!haveKey) {
+        use.clear();
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].table == table)
+                use.insert(i);
+    }
+    use.insert(changed.begin(), changed.end());
+    RowCondition cond;
+    std::set<std::string> done;
+    for (std::size_t i : use) {
+        if (!done.insert(lowerAscii(columns[i].origin)).second)
+            continue;
+        if (!cond.sql.empty())
+            cond.sql += " AND ";
+        cond.sql += m_backend.sameValueCondition(quoteIdentifier(columns[i].origin));
+        cond.params.push_back(row[i]);
+    }
+    if (cond.sql.empty())
+        raise(ErrorNumber::NotUpdatable, "Строку нельзя изменить: в наборе нет столбцов таблицы.");
+    if (!haveKey) {
+        const std::string id = m_backend.rowIdentity();
+        cond.sql = id + " = (SELECT " + id + " FROM " + quoteIdentifier(table) + " WHERE " + cond.sql + " LIMIT 1)";
+    }
+    return cond;
+}
+
+std::vector<Value> RowWriter::insert(const std::string &table, const std::set<std::size_t> &changed,
+                                     const std::vector<Value> &values)
+{
+    const auto &columns = m_data.columns;
+    std::vector<std::string> names, readBack;
+    std::vector<Value> params;
+    for (std::size_t i : changed) {
+        names.push_back(columns[i].origin);
+        params.push_back(values[i]);
+    }
+    std::vector<std::size_t> mapped;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (lowerAscii(columns[i].table) != lowerAscii(table))
+            continue;
+        readBack.push_back(columns[i].origin);
+        mapped.push_back(i);
+    }
+    Transaction tx(m_backend);
+    const std::vector<Value> stored = m_backend.insertRow(table, names, params, readBack);
+    tx.commit();
+    std::vector<Value> row(columns.size());
+    for (std::size_t k = 0; k < mapped.size(); ++k)
+        row[mapped[k]] = stored[k];
+    return row;
+}
+
+void RowWriter::update(const std::string &table, const std::vector<Value> &row, const std::set<std::size_t> &changed,
+                       const std::vector<Value> &values)
+{
+    const RowCondition cond = rowCondition(row, table, changed);
+    std::string sets;
+    std::vector<Value> params;
+    for (std::size_t i : changed) {
+        sets += (sets.empty() ? "" : ", ") + quoteIdentifier(m_data.columns[i].origin) + " = ?";
+        params.push_back(values[i]);
+    }
+    params.insert(params.end(), cond.params.begin(), cond.params.end());
+    Transaction tx(m_backend);
+    const auto st = m_backend.prepare("UPDATE " + quoteIdentifier(table) + " SET " + sets + " WHERE " + cond.sql);
+    st->bind(params);
+    st->step();
+    if (st->changes() != 1)
+        raise(ErrorNumber::RowChanged, "Запись не сохранена: её изменили или удалили после того, как она была прочитана.");
+    tx.commit();
+}
+
+void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
+{
+    const RowCondition cond = rowCondition(row, table, {});
+    Transaction tx(m_backend);
+    const auto st = m_backend.prepare("DELETE FROM " + quoteIdentifier(table) + " WHERE " + cond.sql);
+    st->bind(cond.params);
+    st->step();
+    if (st->changes() != 1)
+        raise(ErrorNumber::RowChanged, "Запись не удалена: её изменили или удалили после того, как она была прочитана.");
+    tx.commit();
+}
+
+} // namespace Store

@@ -1,0 +1,49 @@
+#pragma once
+
+// Internal to the store: the optimistic writes of a record set's row to its base table, built
+// once over any backend. Each write is one transaction. A change or delete finds the row as it
+// was read (by the table's key when the result holds all of it, otherwise by every column of the
+// table, plus the original values of the changed columns); when that row is no longer there,
+// someone else changed or deleted it meanwhile, nothing is written and RowChanged is raised.
+
+#include "store/Backend.h"
+#include "store/ColumnInfo.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Store {
+
+class RowWriter {
+public:
+    RowWriter(Backend &backend, const RecordsetData &data) : m_backend(backend), m_data(data) {}
+
+    // The one base table of the record set's columns; raises NotUpdatable when there is none or
+    // there are several.
+    std::string singleTable() const;
+    // The table of the changed columns (singleTable() when none changed); raises NotUpdatable
+    // when they belong to several tables.
+    std::string tableOf(const std::set<std::size_t> &changed) const;
+
+    // Stores a new row from the changed columns' values and returns it as stored, one value per
+    // record-set column (Null for columns of other tables).
+    std::vector<Value> insert(const std::string &table, const std::set<std::size_t> &changed,
+                              const std::vector<Value> &values);
+    void update(const std::string &table, const std::vector<Value> &row, const std::set<std::size_t> &changed,
+                const std::vector<Value> &values);
+    void remove(const std::string &table, const std::vector<Value> &row);
+
+private:
+    struct RowCondition {
+        std::string sql;
+        std::vector<Value> params;
+    };
+    RowCondition rowCondition(const std::vector<Value> &row, const std::string &table,
+                              const std::set<std::size_t> &changed) const;
+
+    Backend &m_backend;
+    const RecordsetData &m_data;
+};
+
+} // namespace Store

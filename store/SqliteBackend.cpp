@@ -1,0 +1,488 @@
+#include "store/SqliteBackend.h"
+
+#include "store/Error.h"
+#include "store/Schema.h"
+#include "store/TextFold.h"
+#include "store/Utf8Path.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace Store {
+
+namespace {
+const char *const kSource = "Kerlan.Store";
+
+// SQLite speaks English; its messages reach the user, so each is given in the program's
+// language. The messages that name a table, a column or a piece of query text keep that name;
+// any other message is described by its result code. A trigger's RAISE text is the database's
+// own and is kept as written.
+std::string readableMessage(const std::string &message, int rc, int extendedRc)
+{
+    if (extendedRc == SQLITE_CONSTRAINT_TRIGGER)
+        return message;
+    // The file under the open connection was deleted, renamed or replaced by another one.
+    if (extendedRc == SQLITE_READONLY_DBMOVED)
+        return "файл базы данных удалён, перемещён или заменён другим, пока программа работала; изменение не "
+               "сохранено. Верните файл на место и откройте программу заново.";
+    struct Known {
+        const char *prefix;
+        const char *before;
+        const char *after;
+    };
+    static const Known known[] = {
+        {"UNIQUE constraint failed: ", "такое значение уже есть в другой записи (поле ", ")"},
+        {"PRIMARY KEY constraint failed: ", "такое значение ключа уже есть в другой записи (поле ", ")"},
+        {"NOT NULL constraint failed: ", "поле ", " должно содержать значение"},
+        {"no such table: ", "в базе нет таблицы ", ""},
+        {"no such column: ", "в базе нет поля ", ""},
+        {"CHECK constraint failed: ", "значение не проходит проверку ", ""},
+        {"no such function: ", "в базе нет функции ", ""},
+        {"unrecognized token: ", "непонятный знак в тексте запроса: ", ""},
+        {"ambiguous column name: ", "поле названо неоднозначно: ", ""},
+    };
+    for (const Known &k : known) {
+        const std::string prefix = k.prefix;
+        if (message.compare(0, prefix.size(), prefix) == 0)
+            return k.before + message.substr(prefix.size()) + k.after + ".";
+    }
+    // "near "X": syntax error" names the place first.
+    const std::string nearPrefix = "near ";
+    const std::string syntaxSuffix = ": syntax error";
+    if (message.size() > nearPrefix.size() + syntaxSuffix.size() && message.compare(0, nearPrefix.size(), nearPrefix) == 0 &&
+        message.compare(message.size() - syntaxSuffix.size(), syntaxSuffix.size(), syntaxSuffix) == 0)
+        return "синтаксическая ошибка в тексте запроса рядом с " +
+               message.substr(nearPrefix.size(), message.size() - nearPrefix.size() - syntaxSuffix.size()) + ".";
+    // "table T has no column named C" (an insert or update naming a column the table lacks).
+    const std::string tablePrefix = "table ", noColumn = " has no column named ";
+    if (const auto at = message.find(noColumn); message.compare(0, tablePrefix.size(), tablePrefix) == 0 &&
+                                               at != std::string::npos && at > tablePrefix.size())
+        return "в таблице " + message.substr(tablePrefix.size(), at - tablePrefix.size()) + " нет поля " +
+               message.substr(at + noColumn.size()) + ".";
+    if (message == "incomplete input")
+        return "текст запроса не закончен.";
+    if (message == "FOREIGN KEY constraint failed")
+        return "запись связана с записями другой таблицы.";
+    switch (rc & 0xFF) {
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return "нет прав на это действие с базой данных.";
+    case SQLITE_ABORT:
+    case SQLITE_INTERRUPT:
+        return "действие прервано.";
+    case SQLITE_NOMEM:
+        return "недостаточно памяти.";
+    case SQLITE_READONLY:
+        return "база данных открыта только для чтения, изменение не сохранено.";
+    case SQLITE_IOERR:
+        return "ошибка чтения или записи файла базы данных.";
+    case SQLITE_FULL:
+        return "на диске нет места, изменение не сохранено.";
+    case SQLITE_CANTOPEN:
+        return "не удаётся открыть файл базы данных.";
+    case SQLITE_PROTOCOL:
+        return "не удаётся заблокировать файл базы данных.";
+    case SQLITE_SCHEMA:
+        return "структура базы данных изменилась во время действия; повторите его.";
+    case SQLITE_TOOBIG:
+        return "значение слишком велико.";
+    case SQLITE_CONSTRAINT:
+        return "значение нарушает ограничение базы данных.";
+    case SQLITE_MISMATCH:
+        return "значение не подходит к типу поля.";
+    case SQLITE_RANGE:
+        return "неверный номер параметра запроса.";
+    case SQLITE_NOLFS:
+        return "файл базы данных слишком велик для этой системы.";
+    case SQLITE_ERROR:
+        return "ошибка в запросе к базе данных.";
+    default:
+        return "внутренняя ошибка базы данных (код " + std::to_string(rc) + ").";
+    }
+}
+
+bool isBusy(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+
+// Turns a failed SQLite return code into Store::Error.
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const std::string &context)
+{
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (isBusy(rc))
+        throw Error(ErrorNumber::ProviderError,
+                    "База данных занята другой программой; повторите действие позже (" + context + ").", kSource);
+    if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
+        throw Error(ErrorNumber::ProviderError, "Файл не является базой данных Kerlan или повреждён.", kSource);
+    throw Error(ErrorNumber::ProviderError, context + ": " + readableMessage(message, rc, db ? sqlite3_extended_errcode(db) : rc),
+                kSource);
+}
+
+void check(sqlite3 *db, int rc, const std::string &context)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        raiseSqlite(db, rc, context);
+}
+
+void execScript(sqlite3 *db, const std::string &sql)
+{
+    check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), "Ошибка выполнения запроса");
+}
+
+std::string argText(sqlite3_value *v)
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return t ? std::string(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+}
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    // like(pattern, text[, escape]); the escape character is not supported by the old store.
+    (void)argc;
+    sqlite3_result_int(ctx, likeMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+}
+
+int nocaseCollation(void *, int n1, const void *s1, int n2, const void *s2)
+{
+    const std::u32string a = foldForCompare({static_cast<const char *>(s1), static_cast<std::size_t>(n1)});
+    const std::u32string b = foldForCompare({static_cast<const char *>(s2), static_cast<std::size_t>(n2)});
+    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+}
+
+// The comparison functions the store supplies on every connection: Unicode-aware case folding
+// for LIKE and the NOCASE collation.
+void registerTextFunctions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    check(db, sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr),
+          "Ошибка настройки базы");
+    check(db, sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr),
+          "Ошибка настройки базы");
+    check(db, sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, nocaseCollation),
+          "Ошибка настройки базы");
+}
+
+// Looks at the file before SQLite does, so that a missing or foreign file gets a clear message
+// and is never touched.
+void checkDatabaseFile(const std::string &path)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(utf8Path(path), ec);
+    if (!std::filesystem::exists(status))
+        throw Error(ErrorNumber::ProviderError, "Не найден файл базы данных: " + path, kSource);
+    if (std::filesystem::is_directory(status))
+        throw Error(ErrorNumber::ProviderError, "На месте файла базы данных находится папка: " + path, kSource);
+    std::ifstream in(utf8Path(path), std::ios::binary);
+    if (!in)
+        throw Error(ErrorNumber::ProviderError, "Нет доступа на чтение к файлу базы данных: " + path, kSource);
+    char header[32] = {};
+    in.read(header, sizeof header);
+    const std::streamsize got = in.gcount();
+    in.close();
+    if (got >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 ||
+                      std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
+        throw Error(ErrorNumber::ProviderError,
+                    "Файл " + path + " записан в старом формате Microsoft Jet (Access). "
+                    "Программа работает с базой SQLite: перенесите данные в новый файл базы.",
+                    kSource);
+    if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)
+        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan.", kSource);
+}
+
+// Reads the schema, which proves the file is a readable database and not locked by another
+// program. Returns SQLite's extended result code (SQLITE_OK when readable).
+int probeSchema(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        rc = SQLITE_OK;
+    if (rc != SQLITE_OK)
+        rc = sqlite3_extended_errcode(db);
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// Explains why a database that passed checkDatabaseFile could not be read at open. Nothing here is
+// about query text: the failures are those of the file and its folder.
+[[noreturn]] void raiseOpenFailure(sqlite3 *db, int rc, const std::string &path)
+{
+    const int primary = rc & 0xFF;
+    if (isBusy(rc))
+        throw Error(ErrorNumber::ProviderError,
+                    "База данных " + path + " занята другой программой; повторите действие позже.", kSource);
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan или повреждён.",
+                    kSource);
+    // A write cut short (a crash, a power cut) leaves a journal beside the file; the next open puts
+    // the file back as it was before that write, which needs to write into the file and its folder.
+    std::error_code ec;
+    std::string journal;
+    for (const char *suffix : {"-journal", "-wal"})
+        if (journal.empty() && std::filesystem::exists(utf8Path(path + suffix), ec))
+            journal = path + suffix;
+    if (!journal.empty() && (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+                    primary == SQLITE_PERM))
+        throw Error(ErrorNumber::ProviderError,
+                    "Последняя запись в базу данных " + path +
+                        " не была завершена (остался журнал " + journal + "), а в файл или его папку "
+                        "программа записывать не может, поэтому не может и восстановить базу. Откройте "
+                        "базу один раз от имени пользователя, которому папка и файл доступны на запись (или "
+                        "дайте такие права), чтобы незавершённая запись была отменена. Журнал не удаляйте: "
+                        "без него база останется испорченной.",
+                    kSource);
+    throw Error(ErrorNumber::ProviderError,
+                "Не удалось открыть базу данных " + path + ": " +
+                    readableMessage(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, rc),
+                kSource);
+}
+
+// sqlite3_open_v2 hands back a handle even when it fails; the owner takes it either way.
+SqliteHandle openHandle(const std::string &path, int flags, int &rc)
+{
+    sqlite3 *raw = nullptr;
+    rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    return SqliteHandle(raw);
+}
+
+} // namespace
+
+std::string quoteIdentifier(const std::string &name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+void SqliteCloser::operator()(sqlite3 *db) const noexcept
+{
+    sqlite3_close_v2(db);
+}
+
+void SqliteFinalizer::operator()(sqlite3_stmt *statement) const noexcept
+{
+    sqlite3_finalize(statement);
+}
+
+SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql) : m_db(db)
+{
+    // SQLite stops reading at a NUL, so whatever followed it would silently not be run.
+    if (sql.find('\0') != std::string::npos)
+        throw Error(ErrorNumber::ProviderError, "Текст запроса содержит недопустимый символ (NUL).", kSource);
+    const char *tail = nullptr;
+    sqlite3_stmt *raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+    m_stmt.reset(raw);
+    check(db, rc, "Ошибка в тексте запроса");
+    // One statement per text: whatever follows the first statement may hold blanks, ";" and
+    // comments, but nothing that SQLite would read as a further statement.
+    const char *const end = sql.c_str() + sql.size();
+    while (tail && tail < end) {
+        sqlite3_stmt *nextRaw = nullptr;
+        const char *rest = nullptr;
+        const int nextRc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &nextRaw, &rest);
+        const SqliteStatementHandle next(nextRaw);
+        if (nextRc != SQLITE_OK || next)
+            throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
+        if (!rest || rest <= tail)
+            break;
+        tail = rest;
+    }
+    if (!m_stmt)
+        throw Error(ErrorNumber::ProviderError, "Пустой текст запроса.", kSource);
+}
+
+void SqliteStatement::bind(const std::vector<Value> &params)
+{
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int n = static_cast<int>(i + 1);
+        const Value &v = params[i];
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case Value::Type::Null:
+            rc = sqlite3_bind_null(m_stmt.get(), n);
+            break;
+        case Value::Type::Integer:
+            rc = sqlite3_bind_int64(m_stmt.get(), n, v.toInt64());
+            break;
+        case Value::Type::Real:
+            rc = sqlite3_bind_double(m_stmt.get(), n, v.toDouble());
+            break;
+        case Value::Type::Text: {
+            const std::string t = v.toText();
+            rc = sqlite3_bind_text(m_stmt.get(), n, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        check(m_db, rc, "Ошибка параметра запроса");
+    }
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE) {
+        m_changes = sqlite3_changes64(m_db);
+        return false;
+    }
+    raiseSqlite(m_db, rc, "Ошибка выполнения запроса");
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt.get());
+}
+
+ColumnDescription SqliteStatement::describe(int i) const
+{
+    auto text = [](const char *s) { return s ? std::string(s) : std::string(); };
+    return {text(sqlite3_column_name(m_stmt.get(), i)), text(sqlite3_column_table_name(m_stmt.get(), i)),
+            text(sqlite3_column_origin_name(m_stmt.get(), i)), text(sqlite3_column_decltype(m_stmt.get(), i))};
+}
+
+Value SqliteStatement::column(int i) const
+{
+    sqlite3_stmt *st = m_stmt.get();
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(st, i));
+    case SQLITE_NULL:
+        return Value();
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        return Value(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+    }
+    }
+}
+
+SqliteBackend::SqliteBackend(const std::string &path)
+{
+    checkDatabaseFile(path);
+    int rc = SQLITE_OK;
+    SqliteHandle db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, rc);
+    if (rc != SQLITE_OK)
+        throw Error(ErrorNumber::ProviderError,
+                    "Не удалось открыть базу данных " + path + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)),
+                    kSource);
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 500);
+    registerTextFunctions(db.get());
+    if (const int probe = probeSchema(db.get()); probe != SQLITE_OK)
+        raiseOpenFailure(db.get(), probe, path);
+    m_db = std::move(db);
+}
+
+void SqliteBackend::createFile(const std::string &path)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(utf8Path(path), ec))
+        throw Error(ErrorNumber::ProviderError, "Файл базы данных уже существует: " + path, kSource);
+    int rc = SQLITE_OK;
+    SqliteHandle db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc);
+    if (rc != SQLITE_OK)
+        throw Error(ErrorNumber::ProviderError, "Не удалось создать файл базы данных: " + path, kSource);
+    try {
+        execScript(db.get(), "BEGIN; " + schemaSql() + " COMMIT;");
+    } catch (...) {
+        db.reset();
+        std::filesystem::remove(utf8Path(path), ec);
+        throw;
+    }
+}
+
+std::unique_ptr<BackendStatement> SqliteBackend::prepare(const std::string &sql)
+{
+    return std::make_unique<SqliteStatement>(m_db.get(), sql);
+}
+
+void SqliteBackend::begin()
+{
+    execScript(m_db.get(), "BEGIN IMMEDIATE");
+}
+
+void SqliteBackend::commit()
+{
+    execScript(m_db.get(), "COMMIT");
+}
+
+void SqliteBackend::rollback() noexcept
+{
+    sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::vector<std::string> SqliteBackend::primaryKey(const std::string &table)
+{
+    std::vector<std::pair<std::int64_t, std::string>> keys;
+    SqliteStatement st(m_db.get(), "SELECT name, pk FROM pragma_table_info(?)");
+    st.bind({Value(table)});
+    while (st.step()) {
+        const auto pk = st.column(1).toInt64();
+        if (pk > 0)
+            keys.emplace_back(pk, st.column(0).toText());
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> out;
+    for (auto &k : keys)
+        out.push_back(k.second);
+    return out;
+}
+
+std::vector<Value> SqliteBackend::insertRow(const std::string &table, const std::vector<std::string> &columns,
+                                            const std::vector<Value> &values, const std::vector<std::string> &readBack)
+{
+    std::string cols, marks;
+    for (const auto &c : columns) {
+        cols += (cols.empty() ? "" : ", ") + quoteIdentifier(c);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    const std::string sql = "INSERT INTO " + quoteIdentifier(table) +
+                            (cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + marks + ")");
+    {
+        SqliteStatement ins(m_db.get(), sql);
+        ins.bind(values);
+        ins.step();
+    }
+    const auto rowid = static_cast<std::int64_t>(sqlite3_last_insert_rowid(m_db.get()));
+    std::vector<Value> row(readBack.size());
+    if (readBack.empty())
+        return row;
+    std::string select;
+    for (const auto &c : readBack)
+        select += (select.empty() ? "" : ", ") + quoteIdentifier(c);
+    SqliteStatement back(m_db.get(), "SELECT " + select + " FROM " + quoteIdentifier(table) + " WHERE rowid = ?");
+    back.bind({Value(rowid)});
+    if (back.step())
+        for (std::size_t k = 0; k < readBack.size(); ++k)
+            row[k] = back.column(static_cast<int>(k));
+    return row;
+}
+
+std::string SqliteBackend::sameValueCondition(const std::string &quotedColumn) const
+{
+    return quotedColumn + " IS ? COLLATE BINARY";
+}
+
+std::string SqliteBackend::rowIdentity() const
+{
+    return "rowid";
+}
+
+} // namespace Store

@@ -1,0 +1,67 @@
+#pragma once
+
+// Internal to the store: the SQLite backend (the single-desk register file).
+
+#include "store/Backend.h"
+
+#include <memory>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Store {
+
+// Owners of the SQLite handles: a database closes and a statement is finalized exactly once, on
+// every path, when its owner goes.
+struct SqliteCloser {
+    void operator()(sqlite3 *db) const noexcept;
+};
+struct SqliteFinalizer {
+    void operator()(sqlite3_stmt *statement) const noexcept;
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+using SqliteStatementHandle = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
+
+class SqliteStatement final : public BackendStatement {
+public:
+    SqliteStatement(sqlite3 *db, const std::string &sql);
+
+    void bind(const std::vector<Value> &params) override;
+    bool step() override;
+    int columnCount() const override;
+    ColumnDescription describe(int column) const override;
+    Value column(int column) const override;
+    std::int64_t changes() const override { return m_changes; }
+
+private:
+    sqlite3 *m_db;
+    SqliteStatementHandle m_stmt;
+    std::int64_t m_changes = 0;
+};
+
+class SqliteBackend final : public Backend {
+public:
+    // Opens an existing Kerlan database file. A missing, foreign or locked file is refused with a
+    // clear message and never touched.
+    explicit SqliteBackend(const std::string &path);
+
+    // Creates a new database file with every table; refuses an existing file and leaves none
+    // behind when it fails.
+    static void createFile(const std::string &path);
+
+    std::unique_ptr<BackendStatement> prepare(const std::string &sql) override;
+    void begin() override;
+    void commit() override;
+    void rollback() noexcept override;
+    std::vector<std::string> primaryKey(const std::string &table) override;
+    std::vector<Value> insertRow(const std::string &table, const std::vector<std::string> &columns,
+                                 const std::vector<Value> &values, const std::vector<std::string> &readBack) override;
+    std::string sameValueCondition(const std::string &quotedColumn) const override;
+    std::string rowIdentity() const override;
+
+private:
+    SqliteHandle m_db;
+};
+
+} // namespace Store
