@@ -34,10 +34,18 @@ void writeSpecHeading(Word::Selection &sel, const QString &shifrSpec, const QStr
 QString applicantLine(int lineNo, const QString &family, const QString &name, const QString &otch,
                       std::optional<int> score)
 {
-    QString line = QString::number(lineNo) + QStringLiteral(". ") + family + QLatin1Char(' ') + name +
-                   QLatin1Char(' ') + otch;
+    // Built in one buffer: documents of tens of thousands of lines build one line per applicant.
+    QString line;
+    line.reserve(family.size() + name.size() + otch.size() + (score ? 24 : 12));
+    line.append(QString::number(lineNo))
+        .append(QLatin1String(". "))
+        .append(family)
+        .append(QLatin1Char(' '))
+        .append(name)
+        .append(QLatin1Char(' '))
+        .append(otch);
     if (score)
-        line += QString(10, QLatin1Char(' ')) + QString::number(*score);
+        line.append(QLatin1String("          ")).append(QString::number(*score));
     return line;
 }
 

@@ -11,19 +11,25 @@ namespace Export {
 
 namespace {
 
-QString text(const Store::Recordset &rs, const char *column)
+// The column of a name the walk reads; a missing one fails the walk before anything is written,
+// with the store's own message.
+int columnOf(const Store::Recordset &rs, const char *name)
 {
-    return QString::fromStdString(rs.field(column).toText());
+    const int index = rs.fieldIndex(name);
+    if (index < 0)
+        (void)rs.field(name); // raises "not found"
+    return index;
 }
 
 // Group columns compare as exact text; a column without a value equals nothing.
-bool sameText(const Store::Recordset &rs, const char *column, const QString &value)
+bool sameText(const Store::Recordset &rs, int column, const std::string &value)
 {
     const Store::Value v = rs.field(column);
-    return !v.isNull() && QString::fromStdString(v.toText()) == value;
+    return !v.isNull() && v.toText() == value;
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
+
 } // namespace
 
 DocumentWriter::DocumentWriter(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
@@ -45,21 +51,24 @@ void DocumentWriter::writeExport()
     if (rs.eof())
         return;
     try {
+        m_col = {columnOf(rs, "facultet"), columnOf(rs, "shifr_spec"), columnOf(rs, "name_spec"),
+                 columnOf(rs, "otdel_kr"),  columnOf(rs, "family"),     columnOf(rs, "name"),
+                 columnOf(rs, "otch"),      columnOf(rs, "kol_bal")};
         do {
             readRow(Level::Facultet);
             if (!ex.docOpen)
                 startDocument();
             writeFacultet();
             while (!rs.eof()) {
-                if (!sameText(rs, "facultet", m_facultet)) {
+                if (!sameText(rs, m_col.facultet, m_facultetKey)) {
                     ex.lineNo = 0;
                     break;
                 }
-                if (!sameText(rs, "shifr_spec", m_shifrSpec)) {
+                if (!sameText(rs, m_col.shifrSpec, m_shifrSpecKey)) {
                     readRow(Level::Spec);
                     ex.lineNo = 0;
                     writeSpec();
-                } else if (!sameText(rs, "otdel_kr", m_otdelKr)) {
+                } else if (!sameText(rs, m_col.otdelKr, m_otdelKrKey)) {
                     readRow(Level::Otdel);
                     ex.lineNo = 0;
                     writeOtdel();
@@ -81,18 +90,24 @@ void DocumentWriter::writeExport()
 void DocumentWriter::readRow(Level from)
 {
     const Store::Recordset &rs = m_state.rsExport;
-    if (from == Level::Facultet)
-        m_facultet = text(rs, "facultet");
-    if (from == Level::Facultet || from == Level::Spec) {
-        m_shifrSpec = text(rs, "shifr_spec");
-        m_nameSpec = text(rs, "name_spec");
+    const auto text = [&](int column) { return rs.field(column).toText(); };
+    if (from == Level::Facultet) {
+        m_facultetKey = text(m_col.facultet);
+        m_facultet = QString::fromStdString(m_facultetKey);
     }
-    if (from != Level::Line)
-        m_otdelKr = text(rs, "otdel_kr");
-    m_family = text(rs, "family");
-    m_name = text(rs, "name");
-    m_otch = text(rs, "otch");
-    m_kolBal = rs.field("kol_bal").toInt16();
+    if (from == Level::Facultet || from == Level::Spec) {
+        m_shifrSpecKey = text(m_col.shifrSpec);
+        m_shifrSpec = QString::fromStdString(m_shifrSpecKey);
+        m_nameSpec = QString::fromStdString(text(m_col.nameSpec));
+    }
+    if (from != Level::Line) {
+        m_otdelKrKey = text(m_col.otdelKr);
+        m_otdelKr = QString::fromStdString(m_otdelKrKey);
+    }
+    m_family = QString::fromStdString(text(m_col.family));
+    m_name = QString::fromStdString(text(m_col.name));
+    m_otch = QString::fromStdString(text(m_col.otch));
+    m_kolBal = rs.field(m_col.kolBal).toInt16();
     m_state.rsExport.moveNext();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace App {
 struct ProgramState;
@@ -75,8 +76,15 @@ private:
     std::unique_ptr<Word::Application> m_wordApp;
     Word::Document *m_wordDoc = nullptr;
 
-    // The current group (values of the previous row while the next one is compared) and the
-    // applicant being written.
+    // Where the walk's columns are in rsExport, found once per walk by name.
+    struct Columns {
+        int facultet, shifrSpec, nameSpec, otdelKr, family, name, otch, kolBal;
+    };
+    Columns m_col{};
+
+    // The current group (values of the previous row while the next one is compared; the group
+    // columns also as stored, which each row is compared with) and the applicant being written.
+    std::string m_facultetKey, m_shifrSpecKey, m_otdelKrKey;
     QString m_facultet, m_shifrSpec, m_nameSpec, m_otdelKr;
     QString m_family, m_name, m_otch;
     std::int16_t m_kolBal = 0;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string_view>
 
 namespace Store {
 
@@ -135,10 +137,15 @@ void execScript(sqlite3 *db, const std::string &sql)
     check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), "Ошибка выполнения запроса");
 }
 
-std::string argText(sqlite3_value *v)
+std::string_view argText(sqlite3_value *v)
 {
     const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return t ? std::string(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+    return t ? std::string_view(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+void deletePattern(void *p)
+{
+    delete static_cast<LikePattern *>(p);
 }
 
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -147,16 +154,24 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    // like(pattern, text[, escape]); the escape character is not supported by the old store.
+    // like(pattern, text[, escape]); no escape character is supported: "%" is always the wildcard.
     (void)argc;
-    sqlite3_result_int(ctx, likeMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+    // A constant pattern (a literal or a bound parameter) is folded once per statement and kept
+    // with it as SQLite's auxiliary data; the text is read in place.
+    if (const auto *kept = static_cast<const LikePattern *>(sqlite3_get_auxdata(ctx, 0))) {
+        sqlite3_result_int(ctx, kept->matches(argText(argv[1])) ? 1 : 0);
+        return;
+    }
+    auto pattern = std::make_unique<LikePattern>(argText(argv[0]));
+    sqlite3_result_int(ctx, pattern->matches(argText(argv[1])) ? 1 : 0);
+    // SQLite may free the data at once (a pattern that is not constant), so it is not used after this.
+    sqlite3_set_auxdata(ctx, 0, pattern.release(), deletePattern);
 }
 
 int nocaseCollation(void *, int n1, const void *s1, int n2, const void *s2)
 {
-    const std::u32string a = foldForCompare({static_cast<const char *>(s1), static_cast<std::size_t>(n1)});
-    const std::u32string b = foldForCompare({static_cast<const char *>(s2), static_cast<std::size_t>(n2)});
-    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    return compareFolded({static_cast<const char *>(s1), static_cast<std::size_t>(n1)},
+                         {static_cast<const char *>(s2), static_cast<std::size_t>(n2)});
 }
 
 // The comparison functions the store supplies on every connection: Unicode-aware case folding
