@@ -5,7 +5,7 @@
 namespace Export {
 
 void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
-                bool bold)
+                bool bold, Keep keep)
 {
     for (const Insertion &insertion : insertions) {
         if (insertion)
@@ -17,18 +17,20 @@ void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertion
     if (bold)
         sel.font().setBold(true);
     sel.paragraphFormat().setAlignment(alignment);
+    if (keep == Keep::WithNext)
+        sel.paragraphFormat().setKeepWithNext(true);
     sel.endOf();
 }
 
 void writeFacultetHeading(Word::Selection &sel, const QString &facultet)
 {
-    writeBlock(sel, {Mark, facultet, Mark}, 14, Centre, true);
+    writeBlock(sel, {Mark, facultet, Mark}, 14, Centre, true, Keep::WithNext);
 }
 
 void writeSpecHeading(Word::Selection &sel, const QString &shifrSpec, const QString &nameSpec)
 {
     writeBlock(sel, {Mark, QStringLiteral("Специальность: ") + shifrSpec + QStringLiteral("    ") + nameSpec, Mark}, 12,
-               Left);
+               Left, false, Keep::WithNext);
 }
 
 QString applicantLine(int lineNo, const QString &family, const QString &name, const QString &otch,

@@ -21,11 +21,15 @@ inline const Insertion Mark = std::nullopt;
 
 enum Align { Left = 0, Centre = 1, Right = 2 };
 
+// Whether the paragraphs of a block stay on the page of the paragraph after them.
+enum class Keep { No, WithNext };
+
 // A block: its insertions, then the formatting of all of it (size before bold, both before the
 // alignment), then the selection collapses to its end so the next block follows.
 void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
-                bool bold = false);
+                bool bold = false, Keep keep = Keep::No);
 
+// Headings keep with what follows, so that no page ends with one.
 // The faculty heading: bold, centred, 14 points, between empty paragraphs. The only bold block:
 // inserted text starts from the default formatting, so nothing after it inherits the bold.
 void writeFacultetHeading(Word::Selection &sel, const QString &facultet);

@@ -6,6 +6,10 @@
 #include "export/DocumentBlocks.h"
 #include "store/Recordset.h"
 #include "word/Application.h"
+#include "word/Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace Export {
 
@@ -29,6 +33,9 @@ bool sameText(const Store::Recordset &rs, int column, const std::string &value)
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
+const QString kNotShown = QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет "
+                                         "программы, которая показывает документы Word, или она отказалась его открыть.\n"
+                                         "Файл: %1\nПапка: %2");
 
 } // namespace
 
@@ -157,7 +164,7 @@ void DocumentWriter::writeSpecHeading(Word::Selection &sel)
 
 void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
 {
-    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left);
+    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left, false, Keep::WithNext);
 }
 
 QString DocumentWriter::applicantLine() const
@@ -181,7 +188,10 @@ void DocumentWriter::writeGroup(Level from)
     if (from != Level::Otdel)
         writeSpecHeading(sel);
     writeOtdelHeading(sel);
-    writeBlock(sel, {Mark, applicantLine(), Mark}, 12, Left);
+    // The group's first line: its empty paragraph keeps with the line, so the headings above it
+    // never stand at the foot of a page with only a blank line under them.
+    writeBlock(sel, {Mark}, 12, Left, false, Keep::WithNext);
+    writeBlock(sel, {applicantLine(), Mark}, 12, Left);
 }
 
 void DocumentWriter::writeFacultet()
@@ -223,8 +233,17 @@ void DocumentWriter::finishDocument()
                 m_box.tell(allNamesTakenMessage(), App::MsgIcon::Critical);
                 return;
             }
+            m_lastSaved = path;
             ex.docDone = true;
-            m_wordApp->setVisible(true);
+            try {
+                m_wordApp->setVisible(true);
+            } catch (const Store::Error &error) {
+                if (error.number() != static_cast<std::int32_t>(Word::ErrorKind::CannotShowDocument))
+                    throw;
+                const QFileInfo file(path);
+                m_box.tell(kNotShown.arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                           App::MsgIcon::Exclamation);
+            }
         },
         App::reportPlain(m_box, App::MsgIcon::None));
 }
