@@ -72,8 +72,13 @@ RowWriter::RowCondition RowWriter::rowCondition(const std::vector<Value> &row, c
             continue;
         if (!cond.sql.empty())
             cond.sql += " AND ";
-        cond.sql += m_backend.sameValueCondition(quoteIdentifier(columns[i].origin));
-        cond.params.push_back(row[i]);
+        const std::string quoted = quoteIdentifier(columns[i].origin);
+        if (row[i].isNull()) {
+            cond.sql += quoted + " IS NULL";
+        } else {
+            cond.sql += m_backend.sameValueCondition(quoted, columns[i].kind == ColumnInfo::Kind::Text);
+            cond.params.push_back(row[i]);
+        }
     }
     if (cond.sql.empty())
         raise(ErrorNumber::NotUpdatable, "Строку нельзя изменить: в наборе нет столбцов таблицы.");
