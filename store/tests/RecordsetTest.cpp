@@ -236,6 +236,9 @@ TEST_P(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
     second.setField("kol_bal", 7);
     second.update();
     EXPECT_EQ(countRows("family = 'Первый' and kol_bal = 7"), 1);
+    // A delete, though, compares the whole row: it would throw the other change away unseen.
+    EXPECT_EQ(errorOf([&] { rs.deleteCurrent(1); }), ErrorNumber::RowChanged);
+    EXPECT_EQ(countRows("kol_bal = 7"), 1);
 
     rs.setAbsolutePosition(4);
     second.setAbsolutePosition(4);
