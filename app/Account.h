@@ -4,25 +4,27 @@
 
 #include <string>
 
-class QSettings;
-
 namespace App {
+
+class InstallationSettings;
 
 // The workgroup account of an installation. Never shown, logged or written by the program.
 struct Account {
     std::string user;
     std::string password;
+    // Where the account was read from, in words for messages ("настройки установки /opt/kerlan в
+    // файле …"); never holds the password.
+    QString origin;
 };
 
-// Settings keys of the account in the program's settings (organisation and application "Kerlan").
-inline const QString kUserKey = QStringLiteral("Workgroup/User");
-inline const QString kPasswordKey = QStringLiteral("Workgroup/Password");
+// Reads the installation's account: its own values when it has a user name of its own, else the
+// shared top-level ones that settings written before installations were kept apart hold. User and
+// password always come from the same place. Raises Store::Error when no account is set up, or when
+// the settings file that holds the password can be read by other users.
+Account readAccount(const InstallationSettings &settings);
 
-// Reads the account; raises Store::Error when it is not set up, or when the settings file that
-// holds the password can be read by other users.
-Account readAccount(const QSettings &settings);
-
-// Stores the account (installation tools only) and makes the settings file readable by its owner only.
-void writeAccount(QSettings &settings, const QString &user, const QString &password);
+// Stores the account in the installation's own settings (installation tools only) and makes the
+// settings file readable by its owner only.
+void writeAccount(InstallationSettings &settings, const QString &user, const QString &password);
 
 } // namespace App

@@ -3,8 +3,11 @@
 #include "app/ErrorReporter.h"
 #include "app/ProgramState.h"
 #include "export/DocumentWriter.h"
-#include "register/Lookups.h"
+#include "shared/Lookups.h"
 #include "store/Recordset.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -36,24 +39,24 @@ void BrowsForm::resetDocumentFlags()
 
 void BrowsForm::plataChosen(int p)
 {
-    if (Register::codeAt(m_state.lstOplata, p, m_kodOplat))
+    if (Shared::codeAt(m_state.lstOplata, p, m_kodOplat))
         loadBrows();
 }
 
 void BrowsForm::formChosen(int p)
 {
-    if (Register::codeAt(m_state.lstForm, p, m_kodForm))
+    if (Shared::codeAt(m_state.lstForm, p, m_kodForm))
         loadBrows();
 }
 
 void BrowsForm::prikazChosen(int p)
 {
-    Register::codeAt(m_state.lstPrikaz, p, m_kodIdp);
+    Shared::codeAt(m_state.lstPrikaz, p, m_kodIdp);
 }
 
 void BrowsForm::facultetChosen(int p)
 {
-    Register::codeAt(m_state.lstFacultet, p, m_kodFac);
+    Shared::codeAt(m_state.lstFacultet, p, m_kodFac);
 }
 
 void BrowsForm::tabChosen(int index)
@@ -219,6 +222,9 @@ void BrowsForm::runExport()
 
     if (m_state.rsExport.state() == Store::Option::StateOpen) {
         m_countCaption = QStringLiteral("Записей: ") + QString::number(m_state.rsExport.recordCount());
+        // The clerk can find the document even where no viewer showed it.
+        if (!m_writer.lastSaved().isEmpty())
+            m_countCaption += QStringLiteral(", ") + QFileInfo(m_writer.lastSaved()).fileName();
         emit countCaptionChanged(m_countCaption);
     }
     if (failure)

@@ -5,10 +5,12 @@
 #include "app/Twips.h"
 #include "export/BrowsForm.h"
 #include "export/DocumentWriter.h"
-#include "register/ChoiceList.h"
-#include "register/Lookups.h"
+#include "shared/ChoiceList.h"
+#include "shared/Controls.h"
+#include "shared/Lookups.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -34,11 +36,7 @@ constexpr int kLineHeight = 255;
 // The window's labels, lblCount too, are blue on a transparent background.
 QLabel *newLabel(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(palette);
+    auto *label = Shared::coloured(Shared::named(new QLabel(caption, parent), name), Qt::blue);
     label->setAutoFillBackground(false);
     return label;
 }
@@ -51,31 +49,21 @@ QLabel *addLabel(QWidget *parent, const char *name, const QString &caption, int 
     return label;
 }
 
-Register::ChoiceList *addList(QWidget *parent, const char *name, const QString &accessibleName, int x, int y, int width)
+Shared::ChoiceList *addList(QWidget *parent, const char *name, const QString &accessibleName, int x, int y, int width)
 {
-    auto *list = new Register::ChoiceList(parent);
-    list->setObjectName(name);
-    list->setAccessibleName(accessibleName);
-    App::placeTwips(list, x, y, width, kListHeight);
-    return list;
+    return Shared::placed(new Shared::ChoiceList(parent), name, x, y, width, kListHeight, accessibleName);
 }
 
 QCheckBox *addCheckBox(QWidget *parent, const char *name, const QString &caption, int x, int y)
 {
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    box->setAccessibleName(caption);
-    App::placeTwips(box, x, y, 1935, kLineHeight);
-    return box;
+    return Shared::placed(new QCheckBox(caption, parent), name, x, y, 1935, kLineHeight, caption);
 }
 
 QPushButton *addButton(QWidget *parent, const char *name, const QString &caption, int x)
 {
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
+    auto *button = Shared::placed(new QPushButton(caption, parent), name, x, 5040, 1095, 375);
     // The window has no default button: Enter in a field must not start an export or a save.
     button->setAutoDefault(false);
-    App::placeTwips(button, x, 5040, 1095, 375);
     return button;
 }
 
@@ -162,10 +150,10 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
         move(frame.topLeft());
     }
 
-    connect(m_cboPlata, &Register::ChoiceList::chosen, m_form, &BrowsForm::plataChosen);
-    connect(m_cboForm, &Register::ChoiceList::chosen, m_form, &BrowsForm::formChosen);
-    connect(m_cboPrikaz, &Register::ChoiceList::chosen, m_form, &BrowsForm::prikazChosen);
-    connect(m_cboFacultet, &Register::ChoiceList::chosen, m_form, &BrowsForm::facultetChosen);
+    connect(m_cboPlata, &Shared::ChoiceList::chosen, m_form, &BrowsForm::plataChosen);
+    connect(m_cboForm, &Shared::ChoiceList::chosen, m_form, &BrowsForm::formChosen);
+    connect(m_cboPrikaz, &Shared::ChoiceList::chosen, m_form, &BrowsForm::prikazChosen);
+    connect(m_cboFacultet, &Shared::ChoiceList::chosen, m_form, &BrowsForm::facultetChosen);
     connect(m_chkPrikaz, &QCheckBox::toggled, m_form, &BrowsForm::useOrderTicked);
     connect(m_chkBall, &QCheckBox::toggled, m_form, &BrowsForm::ballTicked);
     connect(m_ssShapka, &QTabWidget::currentChanged, m_form, &BrowsForm::tabChosen);
@@ -173,7 +161,12 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     connect(m_cmdBrows, &QPushButton::clicked, m_form, &BrowsForm::runExport);
     connect(m_form, &BrowsForm::textReplaced, this, &BrowsWindow::showText);
     connect(m_form, &BrowsForm::flagsChanged, this, &BrowsWindow::showFlags);
-    connect(m_form, &BrowsForm::countCaptionChanged, m_lblCount, &QLabel::setText);
+    connect(m_form, &BrowsForm::countCaptionChanged, this, [this](const QString &caption) {
+        m_lblCount->setText(caption);
+        // Where the document lies, in full: the caption names only the file.
+        if (!m_writer->lastSaved().isEmpty())
+            m_lblCount->setToolTip(QDir::toNativeSeparators(m_writer->lastSaved()));
+    });
     showFlags();
 }
 
@@ -292,9 +285,9 @@ void BrowsWindow::load()
     const App::FailureHandler emptyList = App::ignoreFailure();
     m_form->setReady(false);
     App::runEachStep(emptyList, {
-                                    [this] { Register::fillChoiceList(*m_cboForm, m_state.lstForm); },
-                                    [this] { Register::fillChoiceList(*m_cboPlata, m_state.lstOplata); },
-                                    [this] { Register::fillChoiceList(*m_cboPrikaz, m_state.lstPrikaz); },
+                                    [this] { Shared::fillChoiceList(*m_cboForm, m_state.lstForm); },
+                                    [this] { Shared::fillChoiceList(*m_cboPlata, m_state.lstOplata); },
+                                    [this] { Shared::fillChoiceList(*m_cboPrikaz, m_state.lstPrikaz); },
                                 });
     m_form->setReady(true);
     m_form->resetDocumentFlags();
@@ -303,7 +296,7 @@ void BrowsWindow::load()
         m_ssShapka->setCurrentIndex(0);
     }
     m_form->tabChosen(0);
-    App::runGuarded([this] { Register::fillChoiceList(*m_cboFacultet, m_state.lstFacultet); }, emptyList);
+    App::runGuarded([this] { Shared::fillChoiceList(*m_cboFacultet, m_state.lstFacultet); }, emptyList);
     m_chkBall->setChecked(false);
     m_form->ballTicked(false);
 }

@@ -18,7 +18,7 @@ namespace App {
 struct ProgramState;
 class MessageBoxInterface;
 } // namespace App
-namespace Register {
+namespace Shared {
 class ChoiceList;
 }
 namespace Word {
@@ -59,10 +59,10 @@ private:
     std::unique_ptr<DocumentWriter> m_writer;
     BrowsForm *m_form = nullptr;
 
-    Register::ChoiceList *m_cboPlata = nullptr;
-    Register::ChoiceList *m_cboForm = nullptr;
-    Register::ChoiceList *m_cboPrikaz = nullptr;
-    Register::ChoiceList *m_cboFacultet = nullptr;
+    Shared::ChoiceList *m_cboPlata = nullptr;
+    Shared::ChoiceList *m_cboForm = nullptr;
+    Shared::ChoiceList *m_cboPrikaz = nullptr;
+    Shared::ChoiceList *m_cboFacultet = nullptr;
     QCheckBox *m_chkPrikaz = nullptr;
     QCheckBox *m_chkBall = nullptr;
     QGroupBox *m_frFacultet = nullptr;

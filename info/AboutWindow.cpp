@@ -1,6 +1,7 @@
 #include "info/AboutWindow.h"
 
 #include "KerlanVersion.h"
+#include "app/Captions.h"
 #include "app/MessageBox.h"
 #include "app/Twips.h"
 
@@ -88,7 +89,7 @@ AboutWindow::AboutWindow(App::MessageBoxInterface &box, SystemInfoPlatform platf
 
     auto *sysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    sysInfo->setAccessibleName(QStringLiteral("Сведения о системе"));
+    App::nameByCaption(sysInfo, sysInfo->text(), QStringLiteral("Сведения о системе"));
     sysInfo->setAutoDefault(false);
     App::placeTwips(sysInfo, 4260, 3075, 1245, 345);
     connect(sysInfo, &QPushButton::clicked, this, [this] { startSysInfo(m_platform, m_box); });

@@ -1,9 +1,11 @@
 #include "reference/RegionsWindow.h"
 
+#include "app/Captions.h"
 #include "app/MessageBox.h"
 #include "app/Twips.h"
 #include "reference/DataControl.h"
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
+#include "shared/Controls.h"
 #include "store/Recordset.h"
 
 #include <QHeaderView>
@@ -31,34 +33,25 @@ RegionsWindow::RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInt
 
 RegionsWindow::~RegionsWindow() = default;
 
-QPushButton *RegionsWindow::addButton(const char *name, const QString &text, const QString &accessibleName, int x,
-                                      int y, int w, int h)
-{
-    auto *button = new QPushButton(text, this);
-    button->setObjectName(QString::fromLatin1(name));
-    // The captions are English; a screen reader says what the button does in Russian.
-    button->setAccessibleName(accessibleName);
-    App::placeTwips(button, x, y, w, h);
-    return button;
-}
-
-QLineEdit *RegionsWindow::addField(const char *name, const QString &text, const QString &accessibleName, int x, int y,
-                                   int w, int h)
-{
-    auto *field = new QLineEdit(text, this);
-    field->setObjectName(QString::fromLatin1(name));
-    field->setAccessibleName(accessibleName);
-    App::placeTwips(field, x, y, w, h);
-    return field;
-}
-
 void RegionsWindow::buildControls()
 {
+    // The captions are English: a button's name is its caption, its description says in Russian
+    // what it does.
+    const auto addButton = [this](const char *name, const QString &text, const QString &explanation, int x, int y,
+                                  int w, int h) {
+        auto *button = Shared::placed(new QPushButton(text, this), name, x, y, w, h);
+        App::nameByCaption(button, text, explanation);
+        return button;
+    };
+    const auto addField = [this](const char *name, const QString &text, const QString &accessibleName, int x, int y,
+                                 int w, int h) {
+        return Shared::placed(new QLineEdit(text, this), name, x, y, w, h, accessibleName);
+    };
     auto *label = new QLabel(QStringLiteral("Области"), this);
     label->setObjectName(QStringLiteral("Label1"));
     App::placeTwips(label, 120, 240, 3135, 195);
 
-    m_cboObl = new Register::ChoiceList(this);
+    m_cboObl = new Shared::ChoiceList(this);
     m_cboObl->setObjectName(QStringLiteral("cboObl"));
     m_cboObl->setAccessibleName(QStringLiteral("Области"));
     App::placeTwips(m_cboObl, 120, 480, 2895, 315);
@@ -113,7 +106,7 @@ void RegionsWindow::buildControls()
     QPushButton *delR = addButton("cmdDelR", QStringLiteral("DelR"), QStringLiteral("Удалить район"),
                                   6720, 3720, 855, 495);
 
-    connect(m_cboObl, &Register::ChoiceList::chosen, this, &RegionsWindow::regionChosen);
+    connect(m_cboObl, &Shared::ChoiceList::chosen, this, &RegionsWindow::regionChosen);
     connect(m_msRaion, &QTableWidget::currentCellChanged, this,
             [this] { App::runGuarded([this] { msGrid(); }, m_plainError); });
     connect(add, &QPushButton::clicked, this, [this] { addRow(*m_adObl, startRow); });

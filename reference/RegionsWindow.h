@@ -19,7 +19,7 @@ class Recordset;
 namespace App {
 class MessageBoxInterface;
 }
-namespace Register {
+namespace Shared {
 class ChoiceList;
 }
 
@@ -46,10 +46,6 @@ public:
 
 private:
     void buildControls();
-    QPushButton *addButton(const char *name, const QString &text, const QString &accessibleName, int x, int y, int w,
-                           int h);
-    QLineEdit *addField(const char *name, const QString &text, const QString &accessibleName, int x, int y, int w,
-                        int h);
 
     // Routines.
     void oblasti();
@@ -70,7 +66,7 @@ private:
     App::FailureHandler m_plainError;
     RegionTables m_tables;
 
-    Register::ChoiceList *m_cboObl = nullptr;
+    Shared::ChoiceList *m_cboObl = nullptr;
     QLineEdit *m_txtKodObl = nullptr;
     QLineEdit *m_txtNameObl = nullptr;
     QLineEdit *m_txtKodRaion = nullptr;

@@ -12,24 +12,50 @@ void GridModel::rebind()
 {
     beginResetModel();
     m_rowCount = 0;
-    m_columnCount = 0;
     m_names.clear();
     if (m_rows.state() == Store::Option::StateOpen) {
         m_rowCount = m_rows.recordCount();
-        m_columnCount = m_rows.fieldCount();
-        for (int i = 0; i < m_columnCount; ++i)
+        for (int i = 0; i < m_rows.fieldCount(); ++i)
             m_names << QString::fromStdString(m_rows.fieldName(i));
     }
+    pickShown();
     endResetModel();
 }
 
-void GridModel::setCaption(int column, const QString &caption)
+void GridModel::showColumns(const QList<int> &columns, const QStringList &captions)
 {
-    if (m_captions.value(column) == caption)
+    if (columns == m_wanted && captions == m_wantedCaptions)
         return;
-    m_captions.insert(column, caption);
-    if (column < m_columnCount)
-        emit headerDataChanged(Qt::Horizontal, column, column);
+    beginResetModel();
+    m_wanted = columns;
+    m_wantedCaptions = captions;
+    pickShown();
+    endResetModel();
+}
+
+void GridModel::pickShown()
+{
+    m_shown.clear();
+    m_shownCaptions.clear();
+    const int count = static_cast<int>(m_names.size());
+    if (m_wanted.isEmpty()) {
+        for (int i = 0; i < count; ++i)
+            m_shown << i;
+        m_shownCaptions = m_names;
+        return;
+    }
+    for (int i = 0; i < m_wanted.size(); ++i) {
+        const int column = m_wanted.at(i);
+        if (column < 0 || column >= count)
+            continue;
+        m_shown << column;
+        m_shownCaptions << (i < m_wantedCaptions.size() ? m_wantedCaptions.at(i) : m_names.at(column));
+    }
+}
+
+int GridModel::recordsetColumn(int modelColumn) const
+{
+    return modelColumn >= 0 && modelColumn < m_shown.size() ? m_shown.at(modelColumn) : -1;
 }
 
 int GridModel::rowCount(const QModelIndex &parent) const
@@ -39,17 +65,20 @@ int GridModel::rowCount(const QModelIndex &parent) const
 
 int GridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_columnCount;
+    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
+    const int column = recordsetColumn(index.column());
+    if (column < 0)
+        return {};
     // Between a reopen of the record set and the next rebind() the rows may differ from what the
     // view knows; a cell that is gone then shows empty.
     try {
-        const Store::Value &v = m_rows.cell(index.row(), index.column());
+        const Store::Value &v = m_rows.cell(index.row(), column);
         return v.isNull() ? QVariant() : QVariant(QString::fromStdString(v.toText()));
     } catch (const Store::Error &) {
         return {};
@@ -62,9 +91,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    if (const auto it = m_captions.constFind(section); it != m_captions.constEnd())
-        return *it;
-    return section < m_names.size() ? QVariant(m_names.at(section)) : QVariant();
+    return section >= 0 && section < m_shownCaptions.size() ? QVariant(m_shownCaptions.at(section)) : QVariant();
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const

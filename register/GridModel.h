@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QHash>
+#include <QList>
+#include <QStringList>
 #include <QString>
 
 namespace Store {
@@ -13,6 +14,10 @@ namespace Register {
 // The applicant grid's model: a read-only view over a record set's rows, read in place through
 // Recordset::cell() (nothing is copied). The record set has no change notifications, so whoever
 // opens or requeries it calls rebind(); moving the record set's position needs nothing here.
+//
+// The model's columns are the record set's shown columns only (all of them until showColumns()
+// picks some): a column the grid does not draw is not in the model at all, so a screen reader,
+// which walks the model's cells, reads only what a sighted user sees.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -20,8 +25,11 @@ public:
 
     // Takes the record set's rows and columns afresh (after an open or a requery).
     void rebind();
-    // A column's caption; without one the header shows the column's name.
-    void setCaption(int column, const QString &caption);
+    // The record set's columns to show, in this order, with their header captions; columns the
+    // record set lacks are left out. Showing the same columns again changes nothing.
+    void showColumns(const QList<int> &columns, const QStringList &captions);
+    // The record set's column behind a model column, -1 when there is none.
+    int recordsetColumn(int modelColumn) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -31,10 +39,14 @@ public:
 
 private:
     const Store::Recordset &m_rows;
+    void pickShown();
+
     int m_rowCount = 0;
-    int m_columnCount = 0;
-    QStringList m_names;
-    QHash<int, QString> m_captions;
+    QStringList m_names;        // of all the record set's columns
+    QList<int> m_wanted;        // the columns asked for; empty: all of them
+    QStringList m_wantedCaptions;
+    QList<int> m_shown;         // model column -> record set column
+    QStringList m_shownCaptions;
 };
 
 } // namespace Register

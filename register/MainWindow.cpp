@@ -1,7 +1,7 @@
 // The window itself: wiring of its handlers, the menus' child windows, closing and Enter.
 #include "register/MainWindow.h"
 
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 #include "register/GridModel.h"
 
 #include "app/ProgramState.h"
@@ -38,9 +38,9 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
                 if (current.isValid())
                     onGridRowChanged(current.row());
             });
-    connect(m_cboFacultet, &ChoiceList::chosen, this, &MainWindow::onFacultetChosen);
+    connect(m_cboFacultet, &Shared::ChoiceList::chosen, this, &MainWindow::onFacultetChosen);
     for (int which = 1; which < static_cast<int>(m_choices.size()); ++which)
-        connect(m_choices[static_cast<std::size_t>(which)].list, &ChoiceList::chosen, this,
+        connect(m_choices[static_cast<std::size_t>(which)].list, &Shared::ChoiceList::chosen, this,
                 [this, which](int p) { onChoice(which, p); });
 
     connect(m_cmdAdd, &QPushButton::clicked, this, &MainWindow::clickAdd);

@@ -25,9 +25,12 @@ struct ProgramState;
 class MessageBoxInterface;
 } // namespace App
 
+namespace Shared {
+class ChoiceList;
+}
+
 namespace Register {
 
-class ChoiceList;
 class GridModel;
 
 // The applicant register, frmKerlan: one applicant at a time with a record counter, a scroll bar
@@ -62,7 +65,7 @@ protected:
 private:
     // One of the six choice lists with its column and lookup list.
     struct Choice {
-        ChoiceList *list;
+        Shared::ChoiceList *list;
         const char *column;
         App::LookupList *lookup;
     };
@@ -123,12 +126,12 @@ private:
     QLineEdit *m_txtOtch = nullptr;
     QLineEdit *m_txtKolBal = nullptr;
     QTabWidget *m_tabData = nullptr;
-    ChoiceList *m_cboFacultet = nullptr;
-    ChoiceList *m_cboSpec = nullptr;
-    ChoiceList *m_cboLang = nullptr;
-    ChoiceList *m_cboForm = nullptr;
-    ChoiceList *m_cboPlata = nullptr;
-    ChoiceList *m_cboPrikaz = nullptr;
+    Shared::ChoiceList *m_cboFacultet = nullptr;
+    Shared::ChoiceList *m_cboSpec = nullptr;
+    Shared::ChoiceList *m_cboLang = nullptr;
+    Shared::ChoiceList *m_cboForm = nullptr;
+    Shared::ChoiceList *m_cboPlata = nullptr;
+    Shared::ChoiceList *m_cboPrikaz = nullptr;
     std::array<Choice, 6> m_choices{};
     QLabel *m_lblInfo = nullptr;
     QLabel *m_lblVibor = nullptr;

@@ -1,7 +1,7 @@
 // Adding, changing and deleting applicants with the five editing buttons.
 #include "register/ApplicantFields.h"
 #include "register/ApplicantKey.h"
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 #include "register/GridModel.h"
 #include "register/MainWindow.h"
 

@@ -1,8 +1,9 @@
 // The window's controls and menus, placed in twips as the register's layout gives them.
-#include "register/ChoiceList.h"
 #include "register/GridModel.h"
 #include "register/MainWindow.h"
 #include "register/ScoreKeyFilter.h"
+#include "shared/ChoiceList.h"
+#include "shared/Controls.h"
 
 #include "app/ProgramState.h"
 #include "app/Twips.h"
@@ -22,34 +23,19 @@ namespace Register {
 
 namespace {
 
-template <typename W> W *named(W *widget, const char *objectName, const QString &accessibleName = QString())
-{
-    widget->setObjectName(QString::fromLatin1(objectName));
-    if (!accessibleName.isEmpty())
-        widget->setAccessibleName(accessibleName);
-    return widget;
-}
-
-QLabel *coloured(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-    return label;
-}
+using Shared::coloured;
+using Shared::named;
 
 QLabel *label(QWidget *parent, const char *objectName, const QString &text)
 {
-    auto *l = named(new QLabel(text, parent), objectName);
-    return l;
+    return named(new QLabel(text, parent), objectName);
 }
 
 QPushButton *button(QWidget *parent, const char *objectName, const QString &text, int x, int y, int w, int h)
 {
-    auto *b = named(new QPushButton(text, parent), objectName);
+    auto *b = Shared::placed(new QPushButton(text, parent), objectName, x, y, w, h);
     // Enter presses the window's default button (see keyPressEvent), not whichever has the focus.
     b->setAutoDefault(false);
-    App::placeTwips(b, x, y, w, h);
     return b;
 }
 
@@ -100,7 +86,7 @@ void MainWindow::buildControls()
         const char *list;
         QString caption;
         int x, y, w;
-        ChoiceList **target;
+        Shared::ChoiceList **target;
     } lists[] = {
         {"Label3", "cboFacultet", QStringLiteral("Факультет"), 240, 720, 2295, &m_cboFacultet},
         {"Label4", "cboSpec", QStringLiteral("Специальность"), 2640, 720, 2295, &m_cboSpec},
@@ -112,7 +98,7 @@ void MainWindow::buildControls()
     for (const auto &n : lists) {
         QLabel *l = label(page, n.label, n.caption);
         placeInTab(l, n.x, n.y - 255, n.w, 240);
-        *n.target = named(new ChoiceList(page), n.list, n.caption);
+        *n.target = named(new Shared::ChoiceList(page), n.list, n.caption);
         placeInTab(*n.target, n.x, n.y, n.w, 315);
         l->setBuddy(*n.target);
     }
@@ -129,12 +115,14 @@ void MainWindow::buildControls()
     App::placeTwips(m_lblVibor, 240, 3840, 3255, 255);
     m_lblVibor->hide();
 
-    m_cmdAdd = button(client, "cmdAdd", QStringLiteral("Добавить"), 360, 4080, 975, 375);
-    m_cmdUpdate = button(client, "cmdUpdate", QStringLiteral("Обновить"), 1440, 4080, 975, 375);
-    m_cmdDel = button(client, "cmdDel", QStringLiteral("Удалить"), 2520, 4080, 975, 375);
-    m_cmdChange = button(client, "cmdChange", QStringLiteral("Изменить"), 3600, 4080, 975, 375);
-    m_cmdOk = button(client, "cmdOk", QStringLiteral("Принять"), 4680, 4080, 975, 375);
-    m_cmdPrint = button(client, "cmdPrint", QStringLiteral("Отчет"), 5880, 4080, 1095, 375);
+    // Each button and menu has an access key (Alt+letter) of its own within the window; the tab
+    // "Обязательные данные" holds О, the search frame's buttons Н and С.
+    m_cmdAdd = button(client, "cmdAdd", QStringLiteral("&Добавить"), 360, 4080, 975, 375);
+    m_cmdUpdate = button(client, "cmdUpdate", QStringLiteral("О&бновить"), 1440, 4080, 975, 375);
+    m_cmdDel = button(client, "cmdDel", QStringLiteral("&Удалить"), 2520, 4080, 975, 375);
+    m_cmdChange = button(client, "cmdChange", QStringLiteral("&Изменить"), 3600, 4080, 975, 375);
+    m_cmdOk = button(client, "cmdOk", QStringLiteral("П&ринять"), 4680, 4080, 975, 375);
+    m_cmdPrint = button(client, "cmdPrint", QStringLiteral("О&тчет"), 5880, 4080, 1095, 375);
 
     m_frame1 = named(new QGroupBox(QStringLiteral("Поиск"), client), "Frame1");
     App::placeTwips(m_frame1, 7080, 960, 2535, 2055);
@@ -172,23 +160,23 @@ void MainWindow::buildMenus()
         a->setObjectName(QString::fromLatin1(objectName));
         return a;
     };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    connect(item(file, "mnuExit", QStringLiteral("Выход")), &QAction::triggered, this, &MainWindow::endProgram);
+    connect(item(file, "mnuExit", QStringLiteral("&Выход")), &QAction::triggered, this, &MainWindow::endProgram);
 
-    QMenu *operations = menuBar()->addMenu(QStringLiteral("Операции"));
+    QMenu *operations = menuBar()->addMenu(QStringLiteral("Оп&ерации"));
     operations->setObjectName(QStringLiteral("mnuOper"));
-    connect(item(operations, "mnuVibor", QStringLiteral("Выборка")), &QAction::triggered, this,
+    connect(item(operations, "mnuVibor", QStringLiteral("&Выборка")), &QAction::triggered, this,
             &MainWindow::openSelection);
-    item(operations, "mnuStat", QStringLiteral("Статистика"));
-    item(operations, "mnuNastr", QStringLiteral("Настройка"));
+    item(operations, "mnuStat", QStringLiteral("&Статистика"));
+    item(operations, "mnuNastr", QStringLiteral("&Настройка"));
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Помощь"));
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Помощь"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    connect(item(help, "mnuNew", QStringLiteral("Новое в этой версии")), &QAction::triggered, this, [this] {
+    connect(item(help, "mnuNew", QStringLiteral("&Новое в этой версии")), &QAction::triggered, this, [this] {
         openChild(m_children.openWhatsNew, QStringLiteral("frmNew"), QStringLiteral("Новое в этой версии"), false);
     });
-    connect(item(help, "mnuAbout", QStringLiteral("О программе")), &QAction::triggered, this, [this] {
+    connect(item(help, "mnuAbout", QStringLiteral("&О программе")), &QAction::triggered, this, [this] {
         openChild(m_children.openAbout, QStringLiteral("frmAbout"), QStringLiteral("О программе"), true);
     });
 }

@@ -1,8 +1,8 @@
 // Loading the register, moving through it, the choice lists and the grid.
 #include "register/ApplicantKey.h"
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 #include "register/GridModel.h"
-#include "register/Lookups.h"
+#include "shared/Lookups.h"
 #include "register/MainWindow.h"
 
 #include "app/ProgramState.h"
@@ -45,11 +45,11 @@ void MainWindow::loadWindow()
     });
     reopenRegister();
     App::runEachStep(m_report, {
-        [&] { SprFacultet(m_state); },
-        [&] { SprOtdel(m_state); },
-        [&] { SprFormObuch(m_state); },
-        [&] { SprOplata(m_state); },
-        [&] { SprPrikaz(m_state); },
+        [&] { Shared::SprFacultet(m_state); },
+        [&] { Shared::SprOtdel(m_state); },
+        [&] { Shared::SprFormObuch(m_state); },
+        [&] { Shared::SprOplata(m_state); },
+        [&] { Shared::SprPrikaz(m_state); },
         [&] { fillChoiceList(*m_cboFacultet, m_state.lstFacultet); },
         [&] { fillChoiceList(*m_cboLang, m_state.lstOtdel); },
         [&] { fillChoiceList(*m_cboForm, m_state.lstForm); },
@@ -137,7 +137,7 @@ void MainWindow::myMoveRecord()
             c.list->setListIndex(-1);
             continue;
         }
-        c.list->setListIndex(FindKodPos(c.list->count(), v.toInt16(), *c.lookup) - 1);
+        c.list->setListIndex(Shared::FindKodPos(c.list->count(), v.toInt16(), *c.lookup) - 1);
     }
 }
 
@@ -219,7 +219,7 @@ void MainWindow::moveGrid(int position)
     if (row < 0 || row >= m_grid->rowCount())
         return;
     const QModelIndex current = m_dbBase->currentIndex();
-    const int column = current.isValid() ? current.column() : 3;
+    const int column = current.isValid() ? current.column() : 0;
     m_syncingGrid = true;
     m_dbBase->selectionModel()->setCurrentIndex(m_grid->index(row, column),
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -237,21 +237,10 @@ void MainWindow::bindGrid()
 
 void MainWindow::gridVid()
 {
-    // Columns the record set lacks are skipped; the layout costs nothing when it is already set.
-    const int columns = m_grid->columnCount();
-    const auto hide = [&](int column) {
-        if (column < columns)
-            m_dbBase->setColumnHidden(column, true);
-    };
-    for (int column = 0; column <= 2; ++column)
-        hide(column);
-    const QString captions[] = {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество")};
-    for (int i = 0; i < 3; ++i)
-        m_grid->setCaption(3 + i, captions[i]);
-    // The further column property is the cells' lock: the model is read-only, every change goes
-    // through the editing buttons.
-    for (int column = 6; column <= 19; ++column)
-        hide(column);
+    // Only surname, name and patronymic are shown, under Russian captions; the model leaves the
+    // other columns out (the cells are locked anyway: every change goes through the editing
+    // buttons). Setting the same columns again costs nothing.
+    m_grid->showColumns({3, 4, 5}, {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество")});
 }
 
 void MainWindow::onGridRowChanged(int row)
@@ -280,22 +269,22 @@ void MainWindow::onGridRowChanged(int row)
 void MainWindow::onFacultetChosen(int p)
 {
     std::int16_t code = 0;
-    if (!codeAt(m_state.lstFacultet, p, code))
+    if (!Shared::codeAt(m_state.lstFacultet, p, code))
         return;
     const App::FailureHandler ignore = App::ignoreFailure();
     App::runEachStep(ignore, {
-        [&] { m_state.sqlSpec = specQuery(code); },
+        [&] { m_state.sqlSpec = Shared::specQuery(code); },
         [&] { m_state.curKodFac = code; },
         [&] {
             // A faculty without specialties offers none rather than another faculty's.
             try {
-                SprSpec(m_state, m_state.sqlSpec);
+                Shared::SprSpec(m_state, m_state.sqlSpec);
             } catch (...) {
                 m_state.lstSpec = App::LookupList();
                 throw;
             }
         },
-        [&] { fillChoiceList(*m_cboSpec, m_state.lstSpec, Shown::CipherAndName); },
+        [&] { fillChoiceList(*m_cboSpec, m_state.lstSpec, Shared::Shown::CipherAndName); },
     });
     m_ownSqlSpec = m_state.sqlSpec;
 }
@@ -303,7 +292,7 @@ void MainWindow::onFacultetChosen(int p)
 void MainWindow::onChoice(int which, int p)
 {
     std::int16_t code = 0;
-    if (!codeAt(*m_choices[static_cast<std::size_t>(which)].lookup, p, code))
+    if (!Shared::codeAt(*m_choices[static_cast<std::size_t>(which)].lookup, p, code))
         return;
     switch (which) {
     case 1:
@@ -331,12 +320,12 @@ void MainWindow::reloadOwnSpecialties()
     // The selection window loads the shared specialty list for its own faculty; the specialty
     // list of this window still shows this window's faculty, so load that one back.
     std::int16_t code = 0;
-    if (codeAt(m_state.lstFacultet, m_cboFacultet->listIndex(), code))
-        m_ownSqlSpec = specQuery(code);
+    if (Shared::codeAt(m_state.lstFacultet, m_cboFacultet->listIndex(), code))
+        m_ownSqlSpec = Shared::specQuery(code);
     if (m_ownSqlSpec.isEmpty())
         return;
     m_state.sqlSpec = m_ownSqlSpec;
-    App::runGuarded([&] { SprSpec(m_state, m_state.sqlSpec); },
+    App::runGuarded([&] { Shared::SprSpec(m_state, m_state.sqlSpec); },
                     [&](const Store::Error &) { m_state.lstSpec = App::LookupList(); });
 }
 

@@ -1,6 +1,6 @@
 #include "search/SearchFrame.h"
 
-#include "app/Twips.h"
+#include "shared/Controls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,16 +10,7 @@
 
 namespace Search {
 
-namespace {
-template <typename W>
-W *control(QGroupBox *frame, const char *name, int x, int y, int width, int height)
-{
-    auto *w = new W(frame);
-    w->setObjectName(QString::fromLatin1(name));
-    App::placeTwips(w, x, y, width, height);
-    return w;
-}
-} // namespace
+using Shared::control;
 
 SearchFrame::SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
                          QGroupBox *frame)
@@ -37,8 +28,8 @@ SearchFrame::SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box
     m_chkFind->setText(QStringLiteral("Расширенный поиск"));
     m_chkFind->setToolTip(QStringLiteral("Помогает если вы не знаете фамилию"));
     m_chkFind->setAccessibleName(QStringLiteral("Расширенный поиск"));
-    m_cmdFind->setText(QStringLiteral("Найти"));
-    m_cmdSbros->setText(QStringLiteral("Сброс"));
+    m_cmdFind->setText(QStringLiteral("&Найти"));
+    m_cmdSbros->setText(QStringLiteral("&Сброс"));
 
     connect(m_cmdFind, &QPushButton::clicked, this,
             [this] { m_search.find(m_txtFamilyF->text(), m_chkFind->isChecked()); });

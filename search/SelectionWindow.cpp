@@ -3,8 +3,8 @@
 #include "app/ErrorReporter.h"
 #include "app/ProgramState.h"
 #include "app/Twips.h"
-#include "register/ChoiceList.h"
-#include "register/Lookups.h"
+#include "shared/ChoiceList.h"
+#include "shared/Lookups.h"
 #include "register/RegisterHost.h"
 #include "search/SearchFrame.h"
 
@@ -38,7 +38,7 @@ constexpr int kFrameX = 120, kFrameTop = 120, kFrameStep = 780, kFrameWidth = 48
 constexpr int kBottomY = kFrameTop + 5 * kFrameStep + 60;
 constexpr int kWindowWidth = kFrameX + kFrameWidth + 120, kWindowHeight = kBottomY + 375 + 180;
 
-void buildFrame(QWidget *window, const FrameControls &names, int row, QCheckBox *&box, Register::ChoiceList *&list)
+void buildFrame(QWidget *window, const FrameControls &names, int row, QCheckBox *&box, Shared::ChoiceList *&list)
 {
     auto *frame = new QGroupBox(QString::fromUtf8(names.caption), window);
     frame->setObjectName(QString::fromLatin1(names.frame));
@@ -49,7 +49,7 @@ void buildFrame(QWidget *window, const FrameControls &names, int row, QCheckBox 
     box->setAccessibleName(QString::fromUtf8(names.boxAccessible));
     App::placeTwips(box, 120, 300, 255, 255);
 
-    list = new Register::ChoiceList(frame);
+    list = new Shared::ChoiceList(frame);
     list->setObjectName(QString::fromLatin1(names.list));
     list->setAccessibleName(QString::fromUtf8(names.caption));
     App::placeTwips(list, 480, 270, kFrameWidth - 600, 315);
@@ -82,10 +82,10 @@ void SelectionWindow::buildControls()
         buildFrame(this, kCriterionFrames[i], static_cast<int>(i) + 1, cc.box, cc.list);
         cc.lookup = lookups[i];
         cc.box->setChecked(true);
-        connect(cc.list, &Register::ChoiceList::chosen, this, [this, c](int p) { choose(c, p); });
+        connect(cc.list, &Shared::ChoiceList::chosen, this, [this, c](int p) { choose(c, p); });
         connect(cc.box, &QCheckBox::clicked, this, [this, c](bool ticked) { m_form.clickBox(c, ticked); });
     }
-    connect(m_cboFacultet, &Register::ChoiceList::chosen, this, &SelectionWindow::chooseFaculty);
+    connect(m_cboFacultet, &Shared::ChoiceList::chosen, this, &SelectionWindow::chooseFaculty);
     connect(&m_form, &SelectionForm::listEnabledChanged, this,
             [this](Criterion c, bool enabled) { controls(c).list->setEnabled(enabled); });
 
@@ -128,7 +128,7 @@ void SelectionWindow::load()
     // Each filler selects its first entry, which runs the list's handler and so sets the window
     // variables. A lookup list left empty by the register's load cannot fill its list: that is
     // reported and the window still opens with the other lists.
-    using Register::fillChoiceList;
+    using Shared::fillChoiceList;
     App::runEachStep(App::reportThroughMyError(m_state, m_box),
                      {
                          [this] { fillChoiceList(*m_cboFacultet, m_state.lstFacultet); },
@@ -141,19 +141,19 @@ void SelectionWindow::load()
 void SelectionWindow::chooseFaculty(int p)
 {
     std::int16_t code = 0;
-    if (!Register::codeAt(m_state.lstFacultet, p, code))
+    if (!Shared::codeAt(m_state.lstFacultet, p, code))
         return;
-    Register::ChoiceList &cboSpec = *controls(Criterion::Spec).list;
+    Shared::ChoiceList &cboSpec = *controls(Criterion::Spec).list;
     // Failures are skipped step by step without a message. A faculty whose specialties cannot be
     // loaded (it has none) must not offer, nor filter by, another faculty's specialties.
     App::runEachStep(App::ignoreFailure(),
                      {
-                         [&] { m_state.sqlSpec = Register::specQuery(code); },
+                         [&] { m_state.sqlSpec = Shared::specQuery(code); },
                          [&] { m_form.chooseFaculty(code); },
                          [&] {
-                             if (App::runGuarded([&] { Register::SprSpec(m_state, m_state.sqlSpec); },
+                             if (App::runGuarded([&] { Shared::SprSpec(m_state, m_state.sqlSpec); },
                                                  App::ignoreFailure()))
-                                 Register::fillChoiceList(cboSpec, m_state.lstSpec, Register::Shown::CipherAndName);
+                                 Shared::fillChoiceList(cboSpec, m_state.lstSpec, Shared::Shown::CipherAndName);
                              else {
                                  cboSpec.clear();
                                  m_form.clearCondition(Criterion::Spec);
@@ -165,7 +165,7 @@ void SelectionWindow::chooseFaculty(int p)
 void SelectionWindow::choose(Criterion c, int p)
 {
     std::int16_t code = 0;
-    if (Register::codeAt(*controls(c).lookup, p, code))
+    if (Shared::codeAt(*controls(c).lookup, p, code))
         m_form.choose(c, code);
 }
 

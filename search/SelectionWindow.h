@@ -17,9 +17,11 @@ class MessageBoxInterface;
 } // namespace App
 
 namespace Register {
-class ChoiceList;
 class RegisterHost;
 } // namespace Register
+namespace Shared {
+class ChoiceList;
+}
 
 namespace Search {
 
@@ -41,7 +43,7 @@ protected:
 private:
     struct CriterionControls {
         QCheckBox *box;
-        Register::ChoiceList *list;
+        Shared::ChoiceList *list;
         App::LookupList *lookup;
     };
 
@@ -57,7 +59,7 @@ private:
     SelectionForm m_form;
 
     QCheckBox *m_chkFac = nullptr;
-    Register::ChoiceList *m_cboFacultet = nullptr;
+    Shared::ChoiceList *m_cboFacultet = nullptr;
     std::array<CriterionControls, 4> m_criteria{};
     QCheckBox *m_chkFull = nullptr;
     QPushButton *m_cmdOk = nullptr;

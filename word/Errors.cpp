@@ -34,7 +34,7 @@ void raise(ErrorKind kind, const QString &fileName)
     QString message = errorMessage(kind);
     if (message.contains(QLatin1String("%1")))
         message = message.arg(QDir::toNativeSeparators(fileName));
-    throw Store::Error(static_cast<std::int32_t>(kind), message.toStdString(), ErrorSource);
+    throw Core::Error(static_cast<std::int32_t>(kind), message.toStdString(), ErrorSource);
 }
 
 } // namespace Word

@@ -1,8 +1,10 @@
 #include "app/Account.h"
+#include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
 #include "store/Error.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -39,14 +41,15 @@ TEST(AccountTest, readsTheAccountOnlyFromAPrivateSettingsFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("Kerlan.conf");
     {
-        QSettings s(path, QSettings::IniFormat);
+        InstallationSettings s(dir.path(), path);
         EXPECT_THROW(readAccount(s), Store::Error); // not set up
         writeAccount(s, "clerk", "pa ss");
     }
-    QSettings s(path, QSettings::IniFormat);
+    InstallationSettings s(dir.path(), path);
     const Account a = readAccount(s);
     EXPECT_EQ(a.user, "clerk");
     EXPECT_EQ(a.password, "pa ss");
+    EXPECT_TRUE(a.origin.contains(QDir::toNativeSeparators(dir.path()))) << a.origin.toStdString();
 #ifndef Q_OS_WIN
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     try {
@@ -56,6 +59,67 @@ TEST(AccountTest, readsTheAccountOnlyFromAPrivateSettingsFile)
         EXPECT_NE(e.description().find("доступен другим пользователям"), std::string::npos);
     }
 #endif
+}
+
+// Two installations on one user account, and settings written before installations were kept apart.
+TEST(InstallationSettingsTest, eachInstallationKeepsItsOwnAccountAndTheSharedOneIsStillRead)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Kerlan.conf");
+    QDir(dir.path()).mkpath("demo");
+    QDir(dir.path()).mkpath("second");
+    QDir(dir.path()).mkpath("old");
+    const QString demo = dir.filePath("demo"), second = dir.filePath("second"), old = dir.filePath("old");
+    {
+        // What the previous release wrote: the account at the top level of the store.
+        QSettings shared(file, QSettings::IniFormat);
+        shared.setValue("Workgroup/User", "olduser");
+        shared.setValue("Workgroup/Password", "oldpass");
+    }
+    {
+        InstallationSettings s(demo, file);
+        writeAccount(s, "demo", "demo");
+    }
+    {
+        InstallationSettings s(second, file);
+        writeAccount(s, "clerk", "другой");
+    }
+    struct Case {
+        QString folder;
+        std::string user, password;
+        bool own;
+    } cases[] = {
+        {demo, "demo", "demo", true},
+        // The same folder through another spelling is the same installation.
+        {dir.filePath("second/../demo/"), "demo", "demo", true},
+        {second, "clerk", "другой", true},
+        {old, "olduser", "oldpass", false},
+        {dir.filePath("not made yet"), "olduser", "oldpass", false},
+    };
+    for (const auto &c : cases) {
+        const Account a = readAccount(InstallationSettings(c.folder, file));
+        EXPECT_EQ(a.user, c.user) << c.folder.toStdString();
+        EXPECT_EQ(a.password, c.password) << c.folder.toStdString();
+        EXPECT_EQ(a.origin.startsWith("настройки установки"), c.own) << a.origin.toStdString();
+    }
+    // Writing an installation's settings leaves the shared top level as it was.
+    QSettings shared(file, QSettings::IniFormat);
+    EXPECT_EQ(shared.value("Workgroup/User").toString(), "olduser");
+    EXPECT_NE(installationGroup(demo), installationGroup(demo + "2"));
+}
+
+TEST(InstallationSettingsTest, userAndPasswordNeverComeFromDifferentPlaces)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Kerlan.conf");
+    {
+        QSettings shared(file, QSettings::IniFormat);
+        shared.setValue("Workgroup/Password", "shared");
+    }
+    InstallationSettings s(dir.path(), file);
+    s.setValue(kUserKey, "clerk"); // own user, no own password
+    s.sync();
+    EXPECT_THROW(readAccount(s), Store::Error);
 }
 
 TEST(TranslationsTest, qtButtonsReadInRussian)

@@ -2,7 +2,7 @@
 
 #include "export/BrowsForm.h"
 #include "export/StoredTexts.h"
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -54,11 +54,11 @@ TEST_F(BrowsWindowTest, shouldOpenOnTheStoredTextsOfTheFirstPair)
     EXPECT_EQ(state.exportState.docKind, 0);
     EXPECT_FALSE(child<QGroupBox>("frFacultet")->isEnabled());
     EXPECT_TRUE(child<QCheckBox>("chkPrikaz")->isChecked());
-    EXPECT_TRUE(child<Register::ChoiceList>("cboPrikaz")->isEnabled());
+    EXPECT_TRUE(child<Shared::ChoiceList>("cboPrikaz")->isEnabled());
     EXPECT_FALSE(child<QCheckBox>("chkBall")->isChecked());
     EXPECT_EQ(child<QLabel>("lblCount")->text(), "Count");
-    EXPECT_EQ(child<Register::ChoiceList>("cboPlata")->count(), 2);
-    EXPECT_EQ(child<Register::ChoiceList>("cboFacultet")->currentText(), "Филологический");
+    EXPECT_EQ(child<Shared::ChoiceList>("cboPlata")->count(), 2);
+    EXPECT_EQ(child<Shared::ChoiceList>("cboFacultet")->currentText(), "Филологический");
     EXPECT_TRUE(box.shown().empty());
 }
 
@@ -146,7 +146,7 @@ TEST_F(BrowsWindowTest, shouldEnableTheOrderListAndTheFacultyFrameFromTheirContr
 {
     openWindow();
     auto *chkPrikaz = child<QCheckBox>("chkPrikaz");
-    auto *cboPrikaz = child<Register::ChoiceList>("cboPrikaz");
+    auto *cboPrikaz = child<Shared::ChoiceList>("cboPrikaz");
     auto *frFacultet = child<QGroupBox>("frFacultet");
     auto *tabs = child<QTabWidget>("ssShapka");
 
@@ -296,7 +296,7 @@ TEST_F(BrowsWindowTest, shouldKeepTheEditedTextsWhenTheWheelPassesOverAList)
     child<QWidget>("txtPrikaz")->setFocus();
 
     for (const char *name : {"cboPlata", "cboForm"}) {
-        auto *list = child<Register::ChoiceList>(name);
+        auto *list = child<Shared::ChoiceList>(name);
         // A wheel from the system first gives the focus to a widget that takes it by the wheel.
         EXPECT_EQ(list->focusPolicy(), Qt::StrongFocus) << name;
         const QPointF at(list->width() / 2.0, list->height() / 2.0);
@@ -310,7 +310,7 @@ TEST_F(BrowsWindowTest, shouldKeepTheEditedTextsWhenTheWheelPassesOverAList)
     EXPECT_EQ(prikazRows(), 1);
 
     // A list the user has put the focus on still turns with the wheel, as a picked entry.
-    auto *plata = child<Register::ChoiceList>("cboPlata");
+    auto *plata = child<Shared::ChoiceList>("cboPlata");
     plata->setFocus();
     const QPointF at(plata->width() / 2.0, plata->height() / 2.0);
     QWheelEvent wheel(at, plata->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,

@@ -1,7 +1,7 @@
 #include "ExportFixture.h"
 
-#include "register/ChoiceList.h"
-#include "register/Lookups.h"
+#include "shared/ChoiceList.h"
+#include "shared/Lookups.h"
 #include "store/Recordset.h"
 
 #include <QLineEdit>
@@ -14,10 +14,10 @@ ExportFixture::ExportFixture()
 {
     db.open(state.cnBase);
     state.programFolder = QString::fromStdString(TestSupport::utf8(db.folder()));
-    Register::SprFacultet(state);
-    Register::SprFormObuch(state);
-    Register::SprOplata(state);
-    Register::SprPrikaz(state);
+    Shared::SprFacultet(state);
+    Shared::SprFormObuch(state);
+    Shared::SprOplata(state);
+    Shared::SprPrikaz(state);
 }
 
 ExportFixture::~ExportFixture() = default;
@@ -46,7 +46,7 @@ void ExportFixture::typeInto(const char *name, const QString &text)
 
 void ExportFixture::pick(const char *list, int position)
 {
-    auto *choice = child<Register::ChoiceList>(list);
+    auto *choice = child<Shared::ChoiceList>(list);
     choice->setCurrentIndex(position);
     emit choice->activated(position);
 }

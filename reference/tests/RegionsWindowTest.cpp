@@ -1,6 +1,6 @@
 #include "reference/DataControl.h"
 #include "reference/RegionsWindow.h"
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 #include "store/Recordset.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
@@ -52,7 +52,7 @@ struct RegionsWindowTest : ::testing::Test {
         return found;
     }
     QLineEdit *field(const char *name) { return child<QLineEdit>(name); }
-    Register::ChoiceList *list() { return child<Register::ChoiceList>("cboObl"); }
+    Shared::ChoiceList *list() { return child<Shared::ChoiceList>("cboObl"); }
     void press(const char *name) { child<QPushButton>(name)->click(); }
     void press(const char *control, const char *button)
     {

@@ -1,6 +1,7 @@
 // The applicant grid: its columns, picking a row, and its place while editing.
 #include "RegisterFixture.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QtTest/QTest>
@@ -12,7 +13,7 @@ namespace {
 struct GridTest : RegisterTestBase {
     void clickRow(int row)
     {
-        const QModelIndex index = grid()->model()->index(row, 3);
+        const QModelIndex index = grid()->model()->index(row, 0);
         grid()->scrollTo(index);
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(index).center());
     }
@@ -21,14 +22,24 @@ struct GridTest : RegisterTestBase {
 TEST_F(GridTest, showsOnlySurnameNameAndPatronymicReadOnly)
 {
     load();
-    QStringList visible;
-    for (int c = 0; c < grid()->model()->columnCount(); ++c)
-        if (!grid()->isColumnHidden(c))
-            visible << grid()->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(visible, (QStringList{"Фамилия", "Имя", "Отчество"}));
+    // The other columns are not hidden in the view but absent from the model: a screen reader
+    // walks the table's cells and would read every hidden one aloud.
+    ASSERT_EQ(grid()->model()->columnCount(), 3);
+    QStringList headers;
+    for (int c = 0; c < 3; ++c)
+        headers << grid()->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{"Фамилия", "Имя", "Отчество"}));
     EXPECT_EQ(grid()->model()->rowCount(), 25);
-    EXPECT_EQ(grid()->model()->index(2, 4).data().toString(), "Имя3");
-    EXPECT_FALSE(grid()->model()->flags(grid()->model()->index(0, 3)) & Qt::ItemIsEditable);
+    EXPECT_EQ(grid()->model()->index(2, 1).data().toString(), "Имя3");
+    EXPECT_FALSE(grid()->model()->flags(grid()->model()->index(0, 0)) & Qt::ItemIsEditable);
+
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid());
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->tableInterface()->columnCount(), 3);
+    EXPECT_EQ(table->tableInterface()->rowCount(), 25);
+    QAccessibleInterface *cell = table->tableInterface()->cellAt(2, 2);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), "Отчество3");
 }
 
 TEST_F(GridTest, clickingTheSeventhRowMovesTheWholeRegister)
@@ -85,7 +96,7 @@ TEST_F(GridTest, disabledDuringAChangeAndItsRepositioningDoesNotMoveTheRegister)
     EXPECT_EQ(state.rsAbitur.absolutePosition(), 3);
     EXPECT_EQ(grid()->currentIndex().row(), 2);
     EXPECT_EQ(text("txtOtch")->text(), "Изменено");
-    EXPECT_EQ(grid()->model()->index(2, 5).data().toString(), "Изменено");
+    EXPECT_EQ(grid()->model()->index(2, 2).data().toString(), "Изменено");
 }
 
 TEST_F(GridTest, disabledDuringAnAddAndTheNewApplicantIsItsLastRow)
@@ -99,7 +110,7 @@ TEST_F(GridTest, disabledDuringAnAddAndTheNewApplicantIsItsLastRow)
     button("cmdUpdate")->click();
     EXPECT_TRUE(grid()->isEnabled());
     EXPECT_EQ(grid()->model()->rowCount(), 26);
-    EXPECT_EQ(grid()->model()->index(25, 3).data().toString(), "Новиков");
+    EXPECT_EQ(grid()->model()->index(25, 0).data().toString(), "Новиков");
     EXPECT_EQ(grid()->currentIndex().row(), 25);
     EXPECT_EQ(hBase()->value(), 26);
     EXPECT_EQ(fields().first(), "Новиков");
@@ -121,7 +132,7 @@ TEST_F(GridTest, afterAChangeTookAnApplicantOutOfTheSearchTheGridAndTheRegisterA
 
     hBase()->setValue(5);
     ASSERT_EQ(fields().first(), "Фамилия13");
-    EXPECT_EQ(grid()->currentIndex().siblingAtColumn(3).data().toString(), "Фамилия13");
+    EXPECT_EQ(grid()->currentIndex().siblingAtColumn(0).data().toString(), "Фамилия13");
     clickRow(5);
     EXPECT_EQ(fields().first(), "Фамилия15");
     EXPECT_EQ(counter(), "Запись: 7 из 11");

@@ -101,8 +101,8 @@ TEST_F(LookupListsTest, aWheelPassingOverAListPicksNothingUntilTheListHasTheFocu
     window->show();
     window->activateWindow();
     QApplication::processEvents();
-    Register::ChoiceList *faculty = list("cboFacultet");
-    QSignalSpy chosen(faculty, &Register::ChoiceList::chosen);
+    Shared::ChoiceList *faculty = list("cboFacultet");
+    QSignalSpy chosen(faculty, &Shared::ChoiceList::chosen);
     auto wheel = [&] {
         QWheelEvent event(QPointF(5, 5), faculty->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

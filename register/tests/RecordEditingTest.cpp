@@ -78,7 +78,7 @@ TEST_F(RecordEditingTest, emptySaveStoresPlaceholdersAndTheChoicesShownBefore)
     EXPECT_EQ(hBase()->maximum(), 26);
     EXPECT_EQ(hBase()->value(), 26);
     EXPECT_EQ(grid()->model()->rowCount(), 26);
-    EXPECT_EQ(grid()->model()->index(25, 3).data().toString(), "-");
+    EXPECT_EQ(grid()->model()->index(25, 0).data().toString(), "-");
     EXPECT_EQ(grid()->currentIndex().row(), 25);
 }
 
@@ -288,7 +288,7 @@ TEST_F(RecordEditingTest, changeSavesWhatTheWindowShowsIntoTheApplicantMovedTo)
     EXPECT_EQ(stored(7, "kod_oplat"), Store::Value(2));
     EXPECT_EQ(stored(1, "name"), Store::Value("Имя1"));
     EXPECT_EQ(counter(), "Запись: 7 из 25");
-    EXPECT_EQ(grid()->model()->index(6, 4).data().toString(), "Новое");
+    EXPECT_EQ(grid()->model()->index(6, 1).data().toString(), "Новое");
     EXPECT_EQ(grid()->currentIndex().row(), 6);
 }
 

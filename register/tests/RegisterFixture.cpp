@@ -25,9 +25,9 @@ QLineEdit *RegisterFixture::text(const char *name) const
     return w;
 }
 
-Register::ChoiceList *RegisterFixture::list(const char *name) const
+Shared::ChoiceList *RegisterFixture::list(const char *name) const
 {
-    auto *w = window->findChild<Register::ChoiceList *>(name);
+    auto *w = window->findChild<Shared::ChoiceList *>(name);
     EXPECT_NE(w, nullptr) << name;
     return w;
 }

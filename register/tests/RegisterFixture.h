@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ProgramState.h"
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 #include "register/MainWindow.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
@@ -29,7 +29,7 @@ public:
     void load();
 
     QLineEdit *text(const char *name) const;
-    Register::ChoiceList *list(const char *name) const;
+    Shared::ChoiceList *list(const char *name) const;
     QPushButton *button(const char *name) const;
     QScrollBar *hBase() const;
     QTableView *grid() const;

@@ -1,13 +1,16 @@
 // The window's controls, menus, child windows and closing.
 #include "RegisterFixture.h"
 
-#include "register/Lookups.h"
+#include "app/Captions.h"
+#include "shared/Lookups.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QDir>
 #include <QTimer>
@@ -51,8 +54,8 @@ TEST_F(WindowTest, controlsCarryTheirNamesCaptionsAndAccessibleNames)
     const struct {
         const char *name;
         const char *caption;
-    } buttons[] = {{"cmdAdd", "Добавить"},   {"cmdUpdate", "Обновить"}, {"cmdDel", "Удалить"},
-                   {"cmdChange", "Изменить"}, {"cmdOk", "Принять"},    {"cmdPrint", "Отчет"}};
+    } buttons[] = {{"cmdAdd", "&Добавить"},   {"cmdUpdate", "О&бновить"}, {"cmdDel", "&Удалить"},
+                   {"cmdChange", "&Изменить"}, {"cmdOk", "П&ринять"},    {"cmdPrint", "О&тчет"}};
     for (const auto &b : buttons)
         EXPECT_EQ(button(b.name)->text(), QString(b.caption)) << b.name;
     auto *tab = window->findChild<QTabWidget *>("tabData");
@@ -95,12 +98,12 @@ TEST_F(WindowTest, menusHaveTheirItemsAndOnlyTheirWindowsOpen)
     children.openAbout = [&](QWidget *) { ++about; };
     children.openWhatsNew = [&](QWidget *) { ++whatsNew; };
     load();
-    EXPECT_EQ(action("mnuExit")->text(), "Выход");
-    EXPECT_EQ(action("mnuVibor")->text(), "Выборка");
-    EXPECT_EQ(action("mnuStat")->text(), "Статистика");
-    EXPECT_EQ(action("mnuNastr")->text(), "Настройка");
-    EXPECT_EQ(action("mnuNew")->text(), "Новое в этой версии");
-    EXPECT_EQ(action("mnuAbout")->text(), "О программе");
+    EXPECT_EQ(action("mnuExit")->text(), "&Выход");
+    EXPECT_EQ(action("mnuVibor")->text(), "&Выборка");
+    EXPECT_EQ(action("mnuStat")->text(), "&Статистика");
+    EXPECT_EQ(action("mnuNastr")->text(), "&Настройка");
+    EXPECT_EQ(action("mnuNew")->text(), "&Новое в этой версии");
+    EXPECT_EQ(action("mnuAbout")->text(), "&О программе");
 
     action("mnuStat")->trigger();
     action("mnuNastr")->trigger();
@@ -113,6 +116,20 @@ TEST_F(WindowTest, menusHaveTheirItemsAndOnlyTheirWindowsOpen)
     EXPECT_EQ(whatsNew, 1);
     EXPECT_TRUE(box.texts().isEmpty());
     EXPECT_EQ(programEnds, 0);
+}
+
+TEST_F(WindowTest, everyButtonAndMenuHasAnAccessKey)
+{
+    load();
+    for (const char *name : {"cmdAdd", "cmdUpdate", "cmdDel", "cmdChange", "cmdOk", "cmdPrint"})
+        EXPECT_FALSE(App::accessKey(button(name)->text()).isNull()) << name;
+    for (QAction *menu : window->menuBar()->actions()) {
+        EXPECT_FALSE(App::accessKey(menu->text()).isNull()) << menu->text().toStdString();
+        for (QAction *item : menu->menu()->actions())
+            EXPECT_FALSE(App::accessKey(item->text()).isNull()) << item->text().toStdString();
+    }
+    // The key Qt listens for is the Cyrillic letter itself, as a Russian keyboard sends it.
+    EXPECT_EQ(button("cmdAdd")->shortcut(), QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(u'Д'))));
 }
 
 TEST_F(WindowTest, emptyHooksOpenEmptyWindowsOfTheRightKind)
@@ -212,14 +229,14 @@ TEST_F(WindowTest, afterTheSelectionWindowASpecialtyComesFromTheShownFaculty)
 {
     // The selection window loads the shared specialty list for a faculty of its own.
     children.openSelection = [&](Register::RegisterHost &, QWidget *) {
-        Register::SprSpec(state, Register::specQuery(3));
-        state.sqlSpec = Register::specQuery(3);
+        Shared::SprSpec(state, Shared::specQuery(3));
+        state.sqlSpec = Shared::specQuery(3);
     };
     load();
     ASSERT_EQ(list("cboFacultet")->listIndex(), 0); // faculty 1: specialties 11 and 12
     action("mnuVibor")->trigger();
     EXPECT_EQ(state.lstSpec.count, 2);
-    EXPECT_EQ(state.sqlSpec, Register::specQuery(1));
+    EXPECT_EQ(state.sqlSpec, Shared::specQuery(1));
     EXPECT_EQ(list("cboSpec")->count(), 2);
 
     // The user picks the second specialty shown: it is 12, not a specialty of faculty 3.
@@ -238,7 +255,7 @@ TEST_F(WindowTest, aSelectionThatReloadsTheWindowKeepsWhatTheLoadSet)
     load();
     action("mnuVibor")->trigger();
     EXPECT_EQ(list("cboFacultet")->listIndex(), 1);
-    EXPECT_EQ(state.sqlSpec, Register::specQuery(2));
+    EXPECT_EQ(state.sqlSpec, Shared::specQuery(2));
     EXPECT_EQ(list("cboSpec")->itemText(0), state.lstSpec.shifr[1] + "-" + state.lstSpec.naim[1]);
     EXPECT_EQ(state.lstSpec.kod[1], 21);
     EXPECT_EQ(programEnds, 0);

@@ -27,8 +27,8 @@ TEST_F(SearchFrameTest, frameCarriesItsControls)
     EXPECT_EQ(chk->toolTip(), "Помогает если вы не знаете фамилию");
     EXPECT_FALSE(chk->isChecked());
     EXPECT_EQ(chk->accessibleName(), "Расширенный поиск");
-    EXPECT_EQ(frame->findChild<QPushButton *>("cmdFind")->text(), "Найти");
-    EXPECT_EQ(frame->findChild<QPushButton *>("cmdSbros")->text(), "Сброс");
+    EXPECT_EQ(frame->findChild<QPushButton *>("cmdFind")->text(), "&Найти");
+    EXPECT_EQ(frame->findChild<QPushButton *>("cmdSbros")->text(), "&Сброс");
     for (QWidget *w : frame->findChildren<QWidget *>())
         EXPECT_TRUE(frame->rect().contains(w->geometry())) << w->objectName().toStdString();
 }

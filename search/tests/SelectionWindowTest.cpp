@@ -1,6 +1,6 @@
 #include "app/ProgramState.h"
-#include "register/ChoiceList.h"
-#include "register/Lookups.h"
+#include "shared/ChoiceList.h"
+#include "shared/Lookups.h"
 #include "register/RegisterHost.h"
 #include "search/SelectionWindow.h"
 #include "search/tests/WorkedExamples.h"
@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace Search;
-using Register::ChoiceList;
+using Shared::ChoiceList;
 using TestSupport::ScriptedMessageBox;
 
 namespace {
@@ -64,11 +64,11 @@ struct SelectionWindowTest : ::testing::Test {
         db.exec("INSERT INTO tb_prikaz VALUES (3, '20-к')");
         db.exec("INSERT INTO facultet VALUES (4, 'Заочный без специальностей')");
         db.open(state.cnBase);
-        Register::SprFacultet(state);
-        Register::SprOtdel(state);
-        Register::SprFormObuch(state);
-        Register::SprOplata(state);
-        Register::SprPrikaz(state);
+        Shared::SprFacultet(state);
+        Shared::SprOtdel(state);
+        Shared::SprFormObuch(state);
+        Shared::SprOplata(state);
+        Shared::SprPrikaz(state);
         state.sqlAbitur = "select * from abitur where kod_id=1;";
         state.viborFlag = true;
     }
@@ -142,7 +142,7 @@ TEST_F(SelectionWindowTest, opensWithItsStartStatesAndTheFirstEntryOfEveryList)
     EXPECT_EQ(w.form().condition(Criterion::Form), " and kod_form=1");
     EXPECT_EQ(w.form().condition(Criterion::Plata), " and kod_oplat=1");
     EXPECT_EQ(w.form().condition(Criterion::Prikaz), " and kod_idp=1");
-    EXPECT_EQ(state.sqlSpec, Register::specQuery(1));
+    EXPECT_EQ(state.sqlSpec, Shared::specQuery(1));
     EXPECT_EQ(state.lstSpec.count, 2);
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
@@ -186,7 +186,7 @@ TEST_F(SelectionWindowTest, clearedBoxDisablesItsListAndFacultyStillSetsTheSpeci
     pick(child(w, "cboFacultet"), 1);
     EXPECT_EQ(entries(cboSpec),
               (QStringList{"080100-Экономика", "080105-Финансы и кредит", "080109-Бухгалтерский учёт"}));
-    EXPECT_EQ(state.sqlSpec, Register::specQuery(2));
+    EXPECT_EQ(state.sqlSpec, Shared::specQuery(2));
     EXPECT_EQ(w.form().viborKodFac(), 2);
     EXPECT_EQ(state.curKodFac, 0) << "the register's own faculty code is not touched";
     EXPECT_EQ(w.form().condition(Criterion::Spec), " and kod_spec=5");

@@ -1,5 +1,6 @@
 // A screen reader names each input control by its accessible name; a control without one, or two
 // controls of a window with the same one, cannot be told apart by a user who does not see them.
+#include "app/Captions.h"
 #include "app/ProgramState.h"
 #include "app/Splash.h"
 #include "export/BrowsWindow.h"
@@ -17,12 +18,15 @@
 #include "word/DocumentViewer.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -33,6 +37,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -139,6 +146,53 @@ bool hasCyrillic(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
 }
 
+// What the accessibility bus says of a control: the name given to it, else what Qt derives (a
+// button's caption). Qt on Linux reports a list's current entry as its derived name.
+QString announced(QWidget *w, QAccessible::Text what)
+{
+    if (what == QAccessible::Name && !w->accessibleName().isEmpty())
+        return w->accessibleName();
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+    return face ? face->text(what) : QString();
+}
+
+bool hasLetters(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// The captions that can mark an access key, by where the key is looked for: the window itself
+// (its buttons, tabs, labels of fields and menu titles), then each of its menus.
+std::vector<std::pair<std::string, QStringList>> accessKeyCaptions(QWidget *window)
+{
+    QStringList own;
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (!isPartOfAnotherControl(button, window))
+            own << button->text();
+    for (QLabel *label : window->findChildren<QLabel *>())
+        if (label->buddy())
+            own << label->text();
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i)
+            own << tabs->tabText(i);
+    std::vector<std::pair<std::string, QStringList>> places;
+    QList<QMenu *> menus;
+    for (QMenuBar *bar : window->findChildren<QMenuBar *>())
+        for (QAction *title : bar->actions()) {
+            own << title->text();
+            if (title->menu())
+                menus << title->menu();
+        }
+    places.emplace_back(window->objectName().toStdString(), own);
+    for (QMenu *menu : menus) {
+        QStringList items;
+        for (QAction *item : menu->actions())
+            items << item->text();
+        places.emplace_back(window->objectName().toStdString() + " menu " + menu->title().toStdString(), items);
+    }
+    return places;
+}
+
 void PrintTo(const WindowCase &c, std::ostream *out)
 {
     *out << c.name;
@@ -169,18 +223,54 @@ TEST_P(AccessibleNamesTest, shouldGiveEveryInputControlANameOfItsOwnWithinTheWin
                                             << " share the accessible name \"" << name.toStdString() << "\"";
         owners.insert(name, control);
     }
-    // Buttons whose captions are English (as the windows' layouts give them) are read out in
-    // Russian; "OK" needs no translation.
+    // Label in name: a voice-control user says what is drawn. A button's accessible name begins
+    // with its caption as drawn; a caption that is not Russian (English, as the windows' layouts
+    // give them; "OK" needs none) has a Russian accessible description. A field named by its
+    // label has a name that begins with the label's caption.
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
-        if (qobject_cast<QCheckBox *>(button) || hasCyrillic(button->text()) || button->text() == "OK" ||
-            isPartOfAnotherControl(button, window.get()) || !button->isVisibleTo(window.get()))
+        const QString caption = App::visibleCaption(button->text());
+        if (isPartOfAnotherControl(button, window.get()) || !hasLetters(caption))
             continue;
-        EXPECT_TRUE(hasCyrillic(button->accessibleName()))
-            << button->objectName().toStdString() << " \"" << button->text().toStdString()
-            << "\" has no Russian accessible name";
+        const std::string control = button->objectName().toStdString() + " \"" + caption.toStdString() + "\"";
+        EXPECT_TRUE(announced(button, QAccessible::Name).startsWith(caption))
+            << control << " is announced as \"" << announced(button, QAccessible::Name).toStdString() << "\"";
+        if (!hasCyrillic(caption) && caption != "OK" && !qobject_cast<QCheckBox *>(button) &&
+            button->isVisibleTo(window.get())) {
+            EXPECT_TRUE(hasCyrillic(announced(button, QAccessible::Description))) << control << " has no Russian description";
+        }
+    }
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->buddy() || isPartOfAnotherControl(label->buddy(), window.get()))
+            continue;
+        const QString caption = App::visibleCaption(label->text());
+        EXPECT_TRUE(announced(label->buddy(), QAccessible::Name).startsWith(caption))
+            << label->buddy()->objectName().toStdString() << " is announced as \""
+            << announced(label->buddy(), QAccessible::Name).toStdString() << "\", its label says \"" << caption.toStdString()
+            << "\"";
     }
     if (GetParam().name != std::string("frmSplash") && GetParam().name != std::string("frmAbout")) {
         EXPECT_GT(controls, 0) << "the walk found no input control";
+    }
+}
+
+// Alt+letter reaches a control only when no other control of its window marks the same letter (and
+// within a menu, no other item).
+TEST_P(AccessibleNamesTest, shouldGiveNoAccessKeyToTwoControlsOfAWindow)
+{
+    Program program;
+    const std::unique_ptr<QWidget> window = GetParam().open(program);
+    ASSERT_TRUE(window);
+    for (const auto &[place, captions] : accessKeyCaptions(window.get())) {
+        QMap<QChar, QString> owners;
+        for (const QString &caption : captions) {
+            const QChar key = App::accessKey(caption);
+            if (key.isNull())
+                continue;
+            EXPECT_FALSE(owners.contains(key)) << place << ": \"" << caption.toStdString() << "\" and \""
+                                               << owners.value(key).toStdString() << "\" share Alt+"
+                                               << QString(key).toStdString();
+            owners.insert(key, caption);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "DemoData.h"
 
 #include "app/Account.h"
+#include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
 #include "store/Error.h"
 #include "store/Workgroup.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <cstdio>
 #include <iostream>
@@ -118,13 +118,14 @@ int main(int argc, char **argv)
         Tools::fillReference(connection);
         Tools::addApplicants(connection, static_cast<int>(applicants), static_cast<std::uint32_t>(seed));
         if (saveSettings) {
-            QSettings settings;
+            App::InstallationSettings settings(folder);
             App::writeAccount(settings, user, QString::fromStdString(password));
-            if (settings.status() != QSettings::NoError)
+            if (settings.sync() != QSettings::NoError)
                 throw Store::Error(Store::ErrorNumber::ProviderError,
                                    "не удалось записать настройки " + settings.fileName().toStdString(),
                                    "kerlan-initdb");
-            std::cerr << "Account stored in " << settings.fileName().toStdString() << "\n";
+            std::cerr << "Account stored in " << settings.fileName().toStdString() << " (group "
+                      << settings.group().toStdString() << ")\n";
         }
     } catch (const Store::Error &e) {
         undo();

@@ -1,4 +1,6 @@
 // kerlan-initdb run as the installer runs it: a separate process, the password on standard input.
+#include "app/Account.h"
+#include "app/InstallationSettings.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 
@@ -90,6 +92,25 @@ TEST(InitDbTest, takesAPasswordWithBlanksAndCyrillicAndNeverOverwrites)
     QFile f(database);
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(InitDbTest, aSecondInstallationLeavesTheFirstOnesAccountAlone)
+{
+    QTemporaryDir home, dir;
+    const QString demo = dir.filePath(QStringLiteral("demo")), second = dir.filePath(QStringLiteral("second"));
+    ASSERT_EQ(initdb(home, {demo, QStringLiteral("--user"), QStringLiteral("demo"), QStringLiteral("--save-settings")},
+                     "demo\n")
+                  .exitCode,
+              0);
+    const InitDbRun run = initdb(
+        home, {second, QStringLiteral("--user"), QStringLiteral("clerk"), QStringLiteral("--save-settings")}, "x y\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QString file = home.filePath(QStringLiteral(".config/Kerlan/Kerlan.conf"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const App::Account first = App::readAccount(App::InstallationSettings(demo, file));
+    const App::Account other = App::readAccount(App::InstallationSettings(second, file));
+    EXPECT_EQ(first.user + "/" + first.password, "demo/demo");
+    EXPECT_EQ(other.user + "/" + other.password, "clerk/x y");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "store/Error.h"
+#include "core/Error.h"
 #include "word/DocumentFile.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ protected:
     {
         try {
             doc.saveAs(path, 0);
-        } catch (const Store::Error &error) {
+        } catch (const Core::Error &error) {
             return error.number();
         }
         return 0;

@@ -10,7 +10,7 @@ namespace App {
 struct ProgramState;
 }
 
-namespace Register {
+namespace Shared {
 
 class ChoiceList;
 
@@ -39,4 +39,4 @@ void fillChoiceList(ChoiceList &list, const App::LookupList &lookup, Shown shown
 // The code a choice at position p stands for, or false when p is -1 or beyond the list's count.
 bool codeAt(const App::LookupList &lookup, int p, std::int16_t &code);
 
-} // namespace Register
+} // namespace Shared

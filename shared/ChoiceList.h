@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-namespace Register {
+namespace Shared {
 
 // A pick-only drop-down list whose choice handler runs whenever code sets its selection and
 // whenever the user picks an entry, also the entry already selected (as the old list controls
@@ -27,4 +27,4 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 };
 
-} // namespace Register
+} // namespace Shared

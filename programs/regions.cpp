@@ -2,7 +2,7 @@
 // account and error reporter) and shows frmObl in place of the register window.
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
-#include "app/main/Program.h"
+#include "programs/Program.h"
 #include "reference/RegionsWindow.h"
 
 #include <QApplication>
@@ -10,11 +10,11 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    App::prepareApplication(app);
+    Programs::prepareApplication(app);
 
     App::ProgramState state;
     App::QtMessageBox box;
     Reference::RegionsWindow window(state.cnBase, box);
-    App::startProgram(state, box, window);
+    Programs::startProgram(state, box, window);
     return app.exec();
 }

@@ -1,10 +1,10 @@
-#include "register/Lookups.h"
+#include "shared/Lookups.h"
 
 #include "app/ProgramState.h"
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 #include "store/Error.h"
 
-namespace Register {
+namespace Shared {
 
 namespace {
 
@@ -110,4 +110,4 @@ bool codeAt(const App::LookupList &lookup, int p, std::int16_t &code)
     return true;
 }
 
-} // namespace Register
+} // namespace Shared

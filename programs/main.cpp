@@ -1,12 +1,12 @@
 // The program: start-up wires the state, the message boxes, the settings and the main window.
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
-#include "app/main/Program.h"
 #include "export/BrowsWindow.h"
 #include "info/AboutWindow.h"
 #include "info/WhatsNewWindow.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Registry.h"
+#include "programs/Program.h"
 #include "register/MainWindow.h"
 #include "search/SearchWindows.h"
 #include "word/DesktopViewer.h"
@@ -16,7 +16,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    App::prepareApplication(app);
+    Programs::prepareApplication(app);
 
     App::ProgramState state;
     App::QtMessageBox box;
@@ -33,6 +33,6 @@ int main(int argc, char **argv)
         Info::showAbout(box, {*registry, *launcher, &Info::fileExists}, parent);
     };
     Register::MainWindow mainWindow(state, box, children);
-    App::startProgram(state, box, mainWindow);
+    Programs::startProgram(state, box, mainWindow);
     return app.exec();
 }

@@ -1,10 +1,10 @@
-#include "register/ChoiceList.h"
+#include "shared/ChoiceList.h"
 
 #include "store/Error.h"
 
 #include <QWheelEvent>
 
-namespace Register {
+namespace Shared {
 
 ChoiceList::ChoiceList(QWidget *parent) : QComboBox(parent)
 {
@@ -32,4 +32,4 @@ void ChoiceList::wheelEvent(QWheelEvent *event)
     QComboBox::wheelEvent(event);
 }
 
-} // namespace Register
+} // namespace Shared

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/Twips.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QString>
+#include <QWidget>
+
+namespace Shared {
+
+// Names a new control: the object name the window's tests and lookups find it by, and the name a
+// screen reader says. An empty accessible name is left unset, so the caption speaks for itself.
+template <typename W> W *named(W *widget, const char *objectName, const QString &accessibleName = QString())
+{
+    widget->setObjectName(QString::fromLatin1(objectName));
+    if (!accessibleName.isEmpty())
+        widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+// A named control placed on its parent in twips, the unit of every window's layout.
+template <typename W>
+W *placed(W *widget, const char *objectName, int x, int y, int width, int height,
+          const QString &accessibleName = QString())
+{
+    named(widget, objectName, accessibleName);
+    App::placeTwips(widget, x, y, width, height);
+    return widget;
+}
+
+// A new control without a caption of its own, named and placed on its parent.
+template <typename W>
+W *control(QWidget *parent, const char *objectName, int x, int y, int width, int height,
+           const QString &accessibleName = QString())
+{
+    return placed(new W(parent), objectName, x, y, width, height, accessibleName);
+}
+
+// Sets the colour of a control's text (the windows' blue and green labels).
+template <typename W> W *coloured(W *widget, const QColor &colour)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, colour);
+    widget->setPalette(p);
+    return widget;
+}
+
+} // namespace Shared
