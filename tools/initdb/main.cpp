@@ -7,8 +7,11 @@
 #include "DemoData.h"
 
 #include "app/Account.h"
+#include "app/CommandLine.h"
 #include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
+#include "platform/Arguments.h"
+#include "platform/Terminal.h"
 #include "store/Error.h"
 #include "store/Workgroup.h"
 
@@ -23,14 +26,6 @@
 
 namespace {
 
-int usage(const char *why)
-{
-    std::cerr << "kerlan-initdb: " << why << "\n"
-              << "usage: kerlan-initdb FOLDER [--applicants N] [--seed S] [--user NAME] [--save-settings]\n"
-              << "The password of the account is read from standard input.\n";
-    return 2;
-}
-
 bool toInt(const QString &text, long long lo, long long hi, long long &out)
 {
     bool ok = false;
@@ -42,37 +37,53 @@ bool toInt(const QString &text, long long lo, long long hi, long long &out)
 
 int main(int argc, char **argv)
 {
+    App::CommandLine line(
+        QStringLiteral("kerlan-initdb"),
+        {QStringLiteral("Создаёт в папке программы ПАПКА базу data/pk_base.mdb и файл рабочей группы system.mdw с "
+                        "одной учётной записью; пароль читается со стандартного ввода (на терминале — без "
+                        "отображения). Существующие файлы не перезаписываются."),
+         QStringLiteral("Creates, in the program folder FOLDER, the database data/pk_base.mdb and the workgroup file "
+                        "system.mdw with one account; the password is read from standard input (not echoed on a "
+                        "terminal). Existing files are never overwritten.")},
+        {QStringLiteral("ПАПКА"), QStringLiteral("FOLDER")});
+    line.addOption({QStringLiteral("applicants")},
+                   {QStringLiteral("добавить N созданных демонстрационных абитуриентов (0–32767)"),
+                    QStringLiteral("add N generated demo applicants (0-32767)")},
+                   {QStringLiteral("N"), QStringLiteral("N")});
+    line.addOption({QStringLiteral("seed")},
+                   {QStringLiteral("начальное число генератора демонстрационных данных"),
+                    QStringLiteral("seed of the demo data generator")},
+                   {QStringLiteral("S"), QStringLiteral("S")});
+    line.addOption({QStringLiteral("user")},
+                   {QStringLiteral("имя учётной записи (по умолчанию Admin)"),
+                    QStringLiteral("name of the account (default Admin)")},
+                   {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("save-settings")},
+                   {QStringLiteral("записать учётную запись в настройки этой установки"),
+                    QStringLiteral("store the account in this installation's settings")});
+    line.setPositional(1, 1);
+    if (const auto stop = line.parse(Platform::commandLineArguments(argc, argv)))
+        return *stop;
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kerlan"));
     QCoreApplication::setApplicationName(QStringLiteral("Kerlan"));
-    const QStringList args = app.arguments().mid(1);
 
-    QString folder, user = QStringLiteral("Admin");
+    const QString folder = line.positional().first();
+    QString user = QStringLiteral("Admin");
     long long applicants = 0, seed = 0;
-    bool saveSettings = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto next = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (a == QLatin1String("--applicants")) {
-            if (!toInt(next(), 0, 32767, applicants))
-                return usage("--applicants takes a number from 0 to 32767");
-        } else if (a == QLatin1String("--seed")) {
-            if (!toInt(next(), 0, 4294967295LL, seed))
-                return usage("--seed takes a number from 0 to 4294967295");
-        } else if (a == QLatin1String("--user")) {
-            user = next();
-            if (user.isEmpty())
-                return usage("--user takes a name");
-        } else if (a == QLatin1String("--save-settings")) {
-            saveSettings = true;
-        } else if (a.startsWith(QLatin1String("--")) || !folder.isEmpty()) {
-            return usage("unknown argument");
-        } else {
-            folder = a;
-        }
+    const bool saveSettings = line.isSet(QStringLiteral("save-settings"));
+    if (line.isSet(QStringLiteral("applicants")) && !toInt(line.value(QStringLiteral("applicants")), 0, 32767, applicants))
+        return line.fail({QStringLiteral("после --applicants нужно число от 0 до 32767"),
+                          QStringLiteral("--applicants takes a number from 0 to 32767")});
+    if (line.isSet(QStringLiteral("seed")) && !toInt(line.value(QStringLiteral("seed")), 0, 4294967295LL, seed))
+        return line.fail({QStringLiteral("после --seed нужно число от 0 до 4294967295"),
+                          QStringLiteral("--seed takes a number from 0 to 4294967295")});
+    if (line.isSet(QStringLiteral("user"))) {
+        user = line.value(QStringLiteral("user"));
+        if (user.isEmpty())
+            return line.fail({QStringLiteral("после --user нужно имя"), QStringLiteral("--user takes a name")});
     }
-    if (folder.isEmpty())
-        return usage("no program folder given");
 
     const QString dataDir = QDir(folder).filePath(QStringLiteral("data"));
     const QString database = QDir(dataDir).filePath(QStringLiteral("pk_base.mdb"));
@@ -84,10 +95,7 @@ int main(int argc, char **argv)
     }
 
     std::string password;
-    std::cerr << "Password for " << user.toStdString() << ": " << std::flush;
-    const bool gotLine = static_cast<bool>(std::getline(std::cin, password));
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
+    const bool gotLine = Platform::readLineWithoutEcho("Password for " + user.toStdString() + ": ", password);
     if (!gotLine || password.empty()) {
         std::cerr << "\nkerlan-initdb: no password on standard input; nothing was changed.\n";
         return 1;

@@ -113,4 +113,34 @@ TEST(InitDbTest, aSecondInstallationLeavesTheFirstOnesAccountAlone)
     EXPECT_EQ(other.user + "/" + other.password, "clerk/x y");
 }
 
+#ifndef Q_OS_WIN
+// On a terminal the password is typed without echo: a session log (script) never holds it.
+TEST(InitDbTest, aPasswordTypedOnATerminalIsNotEchoed)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("k"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("script"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"),
+                                       QStringLiteral(KERLAN_INITDB) + " '" + folder + "' --user clerk --save-settings",
+                                       QStringLiteral("/dev/null")});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray seen;
+    // Type only once the prompt is there, as a person would.
+    while (!seen.contains("Password for") && p.waitForReadyRead(20000))
+        seen += p.readAll();
+    ASSERT_TRUE(seen.contains("Password for")) << seen.toStdString();
+    p.write("tajnyj-parol\n");
+    p.waitForFinished(60000);
+    seen += p.readAll();
+    EXPECT_EQ(p.exitCode(), 0) << seen.toStdString();
+    EXPECT_FALSE(seen.contains("tajnyj-parol")) << seen.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("system.mdw"))));
+}
+#endif
+
 } // namespace
