@@ -9,9 +9,13 @@ namespace App {
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-const QString kCannotFind = QStringLiteral("Программа не может найти файл базы pk_base.mdb. ") + CRLF +
-                            QStringLiteral("Вероятно файл был перемещен или программа запускается ") + CRLF +
-                            QStringLiteral("из другой папки куда была первоначально установленна ") + CRLF;
+// A refused account and a closed connection are told as what they are: naming a missing file for
+// them sent users looking for a file that was there all along.
+const QString kAccountRefused = QStringLiteral("Неверное имя учётной записи или пароль рабочей группы.") + CRLF +
+                                QStringLiteral("Проверьте учётную запись в настройках программы ") + CRLF +
+                                QStringLiteral("(kerlan-initdb --save-settings записывает её заново). ") + CRLF;
+const QString kNotConnected = QStringLiteral("База данных не подключена; причина названа ") + CRLF +
+                              QStringLiteral("в первом сообщении при запуске программы. ") + CRLF;
 
 QString detailBlock(std::int32_t number, const QString &description, const QString &source)
 {
@@ -25,10 +29,10 @@ QString myErrorText(std::int32_t number, const QString &description, const QStri
 {
     switch (number) {
     case Store::ErrorNumber::AuthFailed:
-        return QStringLiteral("Невозможно загрузить базу.") + CRLF + kCannotFind +
+        return kAccountRefused +
                detailBlock(number, description, source);
     case Store::ErrorNumber::ConnectionClosed:
-        return QStringLiteral("Невозможно произвести считывание записей из базы.") + CRLF + kCannotFind +
+        return QStringLiteral("Невозможно произвести считывание записей из базы.") + CRLF + kNotConnected +
                detailBlock(number, description, source);
     case Store::ErrorNumber::ObjectClosed:
         return detailBlock(number, description, source);

@@ -58,7 +58,17 @@ void startUp(StartUpContext &ctx)
         },
         [&] {
             const Account account = ctx.account();
-            state.cnBase.open(text.toStdString(), account.user, account.password, Store::Option::Unspecified);
+            try {
+                state.cnBase.open(text.toStdString(), account.user, account.password, Store::Option::Unspecified);
+            } catch (const Store::Error &e) {
+                // A refused account names the settings it came from, which is where it is put right.
+                if (e.number() != Store::ErrorNumber::AuthFailed || account.origin.isEmpty())
+                    throw;
+                throw Store::Error(e.number(),
+                                   e.description() + " Учётная запись прочитана из: " +
+                                       account.origin.toStdString() + ".",
+                                   e.source());
+            }
         },
         [&] {
             splash->setInfo(QStringLiteral("Загрузка модуля программы"));

@@ -6,6 +6,9 @@
 #include "shared/Lookups.h"
 #include "store/Recordset.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <optional>
 
 namespace Export {
@@ -219,6 +222,9 @@ void BrowsForm::runExport()
 
     if (m_state.rsExport.state() == Store::Option::StateOpen) {
         m_countCaption = QStringLiteral("Записей: ") + QString::number(m_state.rsExport.recordCount());
+        // The clerk can find the document even where no viewer showed it.
+        if (!m_writer.lastSaved().isEmpty())
+            m_countCaption += QStringLiteral(", ") + QFileInfo(m_writer.lastSaved()).fileName();
         emit countCaptionChanged(m_countCaption);
     }
     if (failure)

@@ -10,6 +10,7 @@
 #include "shared/Lookups.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -160,7 +161,12 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     connect(m_cmdBrows, &QPushButton::clicked, m_form, &BrowsForm::runExport);
     connect(m_form, &BrowsForm::textReplaced, this, &BrowsWindow::showText);
     connect(m_form, &BrowsForm::flagsChanged, this, &BrowsWindow::showFlags);
-    connect(m_form, &BrowsForm::countCaptionChanged, m_lblCount, &QLabel::setText);
+    connect(m_form, &BrowsForm::countCaptionChanged, this, [this](const QString &caption) {
+        m_lblCount->setText(caption);
+        // Where the document lies, in full: the caption names only the file.
+        if (!m_writer->lastSaved().isEmpty())
+            m_lblCount->setToolTip(QDir::toNativeSeparators(m_writer->lastSaved()));
+    });
     showFlags();
 }
 

@@ -5,6 +5,10 @@
 #include "app/ErrorReporter.h"
 #include "store/Recordset.h"
 #include "word/Application.h"
+#include "word/Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <initializer_list>
 
@@ -18,10 +22,13 @@ const Insertion Mark = std::nullopt;
 
 enum Align { Left = 0, Centre = 1, Right = 2 };
 
+// Whether the paragraphs of a block stay on the page of the paragraph after them.
+enum class Keep { No, WithNext };
+
 // A block: its insertions, then the formatting of all of it (size before bold, both before the
 // alignment), then the selection collapses to its end so the next block follows.
 void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
-                bool bold = false)
+                bool bold = false, Keep keep = Keep::No)
 {
     for (const Insertion &insertion : insertions) {
         if (insertion)
@@ -33,22 +40,32 @@ void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertion
     if (bold)
         sel.font().setBold(true);
     sel.paragraphFormat().setAlignment(alignment);
+    if (keep == Keep::WithNext)
+        sel.paragraphFormat().setKeepWithNext(true);
     sel.endOf();
 }
 
-QString text(const Store::Recordset &rs, const char *column)
+// The column of a name the walk reads; a missing one fails the walk before anything is written,
+// with the store's own message.
+int columnOf(const Store::Recordset &rs, const char *name)
 {
-    return QString::fromStdString(rs.field(column).toText());
+    const int index = rs.fieldIndex(name);
+    if (index < 0)
+        (void)rs.field(name); // raises "not found"
+    return index;
 }
 
 // Group columns compare as exact text; a column without a value equals nothing.
-bool sameText(const Store::Recordset &rs, const char *column, const QString &value)
+bool sameText(const Store::Recordset &rs, int column, const std::string &value)
 {
     const Store::Value v = rs.field(column);
-    return !v.isNull() && QString::fromStdString(v.toText()) == value;
+    return !v.isNull() && v.toText() == value;
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
+const QString kNotShown = QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет "
+                                         "программы, которая показывает документы Word, или она отказалась его открыть.\n"
+                                         "Файл: %1\nПапка: %2");
 const QString kAllNamesTaken =
     QStringLiteral("Документ не сохранён: в папке программы уже есть все %1 документов с именами от "
                    "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
@@ -76,21 +93,24 @@ void DocumentWriter::writeExport()
     if (rs.eof())
         return;
     try {
+        m_col = {columnOf(rs, "facultet"), columnOf(rs, "shifr_spec"), columnOf(rs, "name_spec"),
+                 columnOf(rs, "otdel_kr"),  columnOf(rs, "family"),     columnOf(rs, "name"),
+                 columnOf(rs, "otch"),      columnOf(rs, "kol_bal")};
         do {
             readRow(Level::Facultet);
             if (!ex.docOpen)
                 startDocument();
             writeFacultet();
             while (!rs.eof()) {
-                if (!sameText(rs, "facultet", m_facultet)) {
+                if (!sameText(rs, m_col.facultet, m_facultetKey)) {
                     ex.lineNo = 0;
                     break;
                 }
-                if (!sameText(rs, "shifr_spec", m_shifrSpec)) {
+                if (!sameText(rs, m_col.shifrSpec, m_shifrSpecKey)) {
                     readRow(Level::Spec);
                     ex.lineNo = 0;
                     writeSpec();
-                } else if (!sameText(rs, "otdel_kr", m_otdelKr)) {
+                } else if (!sameText(rs, m_col.otdelKr, m_otdelKrKey)) {
                     readRow(Level::Otdel);
                     ex.lineNo = 0;
                     writeOtdel();
@@ -112,18 +132,24 @@ void DocumentWriter::writeExport()
 void DocumentWriter::readRow(Level from)
 {
     const Store::Recordset &rs = m_state.rsExport;
-    if (from == Level::Facultet)
-        m_facultet = text(rs, "facultet");
-    if (from == Level::Facultet || from == Level::Spec) {
-        m_shifrSpec = text(rs, "shifr_spec");
-        m_nameSpec = text(rs, "name_spec");
+    const auto text = [&](int column) { return rs.field(column).toText(); };
+    if (from == Level::Facultet) {
+        m_facultetKey = text(m_col.facultet);
+        m_facultet = QString::fromStdString(m_facultetKey);
     }
-    if (from != Level::Line)
-        m_otdelKr = text(rs, "otdel_kr");
-    m_family = text(rs, "family");
-    m_name = text(rs, "name");
-    m_otch = text(rs, "otch");
-    m_kolBal = rs.field("kol_bal").toInt16();
+    if (from == Level::Facultet || from == Level::Spec) {
+        m_shifrSpecKey = text(m_col.shifrSpec);
+        m_shifrSpec = QString::fromStdString(m_shifrSpecKey);
+        m_nameSpec = QString::fromStdString(text(m_col.nameSpec));
+    }
+    if (from != Level::Line) {
+        m_otdelKrKey = text(m_col.otdelKr);
+        m_otdelKr = QString::fromStdString(m_otdelKrKey);
+    }
+    m_family = QString::fromStdString(text(m_col.family));
+    m_name = QString::fromStdString(text(m_col.name));
+    m_otch = QString::fromStdString(text(m_col.otch));
+    m_kolBal = rs.field(m_col.kolBal).toInt16();
     m_state.rsExport.moveNext();
 }
 
@@ -164,27 +190,35 @@ void DocumentWriter::writeHeader(Word::Selection &sel)
 void DocumentWriter::writeFacultetHeading(Word::Selection &sel)
 {
     // The only bold block: inserted text starts from the default formatting, so nothing after the
-    // heading inherits it.
-    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true);
+    // heading inherits it. Headings keep with what follows, so that no page ends with one.
+    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true, Keep::WithNext);
 }
 
 void DocumentWriter::writeSpecHeading(Word::Selection &sel)
 {
     writeBlock(sel, {Mark, QStringLiteral("Специальность: ") + m_shifrSpec + QStringLiteral("    ") + m_nameSpec, Mark},
-               12, Left);
+               12, Left, false, Keep::WithNext);
 }
 
 void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
 {
-    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left);
+    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left, false, Keep::WithNext);
 }
 
 QString DocumentWriter::applicantLine() const
 {
-    QString line = QString::number(m_state.exportState.lineNo) + QStringLiteral(". ") + m_family +
-                   QLatin1Char(' ') + m_name + QLatin1Char(' ') + m_otch;
-    if (m_state.exportState.ballFlag == 1)
-        line += QString(10, QLatin1Char(' ')) + QString::number(m_kolBal);
+    const bool withScore = m_state.exportState.ballFlag == 1;
+    QString line;
+    line.reserve(m_family.size() + m_name.size() + m_otch.size() + (withScore ? 24 : 12));
+    line.append(QString::number(m_state.exportState.lineNo))
+        .append(QLatin1String(". "))
+        .append(m_family)
+        .append(QLatin1Char(' '))
+        .append(m_name)
+        .append(QLatin1Char(' '))
+        .append(m_otch);
+    if (withScore)
+        line.append(QLatin1String("          ")).append(QString::number(m_kolBal));
     return line;
 }
 
@@ -202,7 +236,10 @@ void DocumentWriter::writeGroup(Level from)
     if (from != Level::Otdel)
         writeSpecHeading(sel);
     writeOtdelHeading(sel);
-    writeBlock(sel, {Mark, applicantLine(), Mark}, 12, Left);
+    // The group's first line: its empty paragraph keeps with the line, so the headings above it
+    // never stand at the foot of a page with only a blank line under them.
+    writeBlock(sel, {Mark}, 12, Left, false, Keep::WithNext);
+    writeBlock(sel, {applicantLine(), Mark}, 12, Left);
 }
 
 void DocumentWriter::writeFacultet()
@@ -244,8 +281,17 @@ void DocumentWriter::finishDocument()
                 m_box.tell(kAllNamesTaken, App::MsgIcon::Critical);
                 return;
             }
+            m_lastSaved = path;
             ex.docDone = true;
-            m_wordApp->setVisible(true);
+            try {
+                m_wordApp->setVisible(true);
+            } catch (const Store::Error &error) {
+                if (error.number() != static_cast<std::int32_t>(Word::ErrorKind::CannotShowDocument))
+                    throw;
+                const QFileInfo file(path);
+                m_box.tell(kNotShown.arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                           App::MsgIcon::Exclamation);
+            }
         },
         App::reportPlain(m_box, App::MsgIcon::None));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace App {
 struct ProgramState;
@@ -27,7 +28,8 @@ namespace Export {
 // The document writer: walks the applicants of rsExport once and lays them out as one document
 // (header of the kind, a heading at each change of faculty, specialty or department, one numbered
 // line per applicant, closing block), saves it in the program's folder under a free Result name
-// and shows it through the viewer. Reads docKind, ballFlag and the six document texts from the
+// and shows it through the viewer. Where the viewer cannot show it, a message names the file and
+// its folder, so the saved document can still be found. Reads docKind, ballFlag and the six document texts from the
 // program's export state and keeps docOpen, docDone and lineNo there.
 class DocumentWriter {
 public:
@@ -45,6 +47,8 @@ public:
 
     // The document of the last export, null before the first; it stays after a failure.
     const Word::Document *document() const { return m_wordDoc; }
+    // The full path of the last document saved, empty before the first; it stays after a failure.
+    const QString &lastSaved() const { return m_lastSaved; }
 
 private:
     void startDocument();
@@ -74,9 +78,17 @@ private:
     SeedSource m_seed;
     std::unique_ptr<Word::Application> m_wordApp;
     Word::Document *m_wordDoc = nullptr;
+    QString m_lastSaved;
 
-    // The current group (values of the previous row while the next one is compared) and the
-    // applicant being written.
+    // Where the walk's columns are in rsExport, found once per walk by name.
+    struct Columns {
+        int facultet, shifrSpec, nameSpec, otdelKr, family, name, otch, kolBal;
+    };
+    Columns m_col{};
+
+    // The current group (values of the previous row while the next one is compared; the group
+    // columns also as stored, which each row is compared with) and the applicant being written.
+    std::string m_facultetKey, m_shifrSpecKey, m_otdelKrKey;
     QString m_facultet, m_shifrSpec, m_nameSpec, m_otdelKr;
     QString m_family, m_name, m_otch;
     std::int16_t m_kolBal = 0;

@@ -16,6 +16,10 @@ namespace Store {
 // Names compared or sorted by the program use NOCASE, which the store replaces on its connections by
 // a Unicode-aware comparison (letter case and ё/е ignored). No index may cover such a column: an
 // index built under another tool's NOCASE would disagree with the store's order.
+// The export lists the applicants of one payment/form pair (of one order, or of one faculty) by
+// faculty, specialty, department and key: abitur_by_pair (with the order) and abitur_for_export
+// (without it, or with the faculty) hold the rows in that order, so the export reads them without
+// sorting; the key is the rowid, which every index ends with.
 const std::string &schemaSql()
 {
     static const std::string sql = R"sql(
@@ -59,7 +63,8 @@ CREATE TABLE abitur (
     kod_idp SMALLINT,
     kol_bal SMALLINT
 );
-CREATE INDEX abitur_by_pair ON abitur (kod_oplat, kod_form, kod_idp);
+CREATE INDEX abitur_by_pair ON abitur (kod_oplat, kod_form, kod_idp, kod_fac, kod_spec, kod_otdel);
+CREATE INDEX abitur_for_export ON abitur (kod_oplat, kod_form, kod_fac, kod_spec, kod_otdel);
 CREATE TABLE prikaz (
     kod_oplat SMALLINT NOT NULL,
     kod_form SMALLINT NOT NULL,

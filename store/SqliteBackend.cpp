@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string_view>
 
 namespace Store {
 
@@ -25,6 +27,10 @@ std::string readableMessage(const std::string &message, int rc, int extendedRc)
 {
     if (extendedRc == SQLITE_CONSTRAINT_TRIGGER)
         return message;
+    // The file under the open connection was deleted, renamed or replaced by another one.
+    if (extendedRc == SQLITE_READONLY_DBMOVED)
+        return "файл базы данных удалён, перемещён или заменён другим, пока программа работала; изменение не "
+               "сохранено. Верните файл на место и откройте программу заново.";
     struct Known {
         const char *prefix;
         const char *before;
@@ -131,10 +137,15 @@ void execScript(sqlite3 *db, const std::string &sql)
     check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), "Ошибка выполнения запроса");
 }
 
-std::string argText(sqlite3_value *v)
+std::string_view argText(sqlite3_value *v)
 {
     const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return t ? std::string(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+    return t ? std::string_view(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+void deletePattern(void *p)
+{
+    delete static_cast<LikePattern *>(p);
 }
 
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -143,16 +154,24 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    // like(pattern, text[, escape]); the escape character is not supported by the old store.
+    // like(pattern, text[, escape]); no escape character is supported: "%" is always the wildcard.
     (void)argc;
-    sqlite3_result_int(ctx, likeMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+    // A constant pattern (a literal or a bound parameter) is folded once per statement and kept
+    // with it as SQLite's auxiliary data; the text is read in place.
+    if (const auto *kept = static_cast<const LikePattern *>(sqlite3_get_auxdata(ctx, 0))) {
+        sqlite3_result_int(ctx, kept->matches(argText(argv[1])) ? 1 : 0);
+        return;
+    }
+    auto pattern = std::make_unique<LikePattern>(argText(argv[0]));
+    sqlite3_result_int(ctx, pattern->matches(argText(argv[1])) ? 1 : 0);
+    // SQLite may free the data at once (a pattern that is not constant), so it is not used after this.
+    sqlite3_set_auxdata(ctx, 0, pattern.release(), deletePattern);
 }
 
 int nocaseCollation(void *, int n1, const void *s1, int n2, const void *s2)
 {
-    const std::u32string a = foldForCompare({static_cast<const char *>(s1), static_cast<std::size_t>(n1)});
-    const std::u32string b = foldForCompare({static_cast<const char *>(s2), static_cast<std::size_t>(n2)});
-    return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    return compareFolded({static_cast<const char *>(s1), static_cast<std::size_t>(n1)},
+                         {static_cast<const char *>(s2), static_cast<std::size_t>(n2)});
 }
 
 // The comparison functions the store supplies on every connection: Unicode-aware case folding
@@ -193,6 +212,54 @@ void checkDatabaseFile(const std::string &path)
                     kSource);
     if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)
         throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan.", kSource);
+}
+
+// Reads the schema, which proves the file is a readable database and not locked by another
+// program. Returns SQLite's extended result code (SQLITE_OK when readable).
+int probeSchema(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        rc = SQLITE_OK;
+    if (rc != SQLITE_OK)
+        rc = sqlite3_extended_errcode(db);
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// Explains why a database that passed checkDatabaseFile could not be read at open. Nothing here is
+// about query text: the failures are those of the file and its folder.
+[[noreturn]] void raiseOpenFailure(sqlite3 *db, int rc, const std::string &path)
+{
+    const int primary = rc & 0xFF;
+    if (isBusy(rc))
+        throw Error(ErrorNumber::ProviderError,
+                    "База данных " + path + " занята другой программой; повторите действие позже.", kSource);
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan или повреждён.",
+                    kSource);
+    // A write cut short (a crash, a power cut) leaves a journal beside the file; the next open puts
+    // the file back as it was before that write, which needs to write into the file and its folder.
+    std::error_code ec;
+    std::string journal;
+    for (const char *suffix : {"-journal", "-wal"})
+        if (journal.empty() && std::filesystem::exists(utf8Path(path + suffix), ec))
+            journal = path + suffix;
+    if (!journal.empty() && (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
+                    primary == SQLITE_PERM))
+        throw Error(ErrorNumber::ProviderError,
+                    "Последняя запись в базу данных " + path +
+                        " не была завершена (остался журнал " + journal + "), а в файл или его папку "
+                        "программа записывать не может, поэтому не может и восстановить базу. Откройте "
+                        "базу один раз от имени пользователя, которому папка и файл доступны на запись (или "
+                        "дайте такие права), чтобы незавершённая запись была отменена. Журнал не удаляйте: "
+                        "без него база останется испорченной.",
+                    kSource);
+    throw Error(ErrorNumber::ProviderError,
+                "Не удалось открыть базу данных " + path + ": " +
+                    readableMessage(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, rc),
+                kSource);
 }
 
 // sqlite3_open_v2 hands back a handle even when it fails; the owner takes it either way.
@@ -333,9 +400,8 @@ SqliteBackend::SqliteBackend(const std::string &path)
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), 500);
     registerTextFunctions(db.get());
-    // Reading the schema proves the file is a readable database and not locked by another program.
-    SqliteStatement probe(db.get(), "SELECT count(*) FROM sqlite_master");
-    probe.step();
+    if (const int probe = probeSchema(db.get()); probe != SQLITE_OK)
+        raiseOpenFailure(db.get(), probe, path);
     m_db = std::move(db);
 }
 

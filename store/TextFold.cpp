@@ -75,29 +75,84 @@ std::u32string foldForCompare(std::string_view utf8)
     return out;
 }
 
-bool likeMatch(std::string_view text, std::string_view pattern)
+namespace {
+
+// The next folded character of a text and the byte after it. ASCII, nearly every byte of a Latin
+// text and the blanks and digits of any other, needs neither decoding nor the full table.
+inline char32_t nextFolded(std::string_view s, std::size_t &i)
 {
-    const std::u32string t = foldForCompare(text);
-    const std::u32string p = foldForCompare(pattern);
-    // Greedy matching with backtracking to the last "%": linear in practice, no recursion.
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+        ++i;
+        return (c >= 'A' && c <= 'Z') ? char32_t(c + 32) : char32_t(c);
+    }
+    return foldChar(decodeOne(s, i));
+}
+
+} // namespace
+
+LikePattern::LikePattern(std::string_view pattern) : m_folded(foldForCompare(pattern))
+{
+    // "%%" matches what "%" matches; a pattern ending in "%" matches as soon as what precedes it does.
+    std::u32string squeezed;
+    squeezed.reserve(m_folded.size());
+    for (char32_t c : m_folded)
+        if (c != U'%' || squeezed.empty() || squeezed.back() != U'%')
+            squeezed.push_back(c);
+    m_folded = std::move(squeezed);
+}
+
+bool LikePattern::matches(std::string_view text) const
+{
+    const std::u32string &p = m_folded;
+    const std::size_t pn = p.size();
+    // Greedy matching with backtracking to the last "%": linear in practice, no recursion. The
+    // text is folded one character at a time, only as far as the pattern needs, and never stored:
+    // a restart after "%" decodes again from the byte after the last restart.
     std::size_t ti = 0, pi = 0, starP = std::u32string::npos, starT = 0;
-    while (ti < t.size()) {
-        if (pi < p.size() && p[pi] == U'%') {
+    while (ti < text.size()) {
+        if (pi < pn && p[pi] == U'%') {
             starP = pi++;
+            if (pi == pn)
+                return true;
             starT = ti;
-        } else if (pi < p.size() && p[pi] == t[ti]) {
+            continue;
+        }
+        std::size_t next = ti;
+        const char32_t t = nextFolded(text, next);
+        if (pi < pn && p[pi] == t) {
             ++pi;
-            ++ti;
+            ti = next;
         } else if (starP != std::u32string::npos) {
             pi = starP + 1;
-            ti = ++starT;
+            nextFolded(text, starT);
+            ti = starT;
         } else {
             return false;
         }
     }
-    while (pi < p.size() && p[pi] == U'%')
+    while (pi < pn && p[pi] == U'%')
         ++pi;
-    return pi == p.size();
+    return pi == pn;
+}
+
+bool likeMatch(std::string_view text, std::string_view pattern)
+{
+    return LikePattern(pattern).matches(text);
+}
+
+int compareFolded(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = nextFolded(a, i);
+        const char32_t y = nextFolded(b, j);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (i < a.size())
+        return 1;
+    return j < b.size() ? -1 : 0;
 }
 
 std::string lowerAscii(std::string s)

@@ -15,8 +15,24 @@ std::u32string foldForCompare(std::string_view utf8);
 std::string lowerAscii(std::string s);
 std::string upperAscii(std::string s);
 
-// LIKE as the old store matched it: "%" stands for any run of characters; every other character,
+// LIKE as the store matches it: "%" stands for any run of characters; every other character,
 // "_" included, matches itself, letter case and "ё"/"е" ignored.
 bool likeMatch(std::string_view text, std::string_view pattern);
+
+// A LIKE pattern folded once, for matching it against many texts (a search walks the whole
+// register). Matching allocates nothing, folds the text only as far as the pattern needs and stops
+// at the first mismatch; the result is always that of likeMatch.
+class LikePattern {
+public:
+    explicit LikePattern(std::string_view pattern);
+    bool matches(std::string_view text) const;
+
+private:
+    std::u32string m_folded;
+};
+
+// Orders two texts as their folded forms compare (foldForCompare, code point by code point),
+// without building them: negative, zero or positive.
+int compareFolded(std::string_view a, std::string_view b);
 
 } // namespace Store

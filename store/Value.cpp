@@ -64,7 +64,14 @@ bool Value::parseNumber(const std::string &text, double &out)
     return true;
 }
 
-std::string Value::toText() const
+std::string Value::toText() &&
+{
+    if (auto *text = std::get_if<std::string>(&m_data))
+        return std::move(*text);
+    return static_cast<const Value &>(*this).toText();
+}
+
+std::string Value::toText() const &
 {
     switch (type()) {
     case Type::Null:

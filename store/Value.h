@@ -23,7 +23,9 @@ public:
     Type type() const noexcept { return static_cast<Type>(m_data.index()); }
     bool isNull() const noexcept { return type() == Type::Null; }
 
-    std::string toText() const;
+    // A temporary gives its text up rather than copying it (rs.field(i).toText()).
+    std::string toText() const &;
+    std::string toText() &&;
     std::int16_t toInt16() const;
     std::int32_t toInt32() const;
     std::int64_t toInt64() const;

@@ -9,9 +9,11 @@ using namespace App;
 namespace {
 
 const QString CRLF = "\r\n";
-const QString kFind = "Программа не может найти файл базы pk_base.mdb. " + CRLF +
-                      "Вероятно файл был перемещен или программа запускается " + CRLF +
-                      "из другой папки куда была первоначально установленна " + CRLF;
+const QString kRefused = "Неверное имя учётной записи или пароль рабочей группы." + CRLF +
+                         "Проверьте учётную запись в настройках программы " + CRLF +
+                         "(kerlan-initdb --save-settings записывает её заново). " + CRLF;
+const QString kNotConnected = "База данных не подключена; причина названа " + CRLF +
+                              "в первом сообщении при запуске программы. " + CRLF;
 
 QString detail(const QString &n, const QString &d, const QString &s)
 {
@@ -29,10 +31,10 @@ TEST(ErrorReporterTest, choosesTheMessageAndIconByNumber)
         MsgIcon icon;
     } cases[] = {
         {"login refused", -2147217843, "Нет доступа", "Kerlan.Store",
-         "Невозможно загрузить базу." + CRLF + kFind + detail("-2147217843", "Нет доступа", "Kerlan.Store"),
+         kRefused + detail("-2147217843", "Нет доступа", "Kerlan.Store"),
          MsgIcon::Critical},
         {"connection closed", 3709, "Закрыто", "src",
-         "Невозможно произвести считывание записей из базы." + CRLF + kFind + detail("3709", "Закрыто", "src"),
+         "Невозможно произвести считывание записей из базы." + CRLF + kNotConnected + detail("3709", "Закрыто", "src"),
          MsgIcon::Critical},
         {"record set closed", 3704, "d", "s", detail("3704", "d", "s"), MsgIcon::Critical},
         {"empty field", 94, "Null", "s",

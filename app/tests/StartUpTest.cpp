@@ -1,3 +1,4 @@
+#include "app/InstallationSettings.h"
 #include "app/ProgramState.h"
 #include "app/Splash.h"
 #include "app/StartUp.h"
@@ -6,11 +7,17 @@
 #include "testsupport/Windows.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QShowEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
 
 using namespace App;
 using TestSupport::ScriptedMessageBox;
@@ -66,7 +73,7 @@ struct StartUpTest : ::testing::Test {
         StartUpContext ctx{
             state,
             box,
-            [this] { return Account{TestDatabase::user(), password}; },
+            [this] { return Account{TestDatabase::user(), password, {}}; },
             QString::fromStdString(TestSupport::utf8(db.folder())),
             window,
             [this] { splashTexts << (splash ? splash->info() : QString("<none>")); },
@@ -116,10 +123,99 @@ TEST_F(StartUpTest, refusedAccountGivesTheLoginMessage)
     password = "wrong";
     run();
     ASSERT_EQ(box.shown().size(), 1u);
-    EXPECT_TRUE(box.shown()[0].text.startsWith("Невозможно загрузить базу.\r\n"));
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Неверное имя учётной записи или пароль"));
     EXPECT_TRUE(box.shown()[0].text.contains("Код ошибки -2147217843\r\n"));
     EXPECT_EQ(state.errNum, -2147217843);
     EXPECT_TRUE(window.isVisible());
+}
+
+// Every way start-up can fail: the first message names the real cause, and never a missing file or
+// a fault in query text that is not there.
+TEST(StartUpFailureTest, theFirstMessageNamesTheRealCause)
+{
+    enum class Account { Right, Wrong, None };
+    struct Case {
+        const char *name;
+        std::function<void(TestDatabase &, const QString &settingsFile)> damage;
+        Account account;
+        QString expected;
+        bool atStart;
+    } cases[] = {
+        {"database missing", [](TestDatabase &db, const QString &) { std::filesystem::remove(db.databasePath()); },
+         Account::Right, "Не найден файл базы данных", false},
+        {"a folder in the database's place",
+         [](TestDatabase &db, const QString &) {
+             std::filesystem::remove(db.databasePath());
+             std::filesystem::create_directory(db.databasePath());
+         },
+         Account::Right, "На месте файла базы данных находится папка", false},
+        {"a file of another kind",
+         [](TestDatabase &db, const QString &) { std::ofstream(db.databasePath(), std::ios::trunc) << "письмо"; },
+         Account::Right, "не является базой данных Kerlan", false},
+        {"workgroup file missing", [](TestDatabase &db, const QString &) { std::filesystem::remove(db.workgroupPath()); },
+         Account::Right, "Не найден или недоступен файл рабочей группы", false},
+        {"workgroup file damaged",
+         [](TestDatabase &db, const QString &) { std::ofstream(db.workgroupPath(), std::ios::trunc) << "\x01\x02"; },
+         Account::Right, "не является файлом рабочей группы Kerlan", false},
+        {"account refused", [](TestDatabase &, const QString &) {}, Account::Wrong,
+         "Неверное имя учётной записи или пароль", true},
+        {"account not set up", [](TestDatabase &, const QString &) {}, Account::None,
+         "Учётная запись рабочей группы для папки программы", false},
+#ifndef Q_OS_WIN
+        {"settings readable by others",
+         [](TestDatabase &, const QString &file) {
+             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+         },
+         Account::Right, "доступен другим пользователям", false},
+#endif
+    };
+    for (const auto &c : cases) {
+        TestDatabase db(2);
+        QTemporaryDir home;
+        const QString file = home.filePath("Kerlan.conf");
+        const QString folder = QString::fromStdString(TestSupport::utf8(db.folder()));
+        InstallationSettings settings(folder, file);
+        if (c.account != Account::None)
+            writeAccount(settings, QString::fromStdString(TestDatabase::user()),
+                         c.account == Account::Right ? QString::fromStdString(TestDatabase::password()) : "wrong");
+        c.damage(db, file);
+
+        ProgramState state;
+        ScriptedMessageBox box;
+        FakeMainWindow window(state);
+        StartUpContext ctx{state, box, [&] { return readAccount(InstallationSettings(folder, file)); }, folder, window,
+                           [] {}, {}};
+        startUp(ctx);
+        ASSERT_FALSE(box.shown().empty()) << c.name;
+        const QString first = box.shown()[0].text;
+        EXPECT_EQ(c.atStart ? first.startsWith(c.expected) : first.contains(c.expected), true)
+            << c.name << ": " << first.toStdString();
+        EXPECT_FALSE(first.contains("тексте запроса")) << c.name;
+        EXPECT_FALSE(first.contains("не может найти файл")) << c.name;
+        if (c.account == Account::Wrong) {
+            EXPECT_TRUE(first.contains(file)) << first.toStdString();
+        }
+        EXPECT_TRUE(window.isVisible()) << c.name;
+    }
+}
+
+TEST(StartUpFailureTest, aDatabaseLockedByAnotherProgramIsNamedAsBusy)
+{
+    TestDatabase db(2);
+    Store::Connection other;
+    db.open(other);
+    other.execute("BEGIN EXCLUSIVE");
+    other.execute("UPDATE abitur SET kol_bal = kol_bal + 1");
+    ProgramState state;
+    ScriptedMessageBox box;
+    FakeMainWindow window(state);
+    StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
+                       QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}};
+    startUp(ctx);
+    ASSERT_FALSE(box.shown().empty());
+    EXPECT_TRUE(box.shown()[0].text.contains("занята другой программой; повторите действие позже."))
+        << box.shown()[0].text.toStdString();
+    EXPECT_FALSE(box.shown()[0].text.contains("тексте запроса"));
 }
 
 TEST_F(StartUpTest, reopensAConnectionThatIsAlreadyOpen)

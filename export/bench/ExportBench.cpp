@@ -1,10 +1,13 @@
-// One whole export: the export query over a register of N applicants, the walk that lays out
-// every applicant of the pair, and the save of the document, as "Экспорт" runs it.
+// One whole export of 30,000 lines from the database: the export query, the walk that lays out
+// every applicant of the pair, and the save of the document, as "Экспорт" runs it; timed beside
+// plain SQLite running the same query and a copy of the finished file (reading the rows and
+// writing the document's bytes, the least any export has to do).
 
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "export/DocumentWriter.h"
 #include "export/ExportQuery.h"
+#include "testsupport/SideBySide.h"
 #include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
 #include "word/DocumentViewer.h"
@@ -13,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <filesystem>
 
 namespace {
 
@@ -23,10 +28,11 @@ public:
 
 void WholeExport(benchmark::State &bench)
 {
+    const int lines = static_cast<int>(bench.range(0));
     TestSupport::TestDatabase db(0);
     App::ProgramState state;
     db.open(state.cnBase);
-    TestSupport::TestDatabase::addApplicants(state.cnBase, 1, static_cast<int>(bench.range(0)));
+    TestSupport::TestDatabase::addApplicants(state.cnBase, 1, lines);
     // Every applicant in one pair, so the document lists them all.
     state.cnBase.execute("UPDATE abitur SET kod_oplat = 1, kod_form = 1");
     state.programFolder = QString::fromStdString(TestSupport::utf8(db.folder()));
@@ -37,21 +43,38 @@ void WholeExport(benchmark::State &bench)
     TestSupport::SilentMessageBox box;
     std::uint64_t seed = 1;
     Export::DocumentWriter writer(state, box, viewer, [&seed] { return seed++; });
-    const QString sql = Export::exportQuery({1, 1, 0, 0, false, 0});
+    const std::string sql = Export::exportQuery({1, 1, 0, 0, false, 0}).toStdString();
+    TestSupport::RawSqlite raw(db.databasePath());
+    TestSupport::SideBySide timing;
+    const QDir folder(state.programFolder);
+    const std::filesystem::path copy = db.folder() / "copy.doc";
+    int rows = 0;
     for (auto _ : bench) {
-        if (state.rsExport.state() == Store::Option::StateOpen)
-            state.rsExport.close();
-        state.rsExport.open(sql.toStdString(), state.cnBase, 2, 3, 1);
-        state.exportState.lineNo = 0;
-        writer.writeExport();
-        bench.PauseTiming();
-        for (const QString &f : QDir(state.programFolder).entryList({QStringLiteral("Result*.doc")}))
-            QFile::remove(QDir(state.programFolder).filePath(f));
-        bench.ResumeTiming();
+        timing.ours(bench, [&] {
+            if (state.rsExport.state() == Store::Option::StateOpen)
+                state.rsExport.close();
+            state.rsExport.open(sql, state.cnBase, 2, 3, 1);
+            state.exportState.lineNo = 0;
+            writer.writeExport();
+        });
+        const QStringList written = folder.entryList({QStringLiteral("Result*.doc")});
+        if (written.size() != 1) {
+            bench.SkipWithError("the export saved no document");
+            break;
+        }
+        const std::filesystem::path result = db.folder() / written.front().toStdString();
+        timing.reference([&] {
+            rows = raw.readAll(sql);
+            std::filesystem::copy_file(result, copy, std::filesystem::copy_options::overwrite_existing);
+        });
+        std::filesystem::remove(result);
     }
-    bench.SetItemsProcessed(bench.iterations() * bench.range(0));
+    timing.report(bench);
+    bench.SetItemsProcessed(bench.iterations() * lines);
+    if (rows != lines || box.shown != 0)
+        bench.SkipWithError("the export read other rows than SQLite or showed a message");
 }
-BENCHMARK(WholeExport)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeExport)->Arg(500)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

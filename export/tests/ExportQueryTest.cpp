@@ -1,6 +1,8 @@
 #include "export/ExportQuery.h"
 #include "export/DocumentNames.h"
 #include "export/StoredTexts.h"
+#include "store/Recordset.h"
+#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,22 @@ class ExportQueryTest : public ::testing::TestWithParam<QueryCase> {};
 TEST_P(ExportQueryTest, shouldJoinTheFragmentsCharacterForCharacter)
 {
     EXPECT_EQ(exportQuery(GetParam().choice).toStdString(), std::string(GetParam().expected));
+}
+
+TEST_P(ExportQueryTest, shouldReadThePairInOrderThroughAnIndexWithoutSorting)
+{
+    // A 30,000-line export spends most of its time in the query when SQLite has to look every row
+    // up and sort them afterwards.
+    TestSupport::TestDatabase db(25);
+    Store::Connection cn;
+    db.open(cn);
+    Store::Recordset plan;
+    plan.open("EXPLAIN QUERY PLAN " + exportQuery(GetParam().choice).toStdString(), cn, 2, 3, 1);
+    std::string steps;
+    for (; !plan.eof(); plan.moveNext())
+        steps += plan.field("detail").toText() + "\n";
+    EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
+    EXPECT_NE(steps.find("SEARCH abitur USING INDEX"), std::string::npos) << steps;
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, ExportQueryTest, ::testing::ValuesIn(kQueries),

@@ -1,20 +1,26 @@
 // The register at its full size: loading the window, a scroll bar move, a grid row change, a
-// faculty pick and a change saved. A move must cost the same with 32,767 applicants as with a
-// handful.
+// faculty pick and a change saved, all on a shown window, so that each step repaints as it does for
+// the user. A move must cost the same with 32,767 applicants as with a handful. Loading is timed
+// beside plain SQLite reading the register's rows twice (once for each of its record sets), and
+// the resident memory after a load beside an empty main window and the database file.
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "shared/ChoiceList.h"
 #include "register/MainWindow.h"
+#include "testsupport/SideBySide.h"
 #include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -27,7 +33,13 @@ struct Register {
         state.browseFlag = true;
         window = std::make_unique<::Register::MainWindow>(state, box);
         window->loadWindow();
+        show();
+    }
+    // A load starts by hiding the window; the program shows it again when the load is done.
+    void show()
+    {
         window->show();
+        QCoreApplication::processEvents();
     }
     TestSupport::TestDatabase db;
     App::ProgramState state;
@@ -48,17 +60,26 @@ Register &registerOf(int applicants)
 void BM_LoadWindow(benchmark::State &s)
 {
     Register &r = registerOf(static_cast<int>(s.range(0)));
+    TestSupport::RawSqlite raw(r.db.databasePath());
+    TestSupport::SideBySide timing;
+    const std::string sql = r.state.sqlAbitur.toStdString();
+    int rows = 0;
     for (auto _ : s) {
-        r.window->loadWindow();
-        QCoreApplication::processEvents();
+        timing.ours(s, [&] {
+            r.window->loadWindow();
+            r.show();
+        });
+        timing.reference([&] { rows = raw.readAll(sql) + raw.readAll(sql); });
     }
-    if (r.box.shown != 0)
-        s.SkipWithError("the load showed a message");
+    timing.report(s);
+    if (r.box.shown != 0 || rows != 2 * r.state.rsAbitur.recordCount())
+        s.SkipWithError("the load showed a message or read other rows");
 }
 
 void BM_ScrollMove(benchmark::State &s)
 {
     Register &r = registerOf(static_cast<int>(s.range(0)));
+    r.show();
     QScrollBar *bar = r.window->findChild<QScrollBar *>("hBase");
     const int n = bar->maximum();
     int i = 0;
@@ -75,6 +96,7 @@ void BM_ScrollMove(benchmark::State &s)
 void BM_GridRowChange(benchmark::State &s)
 {
     Register &r = registerOf(static_cast<int>(s.range(0)));
+    r.show();
     QTableView *grid = r.window->findChild<QTableView *>("dbBase");
     const int n = grid->model()->rowCount();
     int i = 0;
@@ -91,6 +113,7 @@ void BM_FacultyPick(benchmark::State &s)
 {
     // A faculty pick reloads the specialties and refills their list (the cascade).
     Register &r = registerOf(static_cast<int>(s.range(0)));
+    r.show();
     auto *faculties = r.window->findChild<::Shared::ChoiceList *>("cboFacultet");
     const int n = faculties->count();
     int i = 0;
@@ -108,6 +131,7 @@ void BM_ChangeSaved(benchmark::State &s)
 {
     // "Изменить" then "Принять" on a far applicant: both record sets are read afresh.
     Register &r = registerOf(static_cast<int>(s.range(0)));
+    r.show();
     r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.rsAbitur.recordCount() / 2);
     auto *change = r.window->findChild<QPushButton *>("cmdChange");
     auto *ok = r.window->findChild<QPushButton *>("cmdOk");
@@ -120,10 +144,37 @@ void BM_ChangeSaved(benchmark::State &s)
         s.SkipWithError("a change showed a message");
 }
 
-BENCHMARK(BM_LoadWindow)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
+// Resident memory, each figure in a fresh process (register_memory_probe): the main window after
+// loading the register, and an empty main window, beside which the database file is counted.
+void BM_ResidentAfterLoad(benchmark::State &s)
+{
+    Register &r = registerOf(static_cast<int>(s.range(0)));
+    const QString probe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("register_memory_probe"));
+    const auto residentMiB = [&](const QStringList &args) {
+        QProcess p;
+        p.start(probe, args);
+        p.waitForFinished(120000);
+        return p.readAllStandardOutput().trimmed().toDouble() / (1024.0 * 1024.0);
+    };
+    double loaded = 0, empty = 0;
+    for (auto _ : s) {
+        loaded = residentMiB({QStringLiteral("register"), QString::fromStdString(TestSupport::utf8(r.db.folder()))});
+        empty = residentMiB({QStringLiteral("empty")});
+    }
+    const double file = static_cast<double>(std::filesystem::file_size(r.db.databasePath())) / (1024.0 * 1024.0);
+    s.counters["loaded_MiB"] = loaded;
+    s.counters["empty_MiB"] = empty;
+    s.counters["file_MiB"] = file;
+    s.counters["ratio"] = loaded / (empty + file);
+    if (loaded <= 0 || empty <= 0)
+        s.SkipWithError("the memory probe gave no figure");
+}
+
+BENCHMARK(BM_LoadWindow)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollMove)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRowChange)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FacultyPick)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangeSaved)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentAfterLoad)->Arg(32767)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

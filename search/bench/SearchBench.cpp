@@ -1,14 +1,19 @@
 // The searches at the register's full size: the exact search walks the register's set once, so
-// its worst case is the last applicant of 32,767; the prefix search only builds its query and
-// reloads the register (measured with the register window itself).
+// its worst case is the last applicant of 32,767; the prefix search builds its query and reloads
+// the register (measured with the register window itself, shown, each search starting from the
+// whole register as the user's first search does), timed beside plain SQLite running the same
+// query once. The surname prefix is written as stored, so SQLite's own LIKE, which folds ASCII
+// letters only, finds the same rows.
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "register/MainWindow.h"
 #include "register/RegisterHost.h"
 #include "search/Find.h"
 #include "search/SearchWindows.h"
+#include "search/Queries.h"
 #include "search/SurnameSearch.h"
 #include "store/Recordset.h"
+#include "testsupport/SideBySide.h"
 #include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
 
@@ -93,19 +98,34 @@ void BM_PrefixSearchInRegister(benchmark::State &s)
     Register::MainWindow window(f.state, f.box, children);
     window.loadWindow();
     window.show();
-    window.findChild<QLineEdit *>("txtFamilyF")->setText(QStringLiteral("фамилия1"));
+    const QString prefix = QStringLiteral("Фамилия12");
+    window.findChild<QLineEdit *>("txtFamilyF")->setText(prefix);
     window.findChild<QCheckBox *>("chkFind")->setChecked(true);
     QPushButton *find = window.findChild<QPushButton *>("cmdFind");
+    TestSupport::RawSqlite raw(f.db.databasePath());
+    TestSupport::SideBySide timing;
+    const std::string sql = Search::prefixSearchQuery(prefix).toStdString();
+    int ours = 0, ref = 0;
     for (auto _ : s) {
-        find->click();
+        f.state.sqlAbitur = App::kDefaultSqlAbitur;
+        window.openFormKerlan();
         QCoreApplication::processEvents();
+        timing.ours(s, [&] {
+            find->click();
+            QCoreApplication::processEvents();
+        });
+        ours = f.state.rsAbitur.recordCount();
+        timing.reference([&] { ref = raw.readAll(sql); });
     }
-    if (f.box.shown != 0)
-        s.SkipWithError("the search showed a message");
+    timing.report(s);
+    s.counters["rows"] = ours;
+    if (f.box.shown != 0 || ours != ref || !window.isVisible())
+        s.SkipWithError("the search showed a message or found other rows than SQLite");
+    f.state.sqlAbitur = App::kDefaultSqlAbitur;
 }
 
 BENCHMARK(BM_FindKodId)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExactSearchLastApplicant)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrefixSearchInRegister)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrefixSearchInRegister)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // The record-set operations the register repeats: opening (and requerying) the whole register,
 // a move by position, and one change stored. Opening reads every row, so it grows with the
-// register; a move and a stored change must not.
+// register (timed beside plain SQLite reading the same rows once); a move and a stored change must
+// not.
 #include "store/Recordset.h"
+#include "testsupport/SideBySide.h"
 #include "testsupport/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -32,13 +34,19 @@ Store_ &storeOf(int applicants)
 void BM_OpenRegister(benchmark::State &state)
 {
     Store_ &s = storeOf(static_cast<int>(state.range(0)));
+    TestSupport::RawSqlite raw(s.db.databasePath());
+    TestSupport::SideBySide timing;
     for (auto _ : state) {
-        Store::Recordset rs;
-        rs.open(kRegister, s.cn, 2, 3, 1);
-        benchmark::DoNotOptimize(rs.recordCount());
+        timing.ours(state, [&] {
+            Store::Recordset rs;
+            rs.open(kRegister, s.cn, 2, 3, 1);
+            benchmark::DoNotOptimize(rs.recordCount());
+        });
+        timing.reference([&] { benchmark::DoNotOptimize(raw.readAll(kRegister)); });
     }
+    timing.report(state);
 }
-BENCHMARK(BM_OpenRegister)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRegister)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MoveByPosition(benchmark::State &state)
 {

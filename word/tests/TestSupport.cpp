@@ -33,6 +33,7 @@ std::vector<ReadParagraph> expectedParagraphs(const Word::Content &content)
         paragraph.runs.back().text.push_back(content.text[cp]);
         if (content.text[cp] == u'\r') {
             paragraph.alignment = static_cast<int>(format.alignment);
+            paragraph.keepWithNext = format.keepWithNext;
             paragraphs.push_back(paragraph);
             paragraph = {};
         } else {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Platform {
+
+// The memory of this process that is resident in RAM now (not its peak), in bytes; 0 where the
+// system does not tell.
+std::size_t residentBytes();
+
+} // namespace Platform
