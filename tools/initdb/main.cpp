@@ -15,10 +15,13 @@
 #include "DemoData.h"
 
 #include "app/Account.h"
+#include "app/CommandLine.h"
 #include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
 #include "legacy/JetFile.h"
 #include "legacy/LegacyImport.h"
+#include "platform/Arguments.h"
+#include "platform/Terminal.h"
 #include "store/Error.h"
 #include "store/Workgroup.h"
 
@@ -34,15 +37,6 @@
 #include <string>
 
 namespace {
-
-int usage(const char *why)
-{
-    std::cerr << "kerlan-initdb: " << why << "\n"
-              << "usage: kerlan-initdb FOLDER [--applicants N] [--seed S] [--user NAME] [--save-settings]\n"
-              << "       kerlan-initdb FOLDER --import OLD.mdb [--code-page N] [--dry-run] [--user NAME] [--save-settings]\n"
-              << "The password of the account is read from standard input.\n";
-    return 2;
-}
 
 bool toInt(const QString &text, long long lo, long long hi, long long &out)
 {
@@ -102,54 +96,82 @@ void writeReportFile(const QString &path, const std::string &report)
 
 int main(int argc, char **argv)
 {
+    App::CommandLine line(
+        QStringLiteral("kerlan-initdb"),
+        {QStringLiteral("Создаёт в папке программы ПАПКА базу data/pk_base.mdb и файл рабочей группы system.mdw с "
+                        "одной учётной записью; пароль читается со стандартного ввода (на терминале — без "
+                        "отображения). Существующие файлы не перезаписываются."),
+         QStringLiteral("Creates, in the program folder FOLDER, the database data/pk_base.mdb and the workgroup file "
+                        "system.mdw with one account; the password is read from standard input (not echoed on a "
+                        "terminal). Existing files are never overwritten.")},
+        {QStringLiteral("ПАПКА"), QStringLiteral("FOLDER")});
+    line.addOption({QStringLiteral("applicants")},
+                   {QStringLiteral("добавить N созданных демонстрационных абитуриентов (0–32767)"),
+                    QStringLiteral("add N generated demo applicants (0-32767)")},
+                   {QStringLiteral("N"), QStringLiteral("N")});
+    line.addOption({QStringLiteral("seed")},
+                   {QStringLiteral("начальное число генератора демонстрационных данных"),
+                    QStringLiteral("seed of the demo data generator")},
+                   {QStringLiteral("S"), QStringLiteral("S")});
+    line.addOption({QStringLiteral("user")},
+                   {QStringLiteral("имя учётной записи (по умолчанию Admin)"),
+                    QStringLiteral("name of the account (default Admin)")},
+                   {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("import")},
+                   {QStringLiteral("заполнить реестр из прежнего реестра комиссии в файле Jet (Access) вместо "
+                                   "демонстрационных данных; старый файл только читается"),
+                    QStringLiteral("fill the register from the committee's earlier Jet (Access) register instead of "
+                                   "demo data; the old file is only read")},
+                   {QStringLiteral("СТАРЫЙ.mdb"), QStringLiteral("OLD.mdb")});
+    line.addOption({QStringLiteral("code-page")},
+                   {QStringLiteral("кодовая страница текстов файла Jet 3 (по умолчанию 1251)"),
+                    QStringLiteral("code page of a Jet 3 file's texts (default 1251)")},
+                   {QStringLiteral("N"), QStringLiteral("N")});
+    line.addOption({QStringLiteral("dry-run")},
+                   {QStringLiteral("с --import: прочитать и проверить всё, показать отчёт и ничего не записывать"),
+                    QStringLiteral("with --import: read and check everything, print the report, write nothing")});
+    line.addOption({QStringLiteral("save-settings")},
+                   {QStringLiteral("записать учётную запись в настройки этой установки"),
+                    QStringLiteral("store the account in this installation's settings")});
+    line.setPositional(1, 1);
+    if (const auto stop = line.parse(Platform::commandLineArguments(argc, argv)))
+        return *stop;
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kerlan"));
     QCoreApplication::setApplicationName(QStringLiteral("Kerlan"));
-    const QStringList args = app.arguments().mid(1);
 
-    QString folder, user = QStringLiteral("Admin");
-    QString importPath;
+    const QString folder = line.positional().first();
+    QString user = QStringLiteral("Admin");
     long long applicants = 0, seed = 0, codePage = 1251;
-    bool saveSettings = false, dryRun = false, demoOptions = false, codePageGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto next = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
-        if (a == QLatin1String("--applicants")) {
-            if (!toInt(next(), 0, 32767, applicants))
-                return usage("--applicants takes a number from 0 to 32767");
-            demoOptions = true;
-        } else if (a == QLatin1String("--seed")) {
-            if (!toInt(next(), 0, 4294967295LL, seed))
-                return usage("--seed takes a number from 0 to 4294967295");
-            demoOptions = true;
-        } else if (a == QLatin1String("--import")) {
-            importPath = next();
-            if (importPath.isEmpty())
-                return usage("--import takes the old register's file");
-        } else if (a == QLatin1String("--code-page")) {
-            if (!toInt(next(), 1, 65535, codePage))
-                return usage("--code-page takes a Windows code page number, such as 1251");
-            codePageGiven = true;
-        } else if (a == QLatin1String("--dry-run")) {
-            dryRun = true;
-        } else if (a == QLatin1String("--user")) {
-            user = next();
-            if (user.isEmpty())
-                return usage("--user takes a name");
-        } else if (a == QLatin1String("--save-settings")) {
-            saveSettings = true;
-        } else if (a.startsWith(QLatin1String("--")) || !folder.isEmpty()) {
-            return usage("unknown argument");
-        } else {
-            folder = a;
-        }
+    const QString importPath = line.value(QStringLiteral("import"));
+    const bool dryRun = line.isSet(QStringLiteral("dry-run"));
+    const bool saveSettings = line.isSet(QStringLiteral("save-settings"));
+    if (line.isSet(QStringLiteral("applicants")) && !toInt(line.value(QStringLiteral("applicants")), 0, 32767, applicants))
+        return line.fail({QStringLiteral("после --applicants нужно число от 0 до 32767"),
+                          QStringLiteral("--applicants takes a number from 0 to 32767")});
+    if (line.isSet(QStringLiteral("seed")) && !toInt(line.value(QStringLiteral("seed")), 0, 4294967295LL, seed))
+        return line.fail({QStringLiteral("после --seed нужно число от 0 до 4294967295"),
+                          QStringLiteral("--seed takes a number from 0 to 4294967295")});
+    if (line.isSet(QStringLiteral("import")) && importPath.isEmpty())
+        return line.fail({QStringLiteral("после --import нужен файл прежнего реестра"),
+                          QStringLiteral("--import takes the old register's file")});
+    if (!importPath.isEmpty() && (line.isSet(QStringLiteral("applicants")) || line.isSet(QStringLiteral("seed"))))
+        return line.fail({QStringLiteral("--import заполняет реестр из старого файла; --applicants и --seed с ним не "
+                                         "сочетаются"),
+                          QStringLiteral("--import fills the register from the old file; --applicants and --seed do "
+                                         "not go with it")});
+    if (importPath.isEmpty() && (dryRun || line.isSet(QStringLiteral("code-page"))))
+        return line.fail({QStringLiteral("--dry-run и --code-page используются только с --import"),
+                          QStringLiteral("--dry-run and --code-page go with --import")});
+    if (line.isSet(QStringLiteral("code-page")) && !toInt(line.value(QStringLiteral("code-page")), 1, 65535, codePage))
+        return line.fail({QStringLiteral("после --code-page нужен номер кодовой страницы Windows, например 1251"),
+                          QStringLiteral("--code-page takes a Windows code page number, such as 1251")});
+    if (line.isSet(QStringLiteral("user"))) {
+        user = line.value(QStringLiteral("user"));
+        if (user.isEmpty())
+            return line.fail({QStringLiteral("после --user нужно имя"), QStringLiteral("--user takes a name")});
     }
-    if (folder.isEmpty())
-        return usage("no program folder given");
-    if (!importPath.isEmpty() && demoOptions)
-        return usage("--import fills the register from the old file; --applicants and --seed do not go with it");
-    if (importPath.isEmpty() && (dryRun || codePageGiven))
-        return usage("--dry-run and --code-page go with --import");
 
     const QString dataDir = QDir(folder).filePath(QStringLiteral("data"));
     const QString database = QDir(dataDir).filePath(QStringLiteral("pk_base.mdb"));
@@ -162,8 +184,8 @@ int main(int argc, char **argv)
         }
     }
 
-    // The old register is read and checked before anything is made, so a file that cannot become a
-    // register costs nothing.
+    // The old register is read and checked before anything is made or asked, so a file that cannot
+    // become a register costs nothing.
     std::optional<Legacy::ImportPlan> plan;
     if (!importPath.isEmpty()) {
         try {
@@ -179,10 +201,7 @@ int main(int argc, char **argv)
     }
 
     std::string password;
-    std::cerr << "Password for " << user.toStdString() << ": " << std::flush;
-    const bool gotLine = static_cast<bool>(std::getline(std::cin, password));
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
+    const bool gotLine = Platform::readLineWithoutEcho("Password for " + user.toStdString() + ": ", password);
     if (!gotLine || password.empty()) {
         std::cerr << "\nkerlan-initdb: no password on standard input; nothing was changed.\n";
         return 1;

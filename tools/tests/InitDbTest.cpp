@@ -152,12 +152,12 @@ TEST(InitDbTest, importArgumentsThatDoNotFitAreRefused)
         int exitCode;
         const char *message;
     } cases[] = {
-        {"no file after --import", {folder, QStringLiteral("--import")}, 2, "--import takes"},
+        {"no file after --import", {folder, QStringLiteral("--import")}, 2, "--import"},
         {"demo applicants as well", {folder, QStringLiteral("--import"), old, QStringLiteral("--applicants"), QStringLiteral("3")}, 2,
-         "do not go with it"},
-        {"a dry run without an import", {folder, QStringLiteral("--dry-run")}, 2, "go with --import"},
+         "--applicants"},
+        {"a dry run without an import", {folder, QStringLiteral("--dry-run")}, 2, "--import"},
         {"a code page that is not a number", {folder, QStringLiteral("--import"), old, QStringLiteral("--code-page"), QStringLiteral("cp1251")}, 2,
-         "--code-page takes"},
+         "--code-page"},
         {"an unknown code page", {folder, QStringLiteral("--import"), old, QStringLiteral("--code-page"), QStringLiteral("9999")}, 1,
          "Неизвестная кодовая страница 9999"},
         {"a file that does not exist", {folder, QStringLiteral("--import"), dir.filePath(QStringLiteral("нет.mdb"))}, 1,
@@ -172,5 +172,35 @@ TEST(InitDbTest, importArgumentsThatDoNotFitAreRefused)
         EXPECT_FALSE(QFileInfo::exists(folder)) << c.name;
     }
 }
+
+#ifndef Q_OS_WIN
+// On a terminal the password is typed without echo: a session log (script) never holds it.
+TEST(InitDbTest, aPasswordTypedOnATerminalIsNotEchoed)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("k"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("script"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"),
+                                       QStringLiteral(KERLAN_INITDB) + " '" + folder + "' --user clerk --save-settings",
+                                       QStringLiteral("/dev/null")});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray seen;
+    // Type only once the prompt is there, as a person would.
+    while (!seen.contains("Password for") && p.waitForReadyRead(20000))
+        seen += p.readAll();
+    ASSERT_TRUE(seen.contains("Password for")) << seen.toStdString();
+    p.write("tajnyj-parol\n");
+    p.waitForFinished(60000);
+    seen += p.readAll();
+    EXPECT_EQ(p.exitCode(), 0) << seen.toStdString();
+    EXPECT_FALSE(seen.contains("tajnyj-parol")) << seen.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("system.mdw"))));
+}
+#endif
 
 } // namespace
