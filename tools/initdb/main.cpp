@@ -1,15 +1,25 @@
 // kerlan-initdb FOLDER [--applicants N] [--seed S] [--user NAME] [--save-settings]
+// kerlan-initdb FOLDER --import OLD.mdb [--code-page N] [--dry-run] [--user NAME] [--save-settings]
 //
 // Creates, under the program folder FOLDER, data/pk_base.mdb with all tables and a demo set of
 // reference data and N generated applicants, and system.mdw with one account whose password is
 // read from standard input (never from the command line). --save-settings also stores the
 // account in the program's settings. Existing files are never overwritten.
+//
+// With --import the new register is filled from a committee's earlier Jet register instead of
+// demo data (--code-page: the code page of a Jet 3 file's texts, 1251 unless given). The old file
+// is only read. The import's report goes to standard output and into data/import-report.txt;
+// --dry-run reads and checks everything, prints the report and writes nothing (no password is
+// asked). Exit status: 0 done, 1 failed (nothing was made), 2 bad arguments, 3 done but some rows
+// were refused (the report names each one).
 #include "DemoData.h"
 
 #include "app/Account.h"
 #include "app/CommandLine.h"
 #include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
+#include "legacy/JetFile.h"
+#include "legacy/LegacyImport.h"
 #include "platform/Arguments.h"
 #include "platform/Terminal.h"
 #include "store/Error.h"
@@ -21,7 +31,9 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -31,6 +43,53 @@ bool toInt(const QString &text, long long lo, long long hi, long long &out)
     bool ok = false;
     out = text.toLongLong(&ok);
     return ok && out >= lo && out <= hi;
+}
+
+// One line on the terminal per table, rewritten as its rows go by.
+class ProgressLine {
+public:
+    explicit ProgressLine(const char *what) : m_what(what) {}
+    ~ProgressLine() { finish(); }
+    void operator()(const std::string &table, std::size_t rows)
+    {
+        if (table != m_table)
+            finish();
+        m_table = table;
+        std::cerr << "\r" << m_what << " " << table << ": " << rows << " строк" << std::flush;
+    }
+    void finish()
+    {
+        if (!m_table.empty())
+            std::cerr << "\n";
+        m_table.clear();
+    }
+
+private:
+    const char *m_what;
+    std::string m_table;
+};
+
+// Reads and checks the old register; raises Store::Error when it cannot become a register.
+Legacy::ImportPlan readOldRegister(const QString &path, int codePage)
+{
+    const Legacy::JetFile file(path.toStdString(), codePage);
+    ProgressLine progress("Чтение");
+    const auto tables = Legacy::readLegacyTables(file, std::ref(progress));
+    progress.finish();
+    try {
+        return Legacy::planImport(tables);
+    } catch (const Store::Error &e) {
+        throw Store::Error(e.number(), path.toStdString() + ": " + e.description(), e.source());
+    }
+}
+
+void writeReportFile(const QString &path, const std::string &report)
+{
+    QFile out(path);
+    const QByteArray bytes = QByteArray::fromStdString(report);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush())
+        throw Store::Error(Store::ErrorNumber::ProviderError, "не удалось записать отчёт " + path.toStdString(),
+                           "kerlan-initdb");
 }
 
 } // namespace
@@ -58,6 +117,19 @@ int main(int argc, char **argv)
                    {QStringLiteral("имя учётной записи (по умолчанию Admin)"),
                     QStringLiteral("name of the account (default Admin)")},
                    {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("import")},
+                   {QStringLiteral("заполнить реестр из прежнего реестра комиссии в файле Jet (Access) вместо "
+                                   "демонстрационных данных; старый файл только читается"),
+                    QStringLiteral("fill the register from the committee's earlier Jet (Access) register instead of "
+                                   "demo data; the old file is only read")},
+                   {QStringLiteral("СТАРЫЙ.mdb"), QStringLiteral("OLD.mdb")});
+    line.addOption({QStringLiteral("code-page")},
+                   {QStringLiteral("кодовая страница текстов файла Jet 3 (по умолчанию 1251)"),
+                    QStringLiteral("code page of a Jet 3 file's texts (default 1251)")},
+                   {QStringLiteral("N"), QStringLiteral("N")});
+    line.addOption({QStringLiteral("dry-run")},
+                   {QStringLiteral("с --import: прочитать и проверить всё, показать отчёт и ничего не записывать"),
+                    QStringLiteral("with --import: read and check everything, print the report, write nothing")});
     line.addOption({QStringLiteral("save-settings")},
                    {QStringLiteral("записать учётную запись в настройки этой установки"),
                     QStringLiteral("store the account in this installation's settings")});
@@ -71,7 +143,9 @@ int main(int argc, char **argv)
 
     const QString folder = line.positional().first();
     QString user = QStringLiteral("Admin");
-    long long applicants = 0, seed = 0;
+    long long applicants = 0, seed = 0, codePage = 1251;
+    const QString importPath = line.value(QStringLiteral("import"));
+    const bool dryRun = line.isSet(QStringLiteral("dry-run"));
     const bool saveSettings = line.isSet(QStringLiteral("save-settings"));
     if (line.isSet(QStringLiteral("applicants")) && !toInt(line.value(QStringLiteral("applicants")), 0, 32767, applicants))
         return line.fail({QStringLiteral("после --applicants нужно число от 0 до 32767"),
@@ -79,6 +153,20 @@ int main(int argc, char **argv)
     if (line.isSet(QStringLiteral("seed")) && !toInt(line.value(QStringLiteral("seed")), 0, 4294967295LL, seed))
         return line.fail({QStringLiteral("после --seed нужно число от 0 до 4294967295"),
                           QStringLiteral("--seed takes a number from 0 to 4294967295")});
+    if (line.isSet(QStringLiteral("import")) && importPath.isEmpty())
+        return line.fail({QStringLiteral("после --import нужен файл прежнего реестра"),
+                          QStringLiteral("--import takes the old register's file")});
+    if (!importPath.isEmpty() && (line.isSet(QStringLiteral("applicants")) || line.isSet(QStringLiteral("seed"))))
+        return line.fail({QStringLiteral("--import заполняет реестр из старого файла; --applicants и --seed с ним не "
+                                         "сочетаются"),
+                          QStringLiteral("--import fills the register from the old file; --applicants and --seed do "
+                                         "not go with it")});
+    if (importPath.isEmpty() && (dryRun || line.isSet(QStringLiteral("code-page"))))
+        return line.fail({QStringLiteral("--dry-run и --code-page используются только с --import"),
+                          QStringLiteral("--dry-run and --code-page go with --import")});
+    if (line.isSet(QStringLiteral("code-page")) && !toInt(line.value(QStringLiteral("code-page")), 1, 65535, codePage))
+        return line.fail({QStringLiteral("после --code-page нужен номер кодовой страницы Windows, например 1251"),
+                          QStringLiteral("--code-page takes a Windows code page number, such as 1251")});
     if (line.isSet(QStringLiteral("user"))) {
         user = line.value(QStringLiteral("user"));
         if (user.isEmpty())
@@ -90,12 +178,30 @@ int main(int argc, char **argv)
     const QString workgroup = QDir(folder).filePath(QStringLiteral("system.mdw"));
     // An installation that is already there: --save-settings alone stores a further user's account
     // after the workgroup file has accepted it, and changes nothing else.
-    const bool accountOnly = saveSettings && !line.isSet(QStringLiteral("applicants")) && QFileInfo::exists(database) &&
-                             QFileInfo::exists(workgroup);
-    if (!accountOnly && (QFileInfo::exists(database) || QFileInfo::exists(workgroup))) {
-        std::cerr << "kerlan-initdb: " << (QFileInfo::exists(database) ? database : workgroup).toStdString()
-                  << " already exists; nothing was changed.\n";
-        return 1;
+    const bool accountOnly = saveSettings && !line.isSet(QStringLiteral("applicants")) && importPath.isEmpty() &&
+                             QFileInfo::exists(database) && QFileInfo::exists(workgroup);
+    const QString reportFile = QDir(dataDir).filePath(QStringLiteral("import-report.txt"));
+    for (const QString &made : {database, workgroup, reportFile}) {
+        if (!accountOnly && QFileInfo::exists(made) && (made != reportFile || !importPath.isEmpty())) {
+            std::cerr << "kerlan-initdb: " << made.toStdString() << " already exists; nothing was changed.\n";
+            return 1;
+        }
+    }
+
+    // The old register is read and checked before anything is made or asked, so a file that cannot
+    // become a register costs nothing.
+    std::optional<Legacy::ImportPlan> plan;
+    if (!importPath.isEmpty()) {
+        try {
+            plan = readOldRegister(importPath, static_cast<int>(codePage));
+        } catch (const std::exception &e) {
+            std::cerr << "kerlan-initdb: " << e.what() << "\nkerlan-initdb: ничего не изменено.\n";
+            return 1;
+        }
+        if (dryRun) {
+            std::cout << Legacy::importReport(*plan, importPath.toStdString(), database.toStdString(), true);
+            return plan->refusedCount() == 0 ? 0 : 3;
+        }
     }
 
     std::string password;
@@ -127,8 +233,11 @@ int main(int argc, char **argv)
     // A run that fails part-way removes what it made, so that it can simply be run again.
     const bool folderExisted = QFileInfo::exists(folder);
     const bool dataDirExisted = QFileInfo::exists(dataDir);
-    bool madeDatabase = false, madeWorkgroup = false;
+    bool madeDatabase = false, madeWorkgroup = false, madeReport = false;
+    std::string report;
     const auto undo = [&] {
+        if (madeReport)
+            QFile::remove(reportFile);
         if (madeWorkgroup)
             QFile::remove(workgroup);
         if (madeDatabase)
@@ -146,8 +255,17 @@ int main(int argc, char **argv)
         madeWorkgroup = true;
         Store::Connection connection;
         connection.open(App::connectionText(database, workgroup).toStdString(), user.toStdString(), password);
-        Tools::fillReference(connection);
-        Tools::addApplicants(connection, static_cast<int>(applicants), static_cast<std::uint32_t>(seed));
+        if (plan) {
+            ProgressLine progress("Запись");
+            Legacy::writeImport(connection, *plan, std::ref(progress));
+            progress.finish();
+            report = Legacy::importReport(*plan, importPath.toStdString(), database.toStdString(), false);
+            madeReport = true;
+            writeReportFile(reportFile, report);
+        } else {
+            Tools::fillReference(connection);
+            Tools::addApplicants(connection, static_cast<int>(applicants), static_cast<std::uint32_t>(seed));
+        }
         if (saveSettings) {
             App::InstallationSettings settings(folder);
             App::writeAccount(settings, user, QString::fromStdString(password));
@@ -166,6 +284,12 @@ int main(int argc, char **argv)
         undo();
         std::cerr << "kerlan-initdb: " << e.what() << "\nkerlan-initdb: nothing was changed.\n";
         return 1;
+    }
+    if (plan) {
+        std::cout << report;
+        std::cerr << "Создан реестр " << database.toStdString() << " из " << importPath.toStdString()
+                  << "; отчёт: " << reportFile.toStdString() << "\n";
+        return plan->refusedCount() == 0 ? 0 : 3;
     }
     std::cerr << "Created " << database.toStdString() << " with " << applicants << " applicants, and "
               << workgroup.toStdString() << "\n";
