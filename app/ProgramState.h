@@ -39,8 +39,6 @@ struct ProgramState {
     LookupLists lookups;
 
     Store::Recordset rsSpr; // the work record set of the lookup loaders and the export's stored texts
-
-    std::int32_t errNum = 0;
 };
 
 } // namespace App

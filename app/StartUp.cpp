@@ -15,7 +15,7 @@ namespace App {
 void startUp(StartUpContext &ctx)
 {
     ProgramState &state = ctx.state;
-    const FailureHandler report = reportThroughMyError(state, ctx.box);
+    const FailureHandler report = reportThroughMyError(ctx.box);
     const auto processEvents = [&ctx] {
         if (ctx.processEvents)
             ctx.processEvents();

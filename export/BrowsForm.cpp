@@ -105,7 +105,7 @@ ExportChoice BrowsForm::choice() const
 
 void BrowsForm::loadBrows()
 {
-    App::runGuarded([this] { loadTexts(true); }, App::reportThroughMyError(m_state, m_box));
+    App::runGuarded([this] { loadTexts(true); }, App::reportThroughMyError(m_box));
 }
 
 void BrowsForm::loadTexts(bool mayCreateRow)

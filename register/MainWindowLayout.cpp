@@ -133,9 +133,9 @@ void MainWindow::buildControls()
     m_dbBase->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dbBase->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dbBase->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab and Shift+Tab go to the next and previous control, as with the old grid: stepping
-    // through the cells instead would move the register to the next applicant after the third
-    // visible column and keep keyboard users inside the grid.
+    // Tab and Shift+Tab go to the next and previous control: stepping through the cells instead
+    // would move the register to the next applicant after the third visible column and keep
+    // keyboard users inside the grid.
     m_dbBase->setTabKeyNavigation(false);
     m_dbBase->verticalHeader()->setDefaultSectionSize(App::twipsToPixels(285));
     m_dbBase->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -166,10 +166,10 @@ void MainWindow::buildMenus()
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Помощь"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(item(help, "mnuNew", QStringLiteral("&Новое в этой версии")), &QAction::triggered, this, [this] {
-        openChild(m_children.openWhatsNew, QStringLiteral("frmNew"), QStringLiteral("Новое в этой версии"), false);
+        openChild(m_children.openWhatsNew);
     });
     connect(item(help, "mnuAbout", QStringLiteral("&О программе")), &QAction::triggered, this, [this] {
-        openChild(m_children.openAbout, QStringLiteral("frmAbout"), QStringLiteral("О программе"), true);
+        openChild(m_children.openAbout);
     });
 }
 

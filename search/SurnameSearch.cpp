@@ -53,7 +53,7 @@ void SurnameSearch::find(const QString &family, bool prefix)
     }
     // The register's own failures are reported where they happen; what fails here (the set can
     // no longer be read, a position beyond the scroll bar's range) goes to the error reporter.
-    App::runGuarded([&] { findExact(family); }, App::reportThroughMyError(m_state, m_box));
+    App::runGuarded([&] { findExact(family); }, App::reportThroughMyError(m_box));
 }
 
 void SurnameSearch::findExact(const QString &family)

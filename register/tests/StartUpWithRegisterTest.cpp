@@ -26,7 +26,7 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
     App::StartUpContext context{
         state,
         box,
-        [] { return App::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password()}; },
+        [] { return App::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), {}}; },
         QString::fromStdString(TestSupport::utf8(db.folder())),
         window,
         [&] { windowVisibleWithSplash = windowVisibleWithSplash || (window.isVisible() && TestSupport::topLevelVisible("frmSplash")); },
