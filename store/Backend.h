@@ -74,6 +74,9 @@ public:
     virtual std::string sameValueCondition(const std::string &quotedColumn, bool isText) const = 0;
     // An expression naming one stored row of a table, for tables without a key.
     virtual std::string rowIdentity() const = 0;
+    // Why the database refuses changes (a file found damaged at open), in words for the user;
+    // empty when it takes them.
+    virtual std::string damage() const { return {}; }
 };
 
 // A table or column name in double quotes, doubling any quote inside, as both dialects read it.

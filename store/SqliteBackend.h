@@ -2,6 +2,7 @@
 
 // Internal to the store: the SQLite backend (the single-desk register file).
 
+#include "platform/FileLock.h"
 #include "store/Backend.h"
 
 #include <memory>
@@ -59,9 +60,14 @@ public:
                                  const std::vector<Value> &values, const std::vector<std::string> &readBack) override;
     std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
+    std::string damage() const override { return m_damage; }
+    ~SqliteBackend() override;
 
 private:
+    // Held shared while the register is open, so that a restore cannot replace it under the program.
+    std::unique_ptr<Platform::FileLock> m_inUse;
     SqliteHandle m_db;
+    std::string m_damage;
 };
 
 } // namespace Store
