@@ -7,6 +7,7 @@
 #include "reference/DistrictGrid.h"
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
+#include "shared/TextTips.h"
 #include "store/Recordset.h"
 
 #include <QHeaderView>
@@ -30,6 +31,7 @@ RegionsWindow::RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInt
     setWindowTitle(QStringLiteral("Районы и области   Республики"));
     App::resizeTwips(this, 8235, 5130);
     buildControls();
+    new Shared::TextTips(this);
 }
 
 RegionsWindow::~RegionsWindow() = default;

@@ -1,5 +1,6 @@
 // The window itself: wiring of its handlers, the menus' child windows, closing and Enter.
 #include "register/MainWindow.h"
+#include "shared/TextTips.h"
 
 #include "shared/ChoiceList.h"
 #include "register/GridModel.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
     applyControls(EditStep::Loaded);
     if (m_children.buildSearch)
         m_children.buildSearch(*this, m_frame1);
+    new Shared::TextTips(this);
 }
 
 MainWindow::~MainWindow() = default;

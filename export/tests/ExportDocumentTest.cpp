@@ -142,7 +142,8 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_TRUE(QFileInfo(viewer.opened[0]).fileName().contains(QRegularExpression("^Result000([1-9][0-9]?|10[0-6])\\.doc$")));
     EXPECT_EQ(countLabel(), "Записей: 1");
     EXPECT_EQ(documentInLabel(), QFileInfo(viewer.opened[0]).fileName());
-    EXPECT_EQ(child<QLabel>("lblCount")->toolTip(), QDir::toNativeSeparators(viewer.opened[0]));
+    EXPECT_EQ(child<QLabel>("lblCount")->toolTip(),
+              child<QLabel>("lblCount")->text() + "\n" + QDir::toNativeSeparators(viewer.opened[0]));
     EXPECT_TRUE(state.exportState.docDone);
     EXPECT_FALSE(state.exportState.docOpen);
     EXPECT_TRUE(box.shown().empty());
