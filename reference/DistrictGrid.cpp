@@ -1,5 +1,7 @@
 #include "reference/DistrictGrid.h"
 
+#include "app/Texts.h"
+
 #include "store/Error.h"
 #include "store/Recordset.h"
 
@@ -59,7 +61,7 @@ QVariant DistrictGrid::data(const QModelIndex &index, int role) const
     // A row deleted since the last setRecordset() shows empty.
     try {
         const Store::Value v = m_recordset->cell(index.row(), field);
-        return v.isNull() ? QVariant() : QVariant(QString::fromStdString(v.toText()));
+        return v.isNull() ? QVariant() : QVariant(App::fromStored(v.toText()));
     } catch (const Store::Error &) {
         return {};
     }

@@ -6,6 +6,7 @@
 #include "register/MainWindow.h"
 
 #include "app/ProgramState.h"
+#include "app/Texts.h"
 #include "store/Error.h"
 
 #include <QLabel>
@@ -86,6 +87,15 @@ void MainWindow::clickAdd()
 
 bool MainWindow::prepareSave(std::int16_t &score)
 {
+    // A name holding a control character (pasted with it) is refused before anything is written.
+    for (QLineEdit *field : {m_txtFamily, m_txtName, m_txtOtch}) {
+        if (const QString refused = App::controlCharacterMessage(field->accessibleName(), field->text());
+            !refused.isEmpty()) {
+            m_box.tell(refused + QStringLiteral(" Запись не сохранена."), App::MsgIcon::Exclamation);
+            field->setFocus();
+            return false;
+        }
+    }
     putPlaceholder(m_txtFamily, kFamilyPlaceholder);
     putPlaceholder(m_txtName, kNamePlaceholder);
     putPlaceholder(m_txtOtch, kOtchPlaceholder);

@@ -6,6 +6,7 @@
 #include "register/MainWindow.h"
 
 #include "app/ProgramState.h"
+#include "app/Texts.h"
 #include "store/Error.h"
 
 #include <QHeaderView>
@@ -20,7 +21,7 @@ namespace {
 
 QString fieldText(const Store::Recordset &rs, const char *column)
 {
-    return QString::fromStdString(rs.field(column).toText());
+    return App::fromStored(rs.field(column).toText());
 }
 
 // A scroll bar cannot show a position outside its range; an empty register has none.

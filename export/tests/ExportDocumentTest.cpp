@@ -95,7 +95,9 @@ struct ExportDocumentTest : ::testing::Test, ExportFixture {
             WordTest::readFile(QDir(state.programFolder).filePath(files[0]).toStdString()));
         std::vector<Para> paras;
         for (const WordTest::ReadParagraph &p : read.paragraphs) {
-            Para para{QString::fromStdU16String(p.text), p.runs.at(0).halfPoints / 2, p.runs.at(0).bold, p.alignment};
+            // Character for character: fromStdU16String would drop a leading U+FEFF.
+            const QString text(reinterpret_cast<const QChar *>(p.text.data()), static_cast<qsizetype>(p.text.size()));
+            Para para{text, p.runs.at(0).halfPoints / 2, p.runs.at(0).bold, p.alignment};
             for (const WordTest::ReadRun &run : p.runs)
                 if (run.halfPoints != p.runs[0].halfPoints || run.bold != p.runs[0].bold)
                     para.size = -1;
@@ -383,6 +385,20 @@ TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOr
         EXPECT_FALSE(isHeading(lines.last().trimmed()))
             << "page " << page + 1 << " ends with \"" << lines.last().toStdString() << "\"";
     }
+}
+
+// Stored texts reach the fields and the document with every character: a leading U+FEFF too.
+TEST_F(ExportDocumentTest, shouldKeepALeadingByteOrderMarkInTheFieldsAndTheDocument)
+{
+    const QString mark(QChar(0xFEFF));
+    const std::string family = (mark + "Алиева").toStdString();
+    add({family.c_str()});
+    state.cnBase.execute("UPDATE prikaz SET prikaz = ?", {(mark + "ЗАЧИСЛИТЬ").toStdString()});
+    exportWith();
+    EXPECT_EQ(fieldText("txtPrikaz"), mark + "ЗАЧИСЛИТЬ");
+    const QStringList texts = documentTexts();
+    EXPECT_TRUE(texts.contains(mark + "ЗАЧИСЛИТЬ")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("1. " + mark + "Алиева Имя Отчество")) << texts.join(" | ").toStdString();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
