@@ -40,24 +40,24 @@ void BrowsForm::resetDocumentFlags()
 
 void BrowsForm::plataChosen(int p)
 {
-    if (Shared::codeAt(m_state.lstOplata, p, m_kodOplat))
+    if (Shared::codeAt(m_state.lookups.lstOplata, p, m_kodOplat))
         loadBrows();
 }
 
 void BrowsForm::formChosen(int p)
 {
-    if (Shared::codeAt(m_state.lstForm, p, m_kodForm))
+    if (Shared::codeAt(m_state.lookups.lstForm, p, m_kodForm))
         loadBrows();
 }
 
 void BrowsForm::prikazChosen(int p)
 {
-    Shared::codeAt(m_state.lstPrikaz, p, m_kodIdp);
+    Shared::codeAt(m_state.lookups.lstPrikaz, p, m_kodIdp);
 }
 
 void BrowsForm::facultetChosen(int p)
 {
-    Shared::codeAt(m_state.lstFacultet, p, m_kodFac);
+    Shared::codeAt(m_state.lookups.lstFacultet, p, m_kodFac);
 }
 
 void BrowsForm::tabChosen(int index)

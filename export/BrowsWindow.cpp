@@ -288,9 +288,9 @@ void BrowsWindow::load()
     const App::FailureHandler emptyList = App::ignoreFailure();
     m_form->setReady(false);
     App::runEachStep(emptyList, {
-                                    [this] { Shared::fillChoiceList(*m_cboForm, m_state.lstForm); },
-                                    [this] { Shared::fillChoiceList(*m_cboPlata, m_state.lstOplata); },
-                                    [this] { Shared::fillChoiceList(*m_cboPrikaz, m_state.lstPrikaz); },
+                                    [this] { Shared::fillChoiceList(*m_cboForm, m_state.lookups.lstForm); },
+                                    [this] { Shared::fillChoiceList(*m_cboPlata, m_state.lookups.lstOplata); },
+                                    [this] { Shared::fillChoiceList(*m_cboPrikaz, m_state.lookups.lstPrikaz); },
                                 });
     m_form->setReady(true);
     m_form->resetDocumentFlags();
@@ -299,7 +299,7 @@ void BrowsWindow::load()
         m_ssShapka->setCurrentIndex(0);
     }
     m_form->tabChosen(0);
-    App::runGuarded([this] { Shared::fillChoiceList(*m_cboFacultet, m_state.lstFacultet); }, emptyList);
+    App::runGuarded([this] { Shared::fillChoiceList(*m_cboFacultet, m_state.lookups.lstFacultet); }, emptyList);
     m_chkBall->setChecked(false);
     m_form->ballTicked(false);
 }

@@ -4,6 +4,7 @@
 // Nothing outside store/ includes this.
 
 #include "store/Backend.h"
+#include "store/Connection.h"
 
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ public:
     Backend &backend() const;
     bool isOpen() const { return m_backend != nullptr; }
     void openFile(const std::string &path);
+    void openServer(const ServerLogin &login);
     void close();
 
     int mode = 0;
