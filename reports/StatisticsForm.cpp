@@ -36,7 +36,7 @@ QString StatisticsForm::documentsFolder() const
 
 bool StatisticsForm::selectionAvailable() const
 {
-    return m_state.sqlAbitur.trimmed() != App::kDefaultSqlAbitur;
+    return m_state.session.sqlAbitur.trimmed() != App::kDefaultSqlAbitur;
 }
 
 void StatisticsForm::setScope(Scope scope)
@@ -59,7 +59,7 @@ QString StatisticsForm::scopeText() const
 
 QString StatisticsForm::source() const
 {
-    return scopeSource(m_scope, m_state.sqlAbitur);
+    return scopeSource(m_scope, m_state.session.sqlAbitur);
 }
 
 bool StatisticsForm::guarded(const std::function<void()> &work)

@@ -50,7 +50,7 @@ void BM_StatisticsRefresh(benchmark::State &s)
 {
     Fixture &f = fixtureOf(static_cast<int>(s.range(0)));
     Reports::StatisticsModel model;
-    const QString source = Reports::scopeSource(Reports::Scope::Register, f.state.sqlAbitur);
+    const QString source = Reports::scopeSource(Reports::Scope::Register, f.state.session.sqlAbitur);
     for (auto _ : s)
         model.refresh(f.state.cnBase, source);
     if (model.applicantCount() != s.range(0))
@@ -74,7 +74,7 @@ void BM_RankedList(benchmark::State &s)
 {
     Fixture &f = fixtureOf(static_cast<int>(s.range(0)));
     Reports::RankedListModel model;
-    const QString source = Reports::scopeSource(Reports::Scope::Register, f.state.sqlAbitur);
+    const QString source = Reports::scopeSource(Reports::Scope::Register, f.state.session.sqlAbitur);
     for (auto _ : s)
         model.refresh(f.state.cnBase, source, {11});
 }
@@ -84,7 +84,7 @@ void BM_ReadWholeRegister(benchmark::State &s)
     Fixture &f = fixtureOf(static_cast<int>(s.range(0)));
     for (auto _ : s) {
         Store::Recordset rs;
-        rs.open(f.state.sqlAbitur.toStdString(), f.state.cnBase, Store::Option::OpenStatic,
+        rs.open(f.state.session.sqlAbitur.toStdString(), f.state.cnBase, Store::Option::OpenStatic,
                 Store::Option::LockReadOnly, Store::Option::CmdText);
         benchmark::DoNotOptimize(rs.recordCount());
     }

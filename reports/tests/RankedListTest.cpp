@@ -36,7 +36,7 @@ struct RankedListTest : ::testing::Test, ReportsFixture {
     QStringList order(const RankedChoice &choice, Scope scope = Scope::Register)
     {
         Reports::RankedListModel model;
-        model.refresh(state.cnBase, Reports::scopeSource(scope, state.sqlAbitur), choice);
+        model.refresh(state.cnBase, Reports::scopeSource(scope, state.session.sqlAbitur), choice);
         QStringList out;
         for (const auto &e : model.entries())
             out << QStringLiteral("%1 %2 %3 %4").arg(e.place).arg(e.family, e.name).arg(e.score);
@@ -59,7 +59,7 @@ TEST_F(RankedListTest, shouldTakeOnlyTheChosenFormsAndTheCurrentSelection)
     EXPECT_EQ(order({12}), QStringList{"1 Другая Имя 200"});
     EXPECT_TRUE(order({22}).isEmpty());
 
-    state.sqlAbitur = "select * from abitur where abitur.family like 'ё%' order by abitur.kod_id;";
+    state.session.sqlAbitur = "select * from abitur where abitur.family like 'ё%' order by abitur.kod_id;";
     EXPECT_EQ(order({11}, Scope::Selection),
               (QStringList{"1 елисеева Анна 150", "2 Елкина Анна 150", "3 Ёлкина Анна 150", "4 Ёлкина Белла 150"}));
 }
@@ -67,7 +67,7 @@ TEST_F(RankedListTest, shouldTakeOnlyTheChosenFormsAndTheCurrentSelection)
 TEST_F(RankedListTest, shouldWriteTheListAsADocumentOfTheCommitteesLayoutUnderANewName)
 {
     Reports::RankedListModel model;
-    model.refresh(state.cnBase, Reports::scopeSource(Scope::Register, state.sqlAbitur), {12});
+    model.refresh(state.cnBase, Reports::scopeSource(Scope::Register, state.session.sqlAbitur), {12});
     const QString first = Reports::saveRankedDocument(model, "форма обучения: все", state.programFolder, viewer, 7);
     ASSERT_FALSE(first.isEmpty());
     const std::vector<Para> expected{

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Scopes, StatisticsScopes, ::testing::ValuesIn(kScopes),
 
 struct StatisticsModelTest : ::testing::Test, ReportsFixture {
     StatisticsModel model;
-    void refresh() { model.refresh(state.cnBase, Reports::scopeSource(Scope::Register, state.sqlAbitur)); }
+    void refresh() { model.refresh(state.cnBase, Reports::scopeSource(Scope::Register, state.session.sqlAbitur)); }
     QStringList column(int c) const
     {
         QStringList texts;
@@ -170,12 +170,12 @@ TEST_F(StatisticsModelTest, shouldAverageWithOneDecimalAndGiveTheChartTheTableTo
 TEST_F(StatisticsModelTest, shouldKeepTheTableAndReportAFailingQuery)
 {
     add({"А"});
-    state.sqlAbitur = "select * from abitur order by abitur.kod_id;";
+    state.session.sqlAbitur = "select * from abitur order by abitur.kod_id;";
     Reports::StatisticsForm form(state, box, viewer, [] { return 1u; }, {});
     form.refresh();
     ASSERT_EQ(form.statistics().applicantCount(), 1);
 
-    state.sqlAbitur = "select * from nowhere order by kod_id;";
+    state.session.sqlAbitur = "select * from nowhere order by kod_id;";
     form.setScope(Scope::Selection);
     EXPECT_EQ(form.scope(), Scope::Selection);
     EXPECT_EQ(form.statistics().applicantCount(), 1);

@@ -73,7 +73,7 @@ TEST_F(StatisticsWindowTest, shouldSayWhetherItCountsTheWholeRegisterOrTheSelect
     EXPECT_TRUE(child<QRadioButton>("optAll")->isChecked());
     EXPECT_FALSE(child<QRadioButton>("optVibor")->isEnabled());
 
-    state.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
+    state.session.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
     open();
     EXPECT_EQ(scopeLabel(), "Подсчитаны абитуриенты текущей выборки: 10.");
     EXPECT_TRUE(child<QRadioButton>("optVibor")->isChecked());
