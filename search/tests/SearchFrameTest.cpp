@@ -177,7 +177,7 @@ TEST_F(SearchFrameTest, controlCharactersAreRefusedBeforeAnyQueryInBothModes)
             EXPECT_TRUE(text.startsWith("В поле «Фамилия для поиска» есть управляющий символ (" + QString(c.code)))
                 << c.name << ": " << text.toStdString();
             EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Exclamation) << c.name;
-            EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur) << c.name;
+            EXPECT_EQ(state.session.sqlAbitur, App::kDefaultSqlAbitur) << c.name;
             EXPECT_EQ(position(), 3) << c.name << prefix;
             EXPECT_EQ(registerKeys().size(), 10u) << c.name;
         }
