@@ -17,11 +17,13 @@ void ConnectionImpl::openFile(const std::string &path)
 {
     auto opened = std::make_unique<SqliteBackend>(path);
     m_backend = std::move(opened);
+    lastRead = {};
 }
 
 void ConnectionImpl::close()
 {
     m_backend.reset();
+    lastRead = {};
 }
 
 } // namespace Store
