@@ -26,7 +26,6 @@ void startUp(StartUpContext &ctx)
     QString databasePath, workgroupPath, text;
 
     runEachStep(report, {
-        [&] { state.browseFlag = true; },
         [&] {
             splash = std::make_unique<Splash>();
             splash->show();
@@ -35,8 +34,8 @@ void startUp(StartUpContext &ctx)
             processEvents();
         },
         [&] {
-            state.sqlAbitur = kDefaultSqlAbitur;
-            state.viborFlag = false;
+            state.session.sqlAbitur = kDefaultSqlAbitur;
+            state.session.viborFlag = false;
         },
         [&] {
             state.programFolder = ctx.programFolder;

@@ -10,6 +10,7 @@
 #include "shared/Lookups.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -160,7 +161,12 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     connect(m_cmdBrows, &QPushButton::clicked, m_form, &BrowsForm::runExport);
     connect(m_form, &BrowsForm::textReplaced, this, &BrowsWindow::showText);
     connect(m_form, &BrowsForm::flagsChanged, this, &BrowsWindow::showFlags);
-    connect(m_form, &BrowsForm::countCaptionChanged, m_lblCount, &QLabel::setText);
+    connect(m_form, &BrowsForm::countCaptionChanged, this, [this](const QString &caption) {
+        m_lblCount->setText(caption);
+        // Where the document lies, in full: the caption names only the file.
+        if (!m_writer->lastSaved().isEmpty())
+            m_lblCount->setToolTip(QDir::toNativeSeparators(m_writer->lastSaved()));
+    });
     showFlags();
 }
 
@@ -279,18 +285,17 @@ void BrowsWindow::load()
     const App::FailureHandler emptyList = App::ignoreFailure();
     m_form->setReady(false);
     App::runEachStep(emptyList, {
-                                    [this] { Shared::fillChoiceList(*m_cboForm, m_state.lstForm); },
-                                    [this] { Shared::fillChoiceList(*m_cboPlata, m_state.lstOplata); },
-                                    [this] { Shared::fillChoiceList(*m_cboPrikaz, m_state.lstPrikaz); },
+                                    [this] { Shared::fillChoiceList(*m_cboForm, m_state.lookups.lstForm); },
+                                    [this] { Shared::fillChoiceList(*m_cboPlata, m_state.lookups.lstOplata); },
+                                    [this] { Shared::fillChoiceList(*m_cboPrikaz, m_state.lookups.lstPrikaz); },
                                 });
     m_form->setReady(true);
-    m_form->resetDocumentFlags();
     {
         const QSignalBlocker blocker(m_ssShapka);
         m_ssShapka->setCurrentIndex(0);
     }
     m_form->tabChosen(0);
-    App::runGuarded([this] { Shared::fillChoiceList(*m_cboFacultet, m_state.lstFacultet); }, emptyList);
+    App::runGuarded([this] { Shared::fillChoiceList(*m_cboFacultet, m_state.lookups.lstFacultet); }, emptyList);
     m_chkBall->setChecked(false);
     m_form->ballTicked(false);
 }

@@ -3,38 +3,17 @@
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/ErrorReporter.h"
+#include "export/DocumentBlocks.h"
 #include "store/Recordset.h"
 #include "word/Application.h"
+#include "word/Errors.h"
 
-#include <initializer_list>
+#include <QDir>
+#include <QFileInfo>
 
 namespace Export {
 
 namespace {
-
-// One insertion of a block: a text, or a paragraph mark (nullopt).
-using Insertion = std::optional<QString>;
-const Insertion Mark = std::nullopt;
-
-enum Align { Left = 0, Centre = 1, Right = 2 };
-
-// A block: its insertions, then the formatting of all of it (size before bold, both before the
-// alignment), then the selection collapses to its end so the next block follows.
-void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
-                bool bold = false)
-{
-    for (const Insertion &insertion : insertions) {
-        if (insertion)
-            sel.insertAfter(*insertion);
-        else
-            sel.insertParagraphAfter();
-    }
-    sel.font().setSize(size);
-    if (bold)
-        sel.font().setBold(true);
-    sel.paragraphFormat().setAlignment(alignment);
-    sel.endOf();
-}
 
 // The column of a name the walk reads; a missing one fails the walk before anything is written,
 // with the store's own message.
@@ -54,11 +33,9 @@ bool sameText(const Store::Recordset &rs, int column, const std::string &value)
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
-const QString kAllNamesTaken =
-    QStringLiteral("Документ не сохранён: в папке программы уже есть все %1 документов с именами от "
-                   "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
-                   "Перенесите старые документы в другую папку и повторите экспорт.")
-        .arg(kNameCount);
+const QString kNotShown = QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет "
+                                         "программы, которая показывает документы Word, или она отказалась его открыть.\n"
+                                         "Файл: %1\nПапка: %2");
 
 } // namespace
 
@@ -70,10 +47,13 @@ DocumentWriter::DocumentWriter(App::ProgramState &state, App::MessageBoxInterfac
 
 DocumentWriter::~DocumentWriter() = default;
 
-void DocumentWriter::writeExport()
+void DocumentWriter::writeExport(const ExportJob &job, Store::Recordset &rows)
 {
-    Store::Recordset &rs = m_state.rsExport;
-    App::ExportState &ex = m_state.exportState;
+    m_job = &job;
+    m_rows = &rows;
+    m_lineNo = 0;
+    m_docDone = false;
+    Store::Recordset &rs = rows;
     if (rs.recordCount() == 0) {
         m_box.tell(kNoRecords, App::MsgIcon::Information);
         return;
@@ -86,21 +66,21 @@ void DocumentWriter::writeExport()
                  columnOf(rs, "otch"),      columnOf(rs, "kol_bal")};
         do {
             readRow(Level::Facultet);
-            if (!ex.docOpen)
+            if (!m_docOpen)
                 startDocument();
             writeFacultet();
             while (!rs.eof()) {
                 if (!sameText(rs, m_col.facultet, m_facultetKey)) {
-                    ex.lineNo = 0;
+                    m_lineNo = 0;
                     break;
                 }
                 if (!sameText(rs, m_col.shifrSpec, m_shifrSpecKey)) {
                     readRow(Level::Spec);
-                    ex.lineNo = 0;
+                    m_lineNo = 0;
                     writeSpec();
                 } else if (!sameText(rs, m_col.otdelKr, m_otdelKrKey)) {
                     readRow(Level::Otdel);
-                    ex.lineNo = 0;
+                    m_lineNo = 0;
                     writeOtdel();
                 } else {
                     readRow(Level::Line);
@@ -110,16 +90,16 @@ void DocumentWriter::writeExport()
         } while (!rs.eof());
     } catch (...) {
         // The document was never saved; the next export starts a fresh one.
-        ex.docOpen = false;
+        m_docOpen = false;
         throw;
     }
     finishDocument();
-    ex.docOpen = false;
+    m_docOpen = false;
 }
 
 void DocumentWriter::readRow(Level from)
 {
-    const Store::Recordset &rs = m_state.rsExport;
+    Store::Recordset &rs = *m_rows;
     const auto text = [&](int column) { return rs.field(column).toText(); };
     if (from == Level::Facultet) {
         m_facultetKey = text(m_col.facultet);
@@ -138,7 +118,7 @@ void DocumentWriter::readRow(Level from)
     m_name = QString::fromStdString(text(m_col.name));
     m_otch = QString::fromStdString(text(m_col.otch));
     m_kolBal = rs.field(m_col.kolBal).toInt16();
-    m_state.rsExport.moveNext();
+    rs.moveNext();
 }
 
 Word::Selection &DocumentWriter::selection()
@@ -152,67 +132,51 @@ void DocumentWriter::startDocument()
     m_wordDoc = nullptr;
     m_wordApp = std::make_unique<Word::Application>(m_viewer);
     m_wordDoc = &m_wordApp->documents().add();
-    m_state.exportState.docOpen = true;
+    m_docOpen = true;
     writeHeader(selection());
 }
 
 void DocumentWriter::writeHeader(Word::Selection &sel)
 {
-    const App::ExportState &ex = m_state.exportState;
-    switch (ex.docKind) {
-    case 0:
-        writeBlock(sel, {Mark, Mark, Mark, Mark, Mark, ex.expPrikaz, Mark}, 14, Left);
+    const ExportJob &job = *m_job;
+    switch (job.kind) {
+    case DocumentKind::Order:
+        writeBlock(sel, {Mark, Mark, Mark, Mark, Mark, job.prikaz, Mark}, 14, Left);
         break;
-    case 1:
-        writeBlock(sel, {ex.expRector, Mark}, 14, Right);
-        writeBlock(sel, {Mark, ex.expPreds, Mark}, 14, Left);
+    case DocumentKind::Submission:
+        writeBlock(sel, {job.rector, Mark}, 14, Right);
+        writeBlock(sel, {Mark, job.preds, Mark}, 14, Left);
         break;
-    case 2:
-        writeBlock(sel, {ex.expAct, Mark}, 14, Centre);
-        break;
-    default:
+    case DocumentKind::Act:
+        writeBlock(sel, {job.act, Mark}, 14, Centre);
         break;
     }
 }
 
 void DocumentWriter::writeFacultetHeading(Word::Selection &sel)
 {
-    // The only bold block: inserted text starts from the default formatting, so nothing after the
-    // heading inherits it.
-    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true);
+    Export::writeFacultetHeading(sel, m_facultet);
 }
 
 void DocumentWriter::writeSpecHeading(Word::Selection &sel)
 {
-    writeBlock(sel, {Mark, QStringLiteral("Специальность: ") + m_shifrSpec + QStringLiteral("    ") + m_nameSpec, Mark},
-               12, Left);
+    Export::writeSpecHeading(sel, m_shifrSpec, m_nameSpec);
 }
 
 void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
 {
-    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left);
+    writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left, false, Keep::WithNext);
 }
 
 QString DocumentWriter::applicantLine() const
 {
-    const bool withScore = m_state.exportState.ballFlag == 1;
-    QString line;
-    line.reserve(m_family.size() + m_name.size() + m_otch.size() + (withScore ? 24 : 12));
-    line.append(QString::number(m_state.exportState.lineNo))
-        .append(QLatin1String(". "))
-        .append(m_family)
-        .append(QLatin1Char(' '))
-        .append(m_name)
-        .append(QLatin1Char(' '))
-        .append(m_otch);
-    if (withScore)
-        line.append(QLatin1String("          ")).append(QString::number(m_kolBal));
-    return line;
+    return Export::applicantLine(m_lineNo, m_family, m_name, m_otch,
+                                 m_job->withScores ? std::optional<int>(m_kolBal) : std::nullopt);
 }
 
 void DocumentWriter::nextLine()
 {
-    ++m_state.exportState.lineNo;
+    ++m_lineNo;
 }
 
 void DocumentWriter::writeGroup(Level from)
@@ -224,7 +188,10 @@ void DocumentWriter::writeGroup(Level from)
     if (from != Level::Otdel)
         writeSpecHeading(sel);
     writeOtdelHeading(sel);
-    writeBlock(sel, {Mark, applicantLine(), Mark}, 12, Left);
+    // The group's first line: its empty paragraph keeps with the line, so the headings above it
+    // never stand at the foot of a page with only a blank line under them.
+    writeBlock(sel, {Mark}, 12, Left, false, Keep::WithNext);
+    writeBlock(sel, {applicantLine(), Mark}, 12, Left);
 }
 
 void DocumentWriter::writeFacultet()
@@ -250,24 +217,33 @@ void DocumentWriter::writeLine()
 
 void DocumentWriter::finishDocument()
 {
-    App::ExportState &ex = m_state.exportState;
+    const ExportJob &job = *m_job;
     App::runGuarded(
         [&] {
             Word::Selection &sel = selection();
-            if (ex.docKind == 0)
-                writeBlock(sel, {Mark, ex.expOsnov, Mark}, 12, Left);
-            else if (ex.docKind == 1)
+            if (job.kind == DocumentKind::Order)
+                writeBlock(sel, {Mark, job.osnov, Mark}, 12, Left);
+            else if (job.kind == DocumentKind::Submission)
                 writeBlock(sel,
                            {Mark, QStringLiteral("Ответственный секретарь\r\n"),
-                            QStringLiteral("приемной комиссии\t\t\t\t") + ex.expOtvet, Mark},
+                            QStringLiteral("приемной комиссии\t\t\t\t") + job.otvet, Mark},
                            12, Left);
             const QString path = saveUnderFreeName(*m_wordDoc, m_state.programFolder, m_seed());
             if (path.isEmpty()) {
-                m_box.tell(kAllNamesTaken, App::MsgIcon::Critical);
+                m_box.tell(allNamesTakenMessage(), App::MsgIcon::Critical);
                 return;
             }
-            ex.docDone = true;
-            m_wordApp->setVisible(true);
+            m_lastSaved = path;
+            m_docDone = true;
+            try {
+                m_wordApp->setVisible(true);
+            } catch (const Store::Error &error) {
+                if (error.number() != static_cast<std::int32_t>(Word::ErrorKind::CannotShowDocument))
+                    throw;
+                const QFileInfo file(path);
+                m_box.tell(kNotShown.arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
+                           App::MsgIcon::Exclamation);
+            }
         },
         App::reportPlain(m_box, App::MsgIcon::None));
 }

@@ -5,6 +5,7 @@
 #include "app/ProgramPaths.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
+#include "platform/Arguments.h"
 
 #include <QApplication>
 
@@ -17,9 +18,26 @@ void prepareApplication(QApplication &app)
     App::installRussianTranslations(app);
 }
 
-void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window)
+std::optional<int> readCommandLine(const QString &program, const App::Words &summary, int argc, char **argv,
+                                   QString &folder)
 {
-    const QString folder = App::chooseProgramFolder(QString());
+    App::CommandLine line(program, summary, {});
+    line.addOption({QStringLiteral("folder")},
+                   {QStringLiteral("папка программы (база data/pk_base.mdb, system.mdw, документы); если не задана — "
+                                   "настройка Program/Folder, иначе папка исполняемого файла"),
+                    QStringLiteral("the program folder (data/pk_base.mdb, system.mdw, documents); without it the "
+                                   "Program/Folder setting, else the executable's folder")},
+                   {QStringLiteral("ПАПКА"), QStringLiteral("FOLDER")});
+    if (const auto stop = line.parse(Platform::commandLineArguments(argc, argv)))
+        return stop;
+    folder = line.value(QStringLiteral("folder"));
+    return std::nullopt;
+}
+
+void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window,
+                  const QString &given)
+{
+    const QString folder = App::chooseProgramFolder(given);
     App::StartUpContext context{
         state,
         box,

@@ -15,6 +15,12 @@
 
 int main(int argc, char **argv)
 {
+    QString folder;
+    if (const auto stop = Programs::readCommandLine(QStringLiteral("kerlan"),
+                                                    {QStringLiteral("Приёмная комиссия: реестр абитуриентов и документы комиссии (приказ, представление, акт)."),
+                                                     QStringLiteral("The admissions committee program: the register of applicants and the committee's documents.")},
+                                                    argc, argv, folder))
+        return *stop;
     QApplication app(argc, argv);
     Programs::prepareApplication(app);
 
@@ -33,6 +39,6 @@ int main(int argc, char **argv)
         Info::showAbout(box, {*registry, *launcher, &Info::fileExists}, parent);
     };
     Register::MainWindow mainWindow(state, box, children);
-    Programs::startProgram(state, box, mainWindow);
+    Programs::startProgram(state, box, mainWindow, folder);
     return app.exec();
 }

@@ -9,12 +9,18 @@
 
 int main(int argc, char **argv)
 {
+    QString folder;
+    if (const auto stop = Programs::readCommandLine(QStringLiteral("kerlan-regions"),
+                                                    {QStringLiteral("Справочник областей и районов программы приёмной комиссии."),
+                                                     QStringLiteral("The regions and districts reference editor of the admissions committee program.")},
+                                                    argc, argv, folder))
+        return *stop;
     QApplication app(argc, argv);
     Programs::prepareApplication(app);
 
     App::ProgramState state;
     App::QtMessageBox box;
     Reference::RegionsWindow window(state.cnBase, box);
-    Programs::startProgram(state, box, window);
+    Programs::startProgram(state, box, window, folder);
     return app.exec();
 }

@@ -1,19 +1,23 @@
-// The window itself: wiring of its handlers, the menus' child windows, closing and Enter.
+// The window itself: its controls bound to the register form, the menus' child windows, closing
+// and Enter.
 #include "register/MainWindow.h"
-
-#include "shared/ChoiceList.h"
-#include "register/GridModel.h"
 
 #include "app/ProgramState.h"
 #include "app/Twips.h"
+#include "register/GridModel.h"
+#include "shared/ChoiceList.h"
+#include "shared/Lookups.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -22,7 +26,7 @@ namespace Register {
 MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, ChildWindows children,
                        QWidget *parent)
     : QMainWindow(parent), m_state(state), m_box(box), m_children(std::move(children)),
-      m_report(App::reportThroughMyError(state, box))
+      m_report(App::reportThroughMyError(state, box)), m_form(state, box)
 {
     setObjectName(QStringLiteral("frmKerlan"));
     setWindowTitle(QStringLiteral("Программа"));
@@ -32,32 +36,141 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
     App::placeTwips(this, 1320, 1620, 9675, 6585);
     resize(width(), height() + menuBar()->sizeHint().height());
 
-    connect(m_hBase, &QScrollBar::valueChanged, this, &MainWindow::onScroll);
-    connect(m_dbBase->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    onGridRowChanged(current.row());
-            });
-    connect(m_cboFacultet, &Shared::ChoiceList::chosen, this, &MainWindow::onFacultetChosen);
-    for (int which = 1; which < static_cast<int>(m_choices.size()); ++which)
-        connect(m_choices[static_cast<std::size_t>(which)].list, &Shared::ChoiceList::chosen, this,
-                [this, which](int p) { onChoice(which, p); });
-
-    connect(m_cmdAdd, &QPushButton::clicked, this, &MainWindow::clickAdd);
-    connect(m_cmdUpdate, &QPushButton::clicked, this, &MainWindow::clickUpdate);
-    connect(m_cmdDel, &QPushButton::clicked, this, &MainWindow::clickDelete);
-    connect(m_cmdChange, &QPushButton::clicked, this, &MainWindow::clickChange);
-    connect(m_cmdOk, &QPushButton::clicked, this, &MainWindow::clickOk);
+    bindForm();
     connect(m_cmdPrint, &QPushButton::clicked, this, [this] {
         openChild(m_children.openExport, QStringLiteral("frmBrows"), QStringLiteral("Экспорт"), true);
     });
-
-    applyControls(EditStep::Loaded);
     if (m_children.buildSearch)
         m_children.buildSearch(*this, m_frame1);
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::bindForm()
+{
+    // The form to the controls.
+    connect(&m_form, &RegisterForm::textsChanged, this, &MainWindow::showTexts);
+    connect(&m_form, &RegisterForm::entriesChanged, this, &MainWindow::showEntries);
+    connect(&m_form, &RegisterForm::choiceChanged, this, &MainWindow::showChoice);
+    connect(&m_form, &RegisterForm::positionChanged, this, [this](int position) {
+        const QScopedValueRollback<bool> showing(m_showing, true);
+        m_hBase->setValue(position);
+    });
+    connect(&m_form, &RegisterForm::maximumChanged, this, [this](int maximum) {
+        const QScopedValueRollback<bool> showing(m_showing, true);
+        m_hBase->setRange(1, maximum);
+    });
+    connect(&m_form, &RegisterForm::counterChanged, m_lblInfo, &QLabel::setText);
+    connect(&m_form, &RegisterForm::controlsChanged, this, &MainWindow::showControls);
+    connect(&m_form, &RegisterForm::selectionShownChanged, m_lblVibor, &QWidget::setVisible);
+    connect(&m_form, &RegisterForm::gridRowChanged, this, &MainWindow::showGridRow);
+    connect(&m_form, &RegisterForm::focusRequested, this, [this](Field f) { field(f)->setFocus(); });
+    showControls(m_form.controls());
+
+    // The user's acts to the form.
+    for (const Field f : {Field::Family, Field::Name, Field::Otch, Field::Score})
+        connect(field(f), &QLineEdit::textChanged, this, [this, f](const QString &text) { m_form.setText(f, text); });
+    for (std::size_t i = 0; i < m_lists.size(); ++i) {
+        const auto c = static_cast<Choice>(i);
+        connect(m_lists[i], &Shared::ChoiceList::chosen, this, [this, c](int position) {
+            if (!m_showing)
+                m_form.choose(c, position);
+        });
+    }
+    connect(m_hBase, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_showing)
+            m_form.setPosition(value);
+    });
+    connect(m_dbBase->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                // The grid follows a move made by the form: the form shows the applicant itself.
+                if (current.isValid() && !m_syncingGrid)
+                    m_form.pickGridRow(current.row());
+            });
+    connect(m_cmdAdd, &QPushButton::clicked, &m_form, &RegisterForm::add);
+    connect(m_cmdUpdate, &QPushButton::clicked, &m_form, &RegisterForm::saveNew);
+    connect(m_cmdDel, &QPushButton::clicked, &m_form, &RegisterForm::remove);
+    connect(m_cmdChange, &QPushButton::clicked, &m_form, &RegisterForm::change);
+    connect(m_cmdOk, &QPushButton::clicked, &m_form, &RegisterForm::saveChange);
+}
+
+QLineEdit *MainWindow::field(Field f) const
+{
+    switch (f) {
+    case Field::Family:
+        return m_txtFamily;
+    case Field::Name:
+        return m_txtName;
+    case Field::Otch:
+        return m_txtOtch;
+    case Field::Score:
+        break;
+    }
+    return m_txtKolBal;
+}
+
+void MainWindow::showTexts()
+{
+    for (const Field f : {Field::Family, Field::Name, Field::Otch, Field::Score})
+        field(f)->setText(m_form.text(f));
+}
+
+void MainWindow::showEntries(Choice c)
+{
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    Shared::ChoiceList *l = list(c);
+    l->clear();
+    l->addItems(Shared::entryTexts(m_form.entries(c),
+                                   c == Choice::Specialty ? Shared::Shown::CipherAndName : Shared::Shown::Name));
+    l->setCurrentIndex(m_form.choice(c));
+}
+
+void MainWindow::showChoice(Choice c, int position)
+{
+    const QScopedValueRollback<bool> showing(m_showing, true);
+    list(c)->setCurrentIndex(position);
+}
+
+void MainWindow::showControls(const EditControls &controls)
+{
+    m_cmdAdd->setEnabled(controls.add);
+    m_cmdUpdate->setEnabled(controls.update);
+    m_cmdDel->setEnabled(controls.del);
+    m_cmdChange->setEnabled(controls.change);
+    m_cmdOk->setEnabled(controls.ok);
+    m_hBase->setEnabled(controls.scroll);
+    m_dbBase->setEnabled(controls.grid);
+    const bool addIsDefault = controls.defaultButton == EditControls::Default::Add;
+    m_cmdAdd->setDefault(addIsDefault);
+    m_cmdUpdate->setDefault(!addIsDefault);
+}
+
+void MainWindow::showGridRow(int row)
+{
+    const QModelIndex current = m_dbBase->currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    const QScopedValueRollback<bool> syncing(m_syncingGrid, true);
+    m_dbBase->selectionModel()->setCurrentIndex(m_form.grid().index(row, column),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void MainWindow::loadWindow()
+{
+    App::runGuarded([&] { hide(); }, m_report);
+    m_form.load();
+}
+
+void MainWindow::openFormKerlan()
+{
+    App::runGuarded([&] { hide(); }, m_report);
+    m_form.reopen();
+    App::runGuarded([&] { show(); }, m_report);
+}
+
+void MainWindow::setScrollValue(int value)
+{
+    m_form.setPosition(value);
+}
 
 void MainWindow::reloadWindow()
 {
@@ -68,13 +181,10 @@ void MainWindow::reloadWindow()
 
 void MainWindow::openSelection()
 {
-    const int loadsBefore = m_loads;
     if (m_children.openSelection)
         m_children.openSelection(*this, this);
     else
         openChild({}, QStringLiteral("frmVibor"), QStringLiteral("Выборка"), true);
-    if (m_loads == loadsBefore)
-        reloadOwnSpecialties();
 }
 
 void MainWindow::openChild(const std::function<void(QWidget *)> &hook, const QString &name, const QString &title,
@@ -116,7 +226,7 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     // A main window has no default button of its own: Enter that no control took presses it.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QPushButton *target = m_controls.defaultButton == EditControls::Default::Add ? m_cmdAdd : m_cmdUpdate;
+        QPushButton *target = m_form.controls().defaultButton == EditControls::Default::Add ? m_cmdAdd : m_cmdUpdate;
         if (auto *focused = qobject_cast<QPushButton *>(focusWidget()))
             target = focused;
         if (target->isEnabled())

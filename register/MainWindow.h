@@ -3,13 +3,13 @@
 #include "app/ErrorReporter.h"
 #include "app/StartUp.h"
 #include "register/EditButtons.h"
+#include "register/RegisterForm.h"
 #include "register/RegisterHost.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -20,7 +20,6 @@ class QTableView;
 class QTabWidget;
 
 namespace App {
-struct LookupList;
 struct ProgramState;
 class MessageBoxInterface;
 } // namespace App
@@ -31,14 +30,11 @@ class ChoiceList;
 
 namespace Register {
 
-class GridModel;
-
 // The applicant register, frmKerlan: one applicant at a time with a record counter, a scroll bar
 // and a grid of all applicants of the current query; adds, changes and deletes applicants.
 //
-// Setting the scroll bar's value or a list's selection from code runs that control's handler at
-// once, nested in the routine that set it: the scroll bar's handler is what shows an applicant,
-// the lists' handlers keep the current codes and run the faculty-to-specialty cascade.
+// The window holds no rule: its controls show what its RegisterForm holds and pass the user's
+// acts (typing, moving the scroll bar, picking an entry or a grid row, the buttons) to it.
 class MainWindow : public QMainWindow, public App::MainWindowInterface, public RegisterHost {
     Q_OBJECT
 public:
@@ -56,59 +52,32 @@ public:
     void reloadWindow() override;
     QWidget *window() override { return this; }
 
-    const EditControls &editControls() const { return m_controls; }
+    // The register's rules and state, which the window's controls show.
+    RegisterForm &form() { return m_form; }
+    const RegisterForm &form() const { return m_form; }
+    const EditControls &editControls() const { return m_form.controls(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // One of the six choice lists with its column and lookup list.
-    struct Choice {
-        Shared::ChoiceList *list;
-        const char *column;
-        App::LookupList *lookup;
-    };
+    using Choice = RegisterForm::Choice;
+    using Field = RegisterForm::Field;
 
     // Layout (MainWindowLayout.cpp).
     void buildControls();
     void buildMenus();
 
-    // Register and navigation (MainWindowRegister.cpp). The two halves of a reopen, shared by
-    // the full load and OpenFormKerlan; each step runs under the MyError handler.
-    void reopenRegister();       // record sets and the scroll bar
-    void showReopenedRegister(); // choices, counter, save button, grid
-    void openAbitur();
-    void openGrid();
-    void loadTxt();
-    void myMoveRecord();
-    void showCounter();
-    void setScrollRange();
-    void onScroll(int value);
-    void moveGrid(int position);
-    void bindGrid();
-    void gridVid();
-    void onGridRowChanged(int row);
-    void onFacultetChosen(int p);
-    void onChoice(int which, int p);
-    void reloadOwnSpecialties();
-    App::FailureHandler moveFailure();
-
-    // Editing (MainWindowEditing.cpp).
-    void applyControls(EditStep step);
-    void clickAdd();
-    void clickUpdate();
-    void clickChange();
-    void clickOk();
-    void clickDelete();
-    void clearTxt();
-    bool prepareSave(std::int16_t &score);
-    bool storeApplicant(bool adding, std::int16_t score);
-    void delRec();
-    // The scroll bar's maximum becomes the register's count; the applicant at its value is shown.
-    void showAtScrollValue();
-    void requeryGridAt(int position);
-    void myChangeFalse();
+    // Binding of the controls to the form (MainWindow.cpp).
+    void bindForm();
+    void showTexts();
+    void showEntries(Choice c);
+    void showChoice(Choice c, int position);
+    void showControls(const EditControls &controls);
+    void showGridRow(int row);
+    QLineEdit *field(Field f) const;
+    Shared::ChoiceList *list(Choice c) const { return m_lists[static_cast<std::size_t>(c)]; }
 
     // Menus and child windows (MainWindow.cpp).
     void openSelection();
@@ -120,6 +89,7 @@ private:
     App::MessageBoxInterface &m_box;
     ChildWindows m_children;
     App::FailureHandler m_report;
+    RegisterForm m_form;
 
     QLineEdit *m_txtFamily = nullptr;
     QLineEdit *m_txtName = nullptr;
@@ -132,7 +102,7 @@ private:
     Shared::ChoiceList *m_cboForm = nullptr;
     Shared::ChoiceList *m_cboPlata = nullptr;
     Shared::ChoiceList *m_cboPrikaz = nullptr;
-    std::array<Choice, 6> m_choices{};
+    std::array<Shared::ChoiceList *, RegisterForm::kChoices> m_lists{}; // in the form's Choice order
     QLabel *m_lblInfo = nullptr;
     QLabel *m_lblVibor = nullptr;
     QScrollBar *m_hBase = nullptr;
@@ -144,12 +114,9 @@ private:
     QPushButton *m_cmdPrint = nullptr;
     QGroupBox *m_frame1 = nullptr;
     QTableView *m_dbBase = nullptr;
-    GridModel *m_grid = nullptr;
 
-    EditControls m_controls;
-    bool m_syncingGrid = false; // the grid's row is being set to follow rsGrid
-    int m_loads = 0;            // counts full loads, so a child window's reload can be told
-    QString m_ownSqlSpec;       // the specialty query of this window's last faculty choice
+    bool m_showing = false;     // the controls are being set to what the form holds
+    bool m_syncingGrid = false; // the grid's row is being set to follow the form
 };
 
 } // namespace Register

@@ -129,8 +129,7 @@ void MainWindow::buildControls()
 
     m_dbBase = named(new QTableView(client), "dbBase", QStringLiteral("Список абитуриентов"));
     App::placeTwips(m_dbBase, 120, 4560, 6735, 1935);
-    m_grid = new GridModel(m_state.rsGrid, this);
-    m_dbBase->setModel(m_grid);
+    m_dbBase->setModel(&m_form.grid());
     m_dbBase->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dbBase->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dbBase->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -143,14 +142,7 @@ void MainWindow::buildControls()
     m_dbBase->horizontalHeader()->setDefaultSectionSize(App::twipsToPixels(1800));
     m_dbBase->horizontalHeader()->setStretchLastSection(true);
 
-    m_choices = {{
-        {m_cboFacultet, "kod_fac", &m_state.lstFacultet},
-        {m_cboSpec, "kod_spec", &m_state.lstSpec},
-        {m_cboLang, "kod_otdel", &m_state.lstOtdel},
-        {m_cboForm, "kod_form", &m_state.lstForm},
-        {m_cboPlata, "kod_oplat", &m_state.lstOplata},
-        {m_cboPrikaz, "kod_idp", &m_state.lstPrikaz},
-    }};
+    m_lists = {m_cboFacultet, m_cboSpec, m_cboLang, m_cboForm, m_cboPlata, m_cboPrikaz};
 }
 
 void MainWindow::buildMenus()

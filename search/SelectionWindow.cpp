@@ -74,8 +74,8 @@ void SelectionWindow::buildControls()
     setFixedSize(size());
 
     buildFrame(this, kFacultyFrame, 0, m_chkFac, m_cboFacultet);
-    std::array<App::LookupList *, 4> lookups{&m_state.lstSpec, &m_state.lstForm, &m_state.lstOplata,
-                                             &m_state.lstPrikaz};
+    std::array<const App::LookupList *, 4> lookups{&m_specialties, &m_state.lookups.lstForm,
+                                                   &m_state.lookups.lstOplata, &m_state.lookups.lstPrikaz};
     for (Criterion c : kCriteria) {
         const auto i = static_cast<std::size_t>(c);
         CriterionControls &cc = controls(c);
@@ -131,35 +131,30 @@ void SelectionWindow::load()
     using Shared::fillChoiceList;
     App::runEachStep(App::reportThroughMyError(m_state, m_box),
                      {
-                         [this] { fillChoiceList(*m_cboFacultet, m_state.lstFacultet); },
-                         [this] { fillChoiceList(*controls(Criterion::Form).list, m_state.lstForm); },
-                         [this] { fillChoiceList(*controls(Criterion::Plata).list, m_state.lstOplata); },
-                         [this] { fillChoiceList(*controls(Criterion::Prikaz).list, m_state.lstPrikaz); },
+                         [this] { fillChoiceList(*m_cboFacultet, m_state.lookups.lstFacultet); },
+                         [this] { fillChoiceList(*controls(Criterion::Form).list, m_state.lookups.lstForm); },
+                         [this] { fillChoiceList(*controls(Criterion::Plata).list, m_state.lookups.lstOplata); },
+                         [this] { fillChoiceList(*controls(Criterion::Prikaz).list, m_state.lookups.lstPrikaz); },
                      });
 }
 
 void SelectionWindow::chooseFaculty(int p)
 {
     std::int16_t code = 0;
-    if (!Shared::codeAt(m_state.lstFacultet, p, code))
+    if (!Shared::codeAt(m_state.lookups.lstFacultet, p, code))
         return;
     Shared::ChoiceList &cboSpec = *controls(Criterion::Spec).list;
-    // Failures are skipped step by step without a message. A faculty whose specialties cannot be
-    // loaded (it has none) must not offer, nor filter by, another faculty's specialties.
-    App::runEachStep(App::ignoreFailure(),
-                     {
-                         [&] { m_state.sqlSpec = Shared::specQuery(code); },
-                         [&] { m_form.chooseFaculty(code); },
-                         [&] {
-                             if (App::runGuarded([&] { Shared::SprSpec(m_state, m_state.sqlSpec); },
-                                                 App::ignoreFailure()))
-                                 Shared::fillChoiceList(cboSpec, m_state.lstSpec, Shared::Shown::CipherAndName);
-                             else {
-                                 cboSpec.clear();
-                                 m_form.clearCondition(Criterion::Spec);
-                             }
-                         },
-                     });
+    // Failures are skipped without a message. A faculty whose specialties cannot be loaded (it has
+    // none) must not offer, nor filter by, another faculty's specialties. The specialties are this
+    // window's own: the register's list keeps following the register's faculty.
+    m_form.chooseFaculty(code);
+    if (Shared::loadSpecialties(m_state.cnBase, code, m_specialties)) {
+        App::runGuarded([&] { Shared::fillChoiceList(cboSpec, m_specialties, Shared::Shown::CipherAndName); },
+                        App::ignoreFailure());
+    } else {
+        cboSpec.clear();
+        m_form.clearCondition(Criterion::Spec);
+    }
 }
 
 void SelectionWindow::choose(Criterion c, int p)
@@ -174,8 +169,8 @@ void SelectionWindow::clickOk()
     m_form.setFacultyTicked(m_chkFac->isChecked());
     m_form.setWholeBase(m_chkFull->isChecked());
     const SelectionResult result = m_form.accept();
-    m_state.sqlAbitur = result.sqlAbitur;
-    m_state.viborFlag = result.viborFlag;
+    m_state.session.sqlAbitur = result.sqlAbitur;
+    m_state.session.viborFlag = result.viborFlag;
     accept();
 }
 

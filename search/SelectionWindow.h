@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LookupList.h"
 #include "search/SelectionForm.h"
 
 #include <QDialog>
@@ -11,7 +12,6 @@ class QGroupBox;
 class QPushButton;
 
 namespace App {
-struct LookupList;
 struct ProgramState;
 class MessageBoxInterface;
 } // namespace App
@@ -27,7 +27,7 @@ namespace Search {
 
 // The selection window frmVibor "Выборка": a faculty (and one of its specialties), a form of
 // study, a form of payment and an order number, each counted when its box is ticked. Its lists
-// are filled from the lookup lists the register loaded; choosing a faculty reloads the shared
+// are filled from the lookup lists the register loaded; choosing a faculty loads the window's own
 // specialty list. "OK" writes the applicant query and the selection flag; "Отмена", Escape and the
 // title bar's close leave everything as it was.
 class SelectionWindow : public QDialog {
@@ -36,6 +36,8 @@ public:
     SelectionWindow(App::ProgramState &state, App::MessageBoxInterface &box, QWidget *parent = nullptr);
 
     const SelectionForm &form() const { return m_form; }
+    // The specialties of the faculty chosen here; the register's own list is not touched.
+    const App::LookupList &specialties() const { return m_specialties; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -44,7 +46,7 @@ private:
     struct CriterionControls {
         QCheckBox *box;
         Shared::ChoiceList *list;
-        App::LookupList *lookup;
+        const App::LookupList *lookup;
     };
 
     void buildControls();
@@ -57,6 +59,7 @@ private:
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;
     SelectionForm m_form;
+    App::LookupList m_specialties;
 
     QCheckBox *m_chkFac = nullptr;
     Shared::ChoiceList *m_cboFacultet = nullptr;

@@ -47,7 +47,7 @@ void SurnameSearch::find(const QString &family, bool prefix)
         return;
     }
     if (prefix) {
-        m_state.sqlAbitur = prefixSearchQuery(family);
+        m_state.session.sqlAbitur = prefixSearchQuery(family);
         m_host.openFormKerlan();
         return;
     }
@@ -63,7 +63,7 @@ void SurnameSearch::findExact(const QString &family)
     // The scroll bar counts the register's own rows as they stand. A record set opened afresh on
     // the applicant query would count differently once an applicant shown was edited out of the
     // query's rows, and the register would land on someone else. The rows are read, never moved.
-    const Store::Recordset &rs = m_state.rsAbitur;
+    const Store::Recordset &rs = m_state.session.rsAbitur;
     const int rows = rs.recordCount();
     const int keyColumn = rs.fieldIndex("kod_id");
     const std::vector<std::int32_t> ids = findNamesakes(m_state, m_box, family);
@@ -87,7 +87,7 @@ void SurnameSearch::findExact(const QString &family)
 
 void SurnameSearch::reset()
 {
-    m_state.sqlAbitur = App::kDefaultSqlAbitur;
+    m_state.session.sqlAbitur = App::kDefaultSqlAbitur;
     m_host.openFormKerlan();
 }
 

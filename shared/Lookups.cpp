@@ -3,6 +3,7 @@
 #include "app/ProgramState.h"
 #include "shared/ChoiceList.h"
 #include "store/Error.h"
+#include "store/Recordset.h"
 
 namespace Shared {
 
@@ -15,11 +16,11 @@ void openSpr(App::ProgramState &state, const std::string &source, int cursorType
     state.rsSpr.open(source, state.cnBase, cursorType, Store::Option::LockOptimistic, options);
 }
 
-// Reads rsSpr into a fresh list; the state's list is replaced only when every row was read.
-App::LookupList readSpr(App::ProgramState &state, const char *kodColumn, const char *naimColumn,
-                        const char *shifrColumn, const std::string &what)
+// Reads a lookup table's rows into a fresh list; the caller's list is replaced only when every row
+// was read.
+App::LookupList readSpr(Store::Recordset &rs, const char *kodColumn, const char *naimColumn, const char *shifrColumn,
+                        const std::string &what)
 {
-    Store::Recordset &rs = state.rsSpr;
     const int n = rs.recordCount();
     if (n == 0)
         throw Store::Error(9, "Справочник «" + what + "» не содержит ни одной записи.", "Kerlan.Register");
@@ -40,40 +41,48 @@ void loadTable(App::ProgramState &state, App::LookupList &target, const char *ta
                const char *naimColumn)
 {
     openSpr(state, table, Store::Option::OpenKeyset, Store::Option::CmdTable);
-    target = readSpr(state, kodColumn, naimColumn, nullptr, table);
+    target = readSpr(state.rsSpr, kodColumn, naimColumn, nullptr, table);
 }
 
 } // namespace
 
 void SprFacultet(App::ProgramState &state)
 {
-    loadTable(state, state.lstFacultet, "facultet", "kod_fac", "facultet");
+    loadTable(state, state.lookups.lstFacultet, "facultet", "kod_fac", "facultet");
 }
 
 void SprOtdel(App::ProgramState &state)
 {
-    loadTable(state, state.lstOtdel, "otdel", "kod_otdel", "otdel_kr");
+    loadTable(state, state.lookups.lstOtdel, "otdel", "kod_otdel", "otdel_kr");
 }
 
 void SprFormObuch(App::ProgramState &state)
 {
-    loadTable(state, state.lstForm, "formobuch", "kod_form", "form_obuch");
+    loadTable(state, state.lookups.lstForm, "formobuch", "kod_form", "form_obuch");
 }
 
 void SprOplata(App::ProgramState &state)
 {
-    loadTable(state, state.lstOplata, "oplata", "kod_oplat", "form_oplat");
+    loadTable(state, state.lookups.lstOplata, "oplata", "kod_oplat", "form_oplat");
 }
 
 void SprPrikaz(App::ProgramState &state)
 {
-    loadTable(state, state.lstPrikaz, "tb_prikaz", "kod_idp", "prikaz_n");
+    loadTable(state, state.lookups.lstPrikaz, "tb_prikaz", "kod_idp", "prikaz_n");
 }
 
-void SprSpec(App::ProgramState &state, const QString &sql)
+bool loadSpecialties(const Store::Connection &connection, std::int16_t kodFac, App::LookupList &specialties)
 {
-    openSpr(state, sql.toStdString(), Store::Option::OpenDynamic, Store::Option::CmdText);
-    state.lstSpec = readSpr(state, "kod_spec", "name_spec", "shifr_spec", "spec");
+    try {
+        Store::Recordset rs;
+        rs.open(specQuery(kodFac).toStdString(), connection, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                Store::Option::CmdText);
+        specialties = readSpr(rs, "kod_spec", "name_spec", "shifr_spec", "spec");
+        return true;
+    } catch (...) {
+        specialties = App::LookupList();
+        return false;
+    }
 }
 
 QString specQuery(std::int16_t kodFac)
@@ -91,14 +100,19 @@ std::int16_t FindKodPos(int n, std::int16_t code, const App::LookupList &list)
     return 0;
 }
 
-void fillChoiceList(ChoiceList &list, const App::LookupList &lookup, Shown shown)
+QStringList entryTexts(const App::LookupList &lookup, Shown shown)
 {
-    list.clear();
     QStringList entries;
     for (int i = 1; i <= lookup.count; ++i)
         entries << (shown == Shown::CipherAndName ? lookup.shifr[i] + QStringLiteral("-") + lookup.naim[i]
                                                   : lookup.naim[i]);
-    list.addItems(entries);
+    return entries;
+}
+
+void fillChoiceList(ChoiceList &list, const App::LookupList &lookup, Shown shown)
+{
+    list.clear();
+    list.addItems(entryTexts(lookup, shown));
     list.setListIndex(0);
 }
 

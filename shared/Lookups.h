@@ -3,11 +3,15 @@
 #include "app/LookupList.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
 namespace App {
 struct ProgramState;
+}
+namespace Store {
+class Connection;
 }
 
 namespace Shared {
@@ -22,10 +26,14 @@ void SprOtdel(App::ProgramState &state);
 void SprFormObuch(App::ProgramState &state);
 void SprOplata(App::ProgramState &state);
 void SprPrikaz(App::ProgramState &state);
-void SprSpec(App::ProgramState &state, const QString &sql);
 
 // The specialty query of one faculty, in ascending code order.
 QString specQuery(std::int16_t kodFac);
+
+// The cascade faculty -> specialty of every window that offers both: the specialties of one
+// faculty, read afresh into the window's own list. A faculty without specialties, or whose
+// specialties cannot be read, leaves the list empty (never another faculty's) and returns false.
+bool loadSpecialties(const Store::Connection &connection, std::int16_t kodFac, App::LookupList &specialties);
 
 // The first position i in 1..n with list.kod[i] == code, 0 when none; never reads beyond count.
 std::int16_t FindKodPos(int n, std::int16_t code, const App::LookupList &list);
@@ -35,6 +43,8 @@ std::int16_t FindKodPos(int n, std::int16_t code, const App::LookupList &list);
 // selection fails (error 380).
 enum class Shown { Name, CipherAndName };
 void fillChoiceList(ChoiceList &list, const App::LookupList &lookup, Shown shown = Shown::Name);
+// The entries a choice list shows for a lookup list, in its order.
+QStringList entryTexts(const App::LookupList &lookup, Shown shown = Shown::Name);
 
 // The code a choice at position p stands for, or false when p is -1 or beyond the list's count.
 bool codeAt(const App::LookupList &lookup, int p, std::int16_t &code);

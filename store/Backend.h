@@ -56,8 +56,8 @@ public:
 
     virtual std::unique_ptr<BackendStatement> prepare(const std::string &sql) = 0;
 
-    // A write transaction: begin takes the write lock at once, so that a conflicting writer is
-    // told before any change is made. rollback never throws.
+    // A write transaction. SQLite takes the file's write lock at begin; a server locks the rows
+    // a statement writes. rollback never throws.
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
@@ -72,10 +72,10 @@ public:
                                          const std::vector<Value> &values,
                                          const std::vector<std::string> &readBack) = 0;
 
-    // Comparison rules. A condition true when the (quoted) column holds exactly the value of the
-    // next "?" mark: Null equal to Null, texts compared byte for byte (not by the folding
-    // comparison that names use), so an optimistic write sees any change.
-    virtual std::string sameValueCondition(const std::string &quotedColumn) const = 0;
+    // Comparison rules. A condition true when the (quoted) column holds exactly the non-Null value
+    // of the next "?" mark; texts are compared byte for byte, not by the folding comparison that
+    // names use, so an optimistic write sees any change, letter case too.
+    virtual std::string sameValueCondition(const std::string &quotedColumn, bool isText) const = 0;
     // An expression naming one stored row of a table, for tables without a key.
     virtual std::string rowIdentity() const = 0;
 

@@ -98,6 +98,13 @@ void Connection::open(const std::string &connectionText, const std::string &user
     m_impl->openFile(database);
 }
 
+void Connection::openServer(const ServerLogin &login)
+{
+    if (m_impl->isOpen())
+        throw Error(3705, "Операция недопустима: подключение уже открыто.", kSource);
+    m_impl->openServer(login);
+}
+
 int Connection::state() const
 {
     return m_impl->isOpen() ? Option::StateOpen : Option::StateClosed;

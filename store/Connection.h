@@ -2,6 +2,7 @@
 
 #include "store/Value.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,18 @@ inline constexpr int StateOpen = 1;
 
 class ConnectionImpl;
 
+// What opening a register on a PostgreSQL server takes. The connection string is libpq's
+// "key=value ..." text (host, port, dbname, user, sslmode) and may not hold a password. The
+// password is asked for at each connect (also when a lost connection is made again) and not kept
+// by the store; with no function, or an empty answer, libpq reads its own password file
+// (~/.pgpass, owner-only). Messages name the server, never the password.
+struct ServerLogin {
+    std::string connectionString;
+    std::string user; // the login role when the connection string names none
+    std::function<std::string()> password;
+    int connectTimeoutSeconds = 5; // connecting, and waiting for a row another desk holds
+};
+
 // The one database connection. Open takes a connection text of the form
 //   "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<database>;Persist Security Info=False;
 //    Jet OLEDB:System database=<workgroup file>"
@@ -47,6 +60,10 @@ public:
 
     void open(const std::string &connectionText, const std::string &user, const std::string &password,
               int options = Option::Unspecified);
+    // Opens the register on a server instead of a database file. A refused login raises
+    // AuthFailed; an unreachable server, a missing database, a database without Kerlan's tables or
+    // a role without rights on them raise ProviderError with a message that names the server.
+    void openServer(const ServerLogin &login);
     int state() const;
     void close();
 
@@ -61,5 +78,13 @@ private:
 
 // Creates a new, empty Kerlan database file with all tables. Refuses an existing file.
 void createDatabase(const std::string &path);
+
+// Creates Kerlan's tables in an empty database of a running server, in one transaction; refuses a
+// database that already holds them.
+void createServerDatabase(const ServerLogin &login);
+
+// Runs statements on a server database that need not hold Kerlan's tables (set-up tools: making a
+// database or a role). Several statements run as one transaction unless one of them may not.
+void executeOnServer(const ServerLogin &login, const std::string &sql);
 
 } // namespace Store

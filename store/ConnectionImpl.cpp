@@ -1,6 +1,7 @@
 #include "store/ConnectionImpl.h"
 
 #include "store/Error.h"
+#include "store/PgBackend.h"
 #include "store/SqliteBackend.h"
 
 namespace Store {
@@ -16,6 +17,13 @@ Backend &ConnectionImpl::backend() const
 void ConnectionImpl::openFile(const std::string &path)
 {
     auto opened = std::make_unique<SqliteBackend>(path);
+    m_backend = std::move(opened);
+    lastRead = {};
+}
+
+void ConnectionImpl::openServer(const ServerLogin &login)
+{
+    auto opened = std::make_unique<PgBackend>(login);
     m_backend = std::move(opened);
     lastRead = {};
 }

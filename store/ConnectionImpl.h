@@ -5,6 +5,7 @@
 
 #include "store/Backend.h"
 #include "store/ColumnInfo.h"
+#include "store/Connection.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ public:
     Backend &backend() const;
     bool isOpen() const { return m_backend != nullptr; }
     void openFile(const std::string &path);
+    void openServer(const ServerLogin &login);
     void close();
 
     int mode = 0;

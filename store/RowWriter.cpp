@@ -72,8 +72,13 @@ RowWriter::RowCondition RowWriter::rowCondition(const std::vector<Value> &row, c
             continue;
         if (!cond.sql.empty())
             cond.sql += " AND ";
-        cond.sql += m_backend.sameValueCondition(quoteIdentifier(columns[i].origin));
-        cond.params.push_back(row[i]);
+        const std::string quoted = quoteIdentifier(columns[i].origin);
+        if (row[i].isNull()) {
+            cond.sql += quoted + " IS NULL";
+        } else {
+            cond.sql += m_backend.sameValueCondition(quoted, columns[i].kind == ColumnInfo::Kind::Text);
+            cond.params.push_back(row[i]);
+        }
     }
     if (cond.sql.empty())
         raise(ErrorNumber::NotUpdatable, "Строку нельзя изменить: в наборе нет столбцов таблицы.");
@@ -132,7 +137,13 @@ void RowWriter::update(const std::string &table, const std::vector<Value> &row, 
 
 void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
 {
-    const RowCondition cond = rowCondition(row, table, {});
+    // A delete compares every column it read, not just the key: deleting a row someone else
+    // changed meanwhile would throw their change away unseen.
+    std::set<std::size_t> all;
+    for (std::size_t i = 0; i < m_data.columns.size(); ++i)
+        if (lowerAscii(m_data.columns[i].table) == lowerAscii(table))
+            all.insert(i);
+    const RowCondition cond = rowCondition(row, table, all);
     Transaction tx(m_backend);
     const auto st = m_backend.prepare("DELETE FROM " + quoteIdentifier(table) + " WHERE " + cond.sql);
     st->bind(cond.params);

@@ -1,10 +1,11 @@
 #pragma once
 
 // Internal to the store: the optimistic writes of a record set's row to its base table, built
-// once over any backend. Each write is one transaction. A change or delete finds the row as it
-// was read (by the table's key when the result holds all of it, otherwise by every column of the
-// table, plus the original values of the changed columns); when that row is no longer there,
-// someone else changed or deleted it meanwhile, nothing is written and RowChanged is raised.
+// once over any backend. Each write is one transaction. A change finds the row as it was read by
+// the table's key when the result holds all of it (otherwise by every column of the table) plus
+// the original values of the changed columns, so another desk's change to other columns is kept;
+// a delete compares every column read. When that row is no longer there, someone else changed or
+// deleted it meanwhile: nothing is written and RowChanged is raised.
 
 #include "store/Backend.h"
 #include "store/ColumnInfo.h"

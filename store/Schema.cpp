@@ -1,5 +1,11 @@
 #include "store/Schema.h"
 
+#include "store/ColumnInfo.h"
+#include "store/Error.h"
+#include "store/SqliteBackend.h"
+
+#include <sqlite3.h>
+
 namespace Store {
 
 // Codes are SMALLINT (16-bit), kod_id INTEGER (32-bit, assigned by the store, never reused thanks
@@ -83,6 +89,44 @@ CREATE TABLE raion (
 CREATE INDEX raion_by_oblast ON raion (kod_obl);
 )sql";
     return sql;
+}
+
+const std::vector<SchemaTable> &schemaTables()
+{
+    static const std::vector<SchemaTable> tables = [] {
+        sqlite3 *raw = nullptr;
+        const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+        SqliteHandle db(raw);
+        if (rc != SQLITE_OK || sqlite3_exec(db.get(), schemaSql().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw Error(ErrorNumber::ProviderError, "Не удаётся прочитать описание таблиц базы.", "Kerlan.Store");
+        std::vector<SchemaTable> out;
+        SqliteStatement names(db.get(), "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                        "substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid");
+        while (names.step())
+            out.push_back({names.column(0).toText(), {}});
+        for (SchemaTable &table : out) {
+            SqliteStatement info(db.get(), "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) "
+                                           "ORDER BY cid");
+            info.bind({Value(table.name)});
+            while (info.step()) {
+                SchemaColumn column{info.column(0).toText(), info.column(1).toText(), info.column(2).toInt64() != 0,
+                                    info.column(4).toInt64() != 0, std::nullopt};
+                if (const Value dflt = info.column(3); !dflt.isNull()) {
+                    SqliteStatement eval(db.get(), "SELECT " + dflt.toText());
+                    eval.step();
+                    column.defaultValue = eval.column(0);
+                }
+                table.columns.push_back(std::move(column));
+            }
+        }
+        return out;
+    }();
+    return tables;
+}
+
+Value convertForColumn(const SchemaColumn &column, const Value &value)
+{
+    return convertForColumn(ColumnInfo::fromDescription({column.name, "", column.name, column.type}), value);
 }
 
 } // namespace Store

@@ -512,9 +512,9 @@ std::vector<Value> SqliteBackend::insertRow(const std::string &table, const std:
     return row;
 }
 
-std::string SqliteBackend::sameValueCondition(const std::string &quotedColumn) const
+std::string SqliteBackend::sameValueCondition(const std::string &quotedColumn, bool) const
 {
-    return quotedColumn + " IS ? COLLATE BINARY";
+    return quotedColumn + " = ? COLLATE BINARY";
 }
 
 std::string SqliteBackend::rowIdentity() const

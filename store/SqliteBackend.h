@@ -58,7 +58,7 @@ public:
     std::vector<std::string> primaryKey(const std::string &table) override;
     std::vector<Value> insertRow(const std::string &table, const std::vector<std::string> &columns,
                                  const std::vector<Value> &values, const std::vector<std::string> &readBack) override;
-    std::string sameValueCondition(const std::string &quotedColumn) const override;
+    std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
     std::string readMark(const std::string &sql) override;
 

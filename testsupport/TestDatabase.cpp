@@ -2,7 +2,9 @@
 
 #include "store/Workgroup.h"
 
+#include <cstdlib>
 #include <random>
+#include <stdexcept>
 
 namespace TestSupport {
 
@@ -28,7 +30,38 @@ INSERT INTO formobuch VALUES (1, 'дневная'), (2, 'заочная');
 INSERT INTO oplata VALUES (1, 'бюджет'), (2, 'контракт');
 INSERT INTO tb_prikaz VALUES (1, '12-к'), (2, '15-к');
 )sql";
+std::string randomName()
+{
+    std::random_device rd;
+    static const char hex[] = "0123456789abcdef";
+    std::string s = "kerlan_test_";
+    for (int i = 0; i < 16; ++i)
+        s += hex[rd() % 16];
+    return s;
+}
 } // namespace
+
+Backend defaultBackend()
+{
+    const char *v = std::getenv("KERLAN_TEST_BACKEND");
+    return v && std::string(v) == "server" ? Backend::Server : Backend::File;
+}
+
+const char *backendName(Backend backend)
+{
+    return backend == Backend::Server ? "Server" : "File";
+}
+
+Store::ServerLogin serverAdminLogin(const std::string &database)
+{
+    const char *server = std::getenv("KERLAN_TEST_PG");
+    if (!server || !*server)
+        throw std::runtime_error("no test server: KERLAN_TEST_PG is not set (run the suite through tools/run-tests.sh, "
+                                 "which starts a throwaway PostgreSQL cluster)");
+    Store::ServerLogin login;
+    login.connectionString = std::string(server) + " dbname=" + database;
+    return login;
+}
 
 std::string utf8(const std::filesystem::path &path)
 {
@@ -42,11 +75,19 @@ std::string connectionTextFor(const std::filesystem::path &database, const std::
            ";Persist Security Info=False;Jet OLEDB:System database=" + utf8(workgroup);
 }
 
-TestDatabase::TestDatabase(int applicants, bool withReference) : m_folder(makeTempFolder())
+TestDatabase::TestDatabase(int applicants, bool withReference, Backend backend)
+    : m_folder(makeTempFolder()), m_backend(backend)
 {
     std::filesystem::create_directory(m_folder / "data");
-    Store::createDatabase(utf8(databasePath()));
     Store::Workgroup::create(utf8(workgroupPath()), user(), password(), Store::Workgroup::HashCost::Minimal);
+    if (backend == Backend::Server) {
+        const std::string name = randomName();
+        Store::executeOnServer(serverAdminLogin(), "CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'");
+        m_serverDatabase = name;
+        Store::createServerDatabase(serverLogin());
+    } else {
+        Store::createDatabase(utf8(databasePath()));
+    }
     Store::Connection c;
     open(c);
     if (withReference)
@@ -64,6 +105,13 @@ TestDatabase::TestDatabase(int applicants, bool withReference) : m_folder(makeTe
 
 TestDatabase::~TestDatabase()
 {
+    if (!m_serverDatabase.empty()) {
+        try {
+            Store::executeOnServer(serverAdminLogin(), "DROP DATABASE " + m_serverDatabase + " WITH (FORCE)");
+        } catch (...) {
+            // The throwaway cluster goes at the end of the run anyway.
+        }
+    }
     std::error_code ec;
     std::filesystem::remove_all(m_folder, ec);
 }
@@ -73,11 +121,21 @@ std::string TestDatabase::connectionText() const
     return connectionTextFor(databasePath(), workgroupPath());
 }
 
+Store::ServerLogin TestDatabase::serverLogin() const
+{
+    if (m_serverDatabase.empty())
+        throw std::logic_error("the test database is a file, not on the server");
+    return serverAdminLogin(m_serverDatabase);
+}
+
 void TestDatabase::open(Store::Connection &connection) const
 {
     connection.setMode(3);
     connection.setCursorLocation(3);
-    connection.open(connectionText(), user(), password(), -1);
+    if (m_backend == Backend::Server)
+        connection.openServer(serverLogin());
+    else
+        connection.open(connectionText(), user(), password(), -1);
 }
 
 void TestDatabase::exec(const std::string &sql) const

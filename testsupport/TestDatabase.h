@@ -7,6 +7,17 @@
 
 namespace TestSupport {
 
+enum class Backend { File, Server };
+
+// The backend a suite's databases are on unless it says otherwise: the test server when
+// KERLAN_TEST_BACKEND is "server" (ctest runs the window suites once more that way), else a file.
+Backend defaultBackend();
+const char *backendName(Backend backend);
+
+// The throwaway server of the test run (tools/run-tests.sh starts it and sets KERLAN_TEST_PG).
+// Without one, every server test fails with a message saying so: none is skipped.
+Store::ServerLogin serverAdminLogin(const std::string &database = "postgres");
+
 // A program folder in a fresh temporary directory with data/pk_base.mdb (all tables, a small
 // reference set) and system.mdw holding the account user()/password(). Removed on destruction.
 //
@@ -15,9 +26,12 @@ namespace TestSupport {
 // forms of study 1 "дневная", 2 "заочная"; payment 1 "бюджет", 2 "контракт"; orders 1 "12-к", 2 "15-к".
 // Applicant i (1-based) is "Фамилия<i>" "Имя<i>" "Отчество<i>" with kol_bal 100 + i and codes cycling
 // through the reference set (see TestDatabase.cpp).
+//
+// On the Server backend the register is a fresh database on the test server instead (the folder
+// and the workgroup file still exist, data/pk_base.mdb does not), dropped on destruction.
 class TestDatabase {
 public:
-    explicit TestDatabase(int applicants = 25, bool withReference = true);
+    explicit TestDatabase(int applicants = 25, bool withReference = true, Backend backend = defaultBackend());
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -29,6 +43,12 @@ public:
     static std::string user() { return "tester"; }
     static std::string password() { return "secret"; }
 
+    Backend backend() const { return m_backend; }
+    // The login of the server database (Server backend only).
+    Store::ServerLogin serverLogin() const;
+    const std::string &serverDatabase() const { return m_serverDatabase; }
+
+    // Opens the register on the fixture's backend.
     void open(Store::Connection &connection) const;
     // Runs statements on a connection of its own (fixture set-up inside a test).
     void exec(const std::string &sql) const;
@@ -37,6 +57,8 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    Backend m_backend;
+    std::string m_serverDatabase;
 };
 
 // A path as UTF-8 text, the form the store takes file names in.

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Builds the program and starts it on a demo database, which is created on the first run.
-# The program folder is build/bin: data/pk_base.mdb and system.mdw live beside the executable.
+# The demo's program folder is build/demo (data/pk_base.mdb, system.mdw and the documents the program
+# writes), apart from the executables in build/bin.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/setup.sh" "$root/build" RelWithDebInfo
 bin="$root/build/bin"
-if [[ ! -f "$bin/data/pk_base.mdb" ]]; then
-    # The demo account: user "demo", password "demo", stored in the program's settings.
-    printf 'demo\n' | "$bin/kerlan-initdb" "$bin" --applicants 500 --seed 1 --user demo --save-settings
+demo="$root/build/demo"
+if [[ ! -f "$demo/data/pk_base.mdb" ]]; then
+    # The demo account: user "demo", password "demo", stored in the demo installation's settings.
+    printf 'demo\n' | "$bin/kerlan-initdb" "$demo" --applicants 500 --seed 1 --user demo --save-settings
 fi
+echo "Program folder: $demo"
+echo "The documents the program writes (Result000<n>.doc) are saved in $demo."
+echo "To stop the program: close its window (menu Файл > Выход), or press Ctrl+C here."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display found: starting the program on a virtual screen (xvfb-run)." >&2
-    exec xvfb-run -a "$bin/kerlan" "$@"
+    exec xvfb-run -a "$bin/kerlan" --folder "$demo" "$@"
 fi
-exec "$bin/kerlan" "$@"
+exec "$bin/kerlan" --folder "$demo" "$@"

@@ -9,13 +9,14 @@ namespace Word {
 // Paragraph alignment values as Word's automation numbers them.
 enum class Alignment : std::uint8_t { Left = 0, Centre = 1, Right = 2, Justify = 3 };
 
-// Formatting carried by one character. Size and bold are character properties; the alignment is
-// a paragraph property and means something only on a paragraph mark (the mark owns its paragraph's
-// properties, as in Word).
+// Formatting carried by one character. Size and bold are character properties; the alignment and
+// keep-with-next are paragraph properties and mean something only on a paragraph mark (the mark
+// owns its paragraph's properties, as in Word).
 struct CharFormat {
     std::uint16_t halfPoints = 24; // 12 pt, the Normal style's size
     bool bold = false;
     Alignment alignment = Alignment::Left;
+    bool keepWithNext = false; // the paragraph stays on the page of the next one
 
     bool sameCharacterProperties(const CharFormat &other) const noexcept
     {

@@ -1,5 +1,6 @@
 #include "word/Selection.h"
 
+#include "word/Content.h"
 #include "word/Document.h"
 #include "word/Errors.h"
 
@@ -53,6 +54,7 @@ void Selection::insertAfter(std::u16string_view text)
     const std::size_t mark = content.text.find(ParagraphMark, m_end);
     CharFormat inserted; // the document's default character formatting
     inserted.alignment = content.format[mark].alignment;
+    inserted.keepWithNext = content.format[mark].keepWithNext;
     content.text.insert(m_end, characters);
     content.format.insert(content.format.begin() + static_cast<std::ptrdiff_t>(m_end), characters.size(), inserted);
     m_end += characters.size();
@@ -116,20 +118,30 @@ int Font::bold() const
     return first ? -1 : 0;
 }
 
-void ParagraphFormat::setAlignment(int alignment)
+void ParagraphFormat::forEachMark(const std::function<void(CharFormat &)> &apply)
 {
-    if (alignment < 0 || alignment > 3)
-        raise(ErrorKind::ValueOutOfRange);
     Content &content = m_selection.m_document.m_content;
     // Touched paragraphs: from the one holding the start to the one holding the last selected
     // character (for an insertion point, the one holding it).
     const std::size_t last = m_selection.m_end > m_selection.m_start ? m_selection.m_end - 1 : m_selection.m_start;
     for (std::size_t cp = content.text.find(ParagraphMark, m_selection.m_start); cp != std::u16string::npos;
          cp = content.text.find(ParagraphMark, cp + 1)) {
-        content.format[cp].alignment = static_cast<Alignment>(alignment);
+        apply(content.format[cp]);
         if (cp >= last)
             break;
     }
+}
+
+void ParagraphFormat::setAlignment(int alignment)
+{
+    if (alignment < 0 || alignment > 3)
+        raise(ErrorKind::ValueOutOfRange);
+    forEachMark([alignment](CharFormat &mark) { mark.alignment = static_cast<Alignment>(alignment); });
+}
+
+void ParagraphFormat::setKeepWithNext(bool keep)
+{
+    forEachMark([keep](CharFormat &mark) { mark.keepWithNext = keep; });
 }
 
 } // namespace Word

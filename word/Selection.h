@@ -3,11 +3,13 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace Word {
 
+struct CharFormat;
 class Document;
 class Selection;
 
@@ -36,8 +38,14 @@ public:
     // Every paragraph the selection touches takes the alignment: 0 left, 1 centred, 2 right,
     // 3 justified; anything else raises ValueOutOfRange.
     void setAlignment(int alignment);
+    // Every paragraph the selection touches keeps with the next one (Word's KeepWithNext): a page
+    // never ends with it.
+    void setKeepWithNext(bool keep);
 
 private:
+    // Applies a change to the mark of every paragraph the selection touches.
+    void forEachMark(const std::function<void(CharFormat &)> &apply);
+
     Selection &m_selection;
 };
 
@@ -53,7 +61,8 @@ public:
     // Inserts text after the selection, which then includes it. A CR LF pair, a lone CR or a
     // lone LF becomes one paragraph mark; TAB and VT (line break) stay; other control characters
     // become spaces. The text takes the document's default character formatting; each new
-    // paragraph mark takes the alignment of the paragraph it splits.
+    // paragraph mark takes the paragraph formatting (alignment, keep-with-next) of the paragraph it
+    // splits.
     void insertAfter(const QString &text);
     void insertAfter(std::u16string_view text);
     // Inserts a paragraph mark after the selection, which then includes it.

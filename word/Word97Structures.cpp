@@ -19,6 +19,7 @@ constexpr std::uint16_t sprmCRgFtc2 = 0x4A51;
 constexpr std::uint16_t sprmCRgLid0_80 = 0x486D;
 constexpr std::uint16_t sprmPJc80 = 0x2403;
 constexpr std::uint16_t sprmPJc = 0x2461;
+constexpr std::uint16_t sprmPFKeepFollow = 0x2406;
 constexpr std::uint16_t sprmSXaPage = 0xB01F;
 constexpr std::uint16_t sprmSYaPage = 0xB020;
 constexpr std::uint16_t sprmSDxaLeft = 0xB021;
@@ -296,15 +297,22 @@ std::vector<std::uint8_t> chpx(const CharFormat &format)
     return out.take();
 }
 
-std::vector<std::uint8_t> papxInFkp(Alignment alignment)
+std::vector<std::uint8_t> papxInFkp(Alignment alignment, bool keepWithNext)
 {
-    // GrpPrlAndIstd of even length 8: cb 0, then cb' = length / 2.
     ByteSink out;
-    out.u8(0);
-    out.u8(4);
+    if (keepWithNext) {
+        // GrpPrlAndIstd of odd length 11: cb = (length + 1) / 2.
+        out.u8(6);
+    } else {
+        // GrpPrlAndIstd of even length 8: cb 0, then cb' = length / 2.
+        out.u8(0);
+        out.u8(4);
+    }
     out.u16(0); // istd: Normal
     sprm8(out, sprmPJc80, static_cast<std::uint8_t>(alignment));
     sprm8(out, sprmPJc, static_cast<std::uint8_t>(alignment));
+    if (keepWithNext)
+        sprm8(out, sprmPFKeepFollow, 1);
     return out.take();
 }
 
@@ -365,7 +373,7 @@ std::vector<std::uint8_t> writeDocument(const Content &content)
     std::map<std::pair<std::uint16_t, bool>, std::uint32_t> chpxIndex;
     std::vector<FkpItem> paragraphs;
     std::vector<std::vector<std::uint8_t>> papxs;
-    std::map<Alignment, std::uint32_t> papxIndex;
+    std::map<std::pair<Alignment, bool>, std::uint32_t> papxIndex;
     for (std::size_t cp = 0; cp < text.size(); ++cp) {
         const CharFormat &format = content.format[cp];
         if (cp + 1 == text.size() || !format.sameCharacterProperties(content.format[cp + 1])) {
@@ -376,9 +384,10 @@ std::vector<std::uint8_t> writeDocument(const Content &content)
             runs.push_back({fcOf(cp + 1), it->second});
         }
         if (text[cp] == ParagraphMark) {
-            auto [it, added] = papxIndex.try_emplace(format.alignment, static_cast<std::uint32_t>(papxs.size()));
+            auto [it, added] = papxIndex.try_emplace(std::make_pair(format.alignment, format.keepWithNext),
+                                                     static_cast<std::uint32_t>(papxs.size()));
             if (added)
-                papxs.push_back(papxInFkp(format.alignment));
+                papxs.push_back(papxInFkp(format.alignment, format.keepWithNext));
             paragraphs.push_back({fcOf(cp + 1), it->second});
         }
     }

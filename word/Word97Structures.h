@@ -67,8 +67,9 @@ void writeSepx(ByteSink &out);
 void writeSttbfAssoc(ByteSink &out);
 // CHPX for a character run: size, bold, Russian language.
 std::vector<std::uint8_t> chpx(const CharFormat &format);
-// PapxInFkp for a paragraph: istd 0 and the alignment (both the Word 97 and the later sprm).
-std::vector<std::uint8_t> papxInFkp(Alignment alignment);
+// PapxInFkp for a paragraph: istd 0, the alignment (both the Word 97 and the later sprm) and, when
+// set, keep-with-next (sprmPFKeepFollow).
+std::vector<std::uint8_t> papxInFkp(Alignment alignment, bool keepWithNext = false);
 // CHPX FKP pages for runs tiling [fcFirst, last run's fcEnd); pages start at the sink's current
 // size, which must be a multiple of 512.
 std::vector<BtePage> writeChpxFkps(ByteSink &out, std::uint32_t fcFirst, const std::vector<FkpItem> &runs,

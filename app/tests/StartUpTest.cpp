@@ -33,16 +33,15 @@ public:
     {
         hide();
         loads++;
-        sqlAtLoad = m_state.sqlAbitur;
-        viborAtLoad = m_state.viborFlag;
-        browseAtLoad = m_state.browseFlag;
+        sqlAtLoad = m_state.session.sqlAbitur;
+        viborAtLoad = m_state.session.viborFlag;
         connectionOpenAtLoad = m_state.cnBase.state() == Store::Option::StateOpen;
     }
     QWidget *widget() override { return this; }
 
     int loads = 0;
     QString sqlAtLoad;
-    bool viborAtLoad = true, browseAtLoad = false, connectionOpenAtLoad = false;
+    bool viborAtLoad = true, connectionOpenAtLoad = false;
     bool shownWithSplash = false;
 
 protected:
@@ -67,8 +66,8 @@ struct StartUpTest : ::testing::Test {
 
     void run()
     {
-        state.sqlAbitur = "select nothing";
-        state.viborFlag = true;
+        state.session.sqlAbitur = "select nothing";
+        state.session.viborFlag = true;
         box.onShow = [this](const ScriptedMessageBox::Shown &) { EXPECT_FALSE(window.isVisible()); };
         StartUpContext ctx{
             state,
@@ -95,7 +94,6 @@ TEST_F(StartUpTest, opensTheConnectionAndShowsTheMainWindowAfterTheSplash)
     EXPECT_EQ(window.loads, 1);
     EXPECT_EQ(window.sqlAtLoad, "select * from abitur order by abitur.kod_id;");
     EXPECT_FALSE(window.viborAtLoad);
-    EXPECT_TRUE(window.browseAtLoad);
     EXPECT_TRUE(window.connectionOpenAtLoad);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.shownWithSplash);

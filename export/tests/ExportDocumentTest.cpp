@@ -1,9 +1,14 @@
 // Documents exported through the real window, read back from the saved .doc paragraph by paragraph.
 
 #include "ExportFixture.h"
+#include "export/BrowsForm.h"
+#include "export/DocumentWriter.h"
+
+#include "word/Errors.h"
 
 #include "export/DocumentNames.h"
 #include "word/tests/DocReader.h"
+#include "word/tests/TestSupport.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -12,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,18 +29,7 @@ using App::MsgIcon;
 
 namespace {
 
-struct Para {
-    QString text;
-    int size = 12; // points; -1 when the paragraph's runs differ
-    bool bold = false;
-    int alignment = 0;
-    bool operator==(const Para &) const = default;
-};
-
-void PrintTo(const Para &p, std::ostream *out)
-{
-    *out << '"' << p.text.toStdString() << "\" " << p.size << (p.bold ? " bold" : "") << " al" << p.alignment;
-}
+using WordTest::Para;
 
 struct Applicant {
     const char *family;
@@ -87,17 +82,7 @@ struct ExportDocumentTest : ::testing::Test, ExportFixture {
         EXPECT_EQ(files.size(), 1) << files.join(' ').toStdString();
         if (files.isEmpty())
             return {};
-        const auto read = WordTest::readDocument(
-            WordTest::readFile(QDir(state.programFolder).filePath(files[0]).toStdString()));
-        std::vector<Para> paras;
-        for (const WordTest::ReadParagraph &p : read.paragraphs) {
-            Para para{QString::fromStdU16String(p.text), p.runs.at(0).halfPoints / 2, p.runs.at(0).bold, p.alignment};
-            for (const WordTest::ReadRun &run : p.runs)
-                if (run.halfPoints != p.runs[0].halfPoints || run.bold != p.runs[0].bold)
-                    para.size = -1;
-            paras.push_back(para);
-        }
-        return paras;
+        return WordTest::readParagraphs(QDir(state.programFolder).filePath(files[0]));
     }
 
     // The document's non-empty paragraphs.
@@ -110,7 +95,9 @@ struct ExportDocumentTest : ::testing::Test, ExportFixture {
         return texts;
     }
 
-    QString countLabel() const { return child<QLabel>("lblCount")->text(); }
+    // The count part of lblCount and the file name after it.
+    QString countLabel() const { return child<QLabel>("lblCount")->text().section(QStringLiteral(", "), 0, 0); }
+    QString documentInLabel() const { return child<QLabel>("lblCount")->text().section(QStringLiteral(", "), 1); }
 
     std::optional<bool> buttonEnabledWhileShown;
     std::optional<Qt::CursorShape> cursorWhileShown;
@@ -135,8 +122,10 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_EQ(QFileInfo(viewer.opened[0]).absolutePath(), QFileInfo(state.programFolder).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(viewer.opened[0]).fileName().contains(QRegularExpression("^Result000([1-9][0-9]?|10[0-6])\\.doc$")));
     EXPECT_EQ(countLabel(), "Записей: 1");
-    EXPECT_TRUE(state.exportState.docDone);
-    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_EQ(documentInLabel(), QFileInfo(viewer.opened[0]).fileName());
+    EXPECT_EQ(child<QLabel>("lblCount")->toolTip(), QDir::toNativeSeparators(viewer.opened[0]));
+    EXPECT_TRUE(window->writer().documentDone());
+    EXPECT_FALSE(window->writer().documentOpen());
     EXPECT_TRUE(box.shown().empty());
     EXPECT_EQ(buttonEnabledWhileShown, false);
     EXPECT_EQ(cursorWhileShown, Qt::WaitCursor);
@@ -277,8 +266,103 @@ TEST_F(ExportDocumentTest, shouldSayThereAreNoRecordsAndWriteNothing)
     EXPECT_TRUE(resultFiles().isEmpty());
     EXPECT_TRUE(viewer.opened.isEmpty());
     EXPECT_EQ(countLabel(), "Записей: 0");
-    EXPECT_FALSE(state.exportState.docDone);
+    EXPECT_FALSE(window->writer().documentDone());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+}
+
+TEST_F(ExportDocumentTest, shouldNameTheFileAndItsFolderWhenNoViewerShowsIt)
+{
+    add({"Алиев"});
+    openWindow();
+    viewer.onOpen = [this] { Word::raise(Word::ErrorKind::CannotShowDocument, viewer.opened.last()); };
+    click("cmdBrows");
+
+    const QStringList files = resultFiles();
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_EQ(box.shown().size(), 1u);
+    const QString text = box.shown()[0].text;
+    EXPECT_TRUE(text.startsWith("Документ сохранён, но открыть его не удалось")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Файл: " + files[0])) << text.toStdString();
+    EXPECT_TRUE(text.contains("Папка: " + QDir::toNativeSeparators(QFileInfo(state.programFolder).absoluteFilePath())))
+        << text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(countLabel(), "Записей: 1");
+    EXPECT_EQ(documentInLabel(), files[0]);
+    EXPECT_TRUE(window->writer().documentDone());
+    EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
+
+    // An export that finds nobody keeps naming the last document.
+    box.clear();
+    db.exec("DELETE FROM abitur");
+    click("cmdBrows");
+    EXPECT_EQ(countLabel(), "Записей: 0");
+    EXPECT_EQ(documentInLabel(), files[0]);
+}
+
+// A long order laid out by LibreOffice: no page ends with a faculty, specialty or department
+// heading, because headings (and the blank paragraphs between them and the first line) keep with
+// the next paragraph. Groups of 1 to 11 applicants put the headings at many places on the pages.
+TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOrder)
+{
+    for (int fac = 1; fac <= 3; ++fac)
+        for (int k = 2; k <= 9; ++k)
+            db.exec("INSERT OR IGNORE INTO spec VALUES (" + std::to_string(fac * 10 + k) + ", 'Специальность " +
+                    std::to_string(fac * 10 + k) + "', '0" + std::to_string(30000 + fac * 100 + k) + "', " +
+                    std::to_string(fac) + ")");
+    state.cnBase.execute("BEGIN");
+    int added = 0;
+    for (int group = 0; added < 300; ++group) {
+        const int fac = 1 + group / 18 % 3;
+        const int spec = fac * 10 + 1 + group / 2 % 9; // 11..19, 21..29, 31..39
+        const int size = 1 + (group * 7) % 11;
+        for (int i = 0; i < size && added < 300; ++i, ++added)
+            add({"Абитуриент", fac, spec, 1 + group % 2});
+    }
+    state.cnBase.execute("COMMIT");
+    exportWith();
+    ASSERT_EQ(box.shown().size(), 0u);
+
+    // The headings and the blank paragraphs above the first line of a group keep with the next
+    // paragraph; the applicant lines and the closing block do not.
+    const std::vector<WordTest::ReadParagraph> read = WordTest::readDocument(
+        WordTest::readFile(QDir(state.programFolder).filePath(resultFiles().at(0)).toStdString())).paragraphs;
+    const auto isHeading = [](const QString &text) {
+        return text.startsWith("Специальность: ") || text.endsWith(" отделение") ||
+               QStringList{"Филологический", "Экономический", "Юридический"}.contains(text);
+    };
+    int headings = 0;
+    for (std::size_t i = 0; i + 1 < read.size(); ++i) {
+        const QString text = QString::fromStdU16String(read[i].text);
+        const QString next = QString::fromStdU16String(read[i + 1].text);
+        if (isHeading(text))
+            ++headings;
+        const bool beforeGroupLine = text.isEmpty() && next.startsWith("1. ");
+        const bool inHeadingBlock = isHeading(text) || (text.isEmpty() && isHeading(next));
+        EXPECT_EQ(read[i].keepWithNext, inHeadingBlock || beforeGroupLine) << i << " \"" << text.toStdString() << "\"";
+    }
+    EXPECT_GT(headings, 50);
+
+    const QString doc = QDir(state.programFolder).filePath(resultFiles().at(0));
+    QTemporaryDir out;
+    const QString profile = "-env:UserInstallation=file://" + out.filePath("profile");
+    const WordTest::ProcessResult converted = WordTest::runProcess(
+        "soffice", {"--headless", profile, "--convert-to", "pdf", "--outdir", out.path(), doc});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
+    const QString pdf = out.filePath(QFileInfo(doc).completeBaseName() + ".pdf");
+    const WordTest::ProcessResult text = WordTest::runProcess("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    QStringList pages = text.out.split(QChar('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_GE(pages.size(), 6);
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        QStringList lines = pages[page].split('\n', Qt::SkipEmptyParts);
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+            lines.removeLast();
+        ASSERT_FALSE(lines.isEmpty()) << "page " << page + 1;
+        EXPECT_FALSE(isHeading(lines.last().trimmed()))
+            << "page " << page + 1 << " ends with \"" << lines.last().toStdString() << "\"";
+    }
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -331,8 +415,8 @@ TEST_F(ExportDocumentTest, shouldAskToMoveOldDocumentsWhenEveryNameIsTaken)
         EXPECT_EQ(contents(Export::resultPath(state.programFolder, n)), "earlier document " + QByteArray::number(n));
     EXPECT_EQ(resultFiles().size(), Export::kNameCount);
     EXPECT_TRUE(viewer.opened.isEmpty());
-    EXPECT_FALSE(state.exportState.docDone);
-    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_FALSE(window->writer().documentDone());
+    EXPECT_FALSE(window->writer().documentOpen());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
@@ -348,8 +432,8 @@ TEST_F(ExportDocumentTest, shouldReportASaveThatFailsWhileFinishing)
     EXPECT_TRUE(box.shown()[0].text.endsWith(" Kerlan.Word")) << box.shown()[0].text.toStdString();
     EXPECT_EQ(box.shown()[0].icon, MsgIcon::None);
     EXPECT_TRUE(viewer.opened.isEmpty());
-    EXPECT_FALSE(state.exportState.docDone);
-    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_FALSE(window->writer().documentDone());
+    EXPECT_FALSE(window->writer().documentOpen());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
 }
 
@@ -365,8 +449,8 @@ TEST_F(ExportDocumentTest, shouldReportAFailureInTheMiddleAndLeaveNoDocument)
     EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(resultFiles().isEmpty());
     EXPECT_TRUE(viewer.opened.isEmpty());
-    EXPECT_FALSE(state.exportState.docOpen);
-    EXPECT_FALSE(state.exportState.docDone);
+    EXPECT_FALSE(window->writer().documentOpen());
+    EXPECT_FALSE(window->writer().documentDone());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(countLabel(), "Записей: 3");

@@ -36,7 +36,6 @@ int main(int argc, char **argv)
         state.cnBase.open(TestSupport::connectionTextFor(folder / "data" / "pk_base.mdb", folder / "system.mdw"),
                           TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), -1);
         TestSupport::SilentMessageBox box{App::MsgAnswer::No};
-        state.browseFlag = true;
         Register::MainWindow window(state, box);
         window.loadWindow();
         window.show();

@@ -30,7 +30,6 @@ struct Register {
     explicit Register(int applicants) : db(applicants)
     {
         db.open(state.cnBase);
-        state.browseFlag = true;
         window = std::make_unique<::Register::MainWindow>(state, box);
         window->loadWindow();
         show();
@@ -62,7 +61,7 @@ void BM_LoadWindow(benchmark::State &s)
     Register &r = registerOf(static_cast<int>(s.range(0)));
     TestSupport::RawSqlite raw(r.db.databasePath());
     TestSupport::SideBySide timing;
-    const std::string sql = r.state.sqlAbitur.toStdString();
+    const std::string sql = r.state.session.sqlAbitur.toStdString();
     int rows = 0;
     for (auto _ : s) {
         timing.ours(s, [&] {
@@ -72,7 +71,7 @@ void BM_LoadWindow(benchmark::State &s)
         timing.reference([&] { rows = raw.readAll(sql) + raw.readAll(sql); });
     }
     timing.report(s);
-    if (r.box.shown != 0 || rows != 2 * r.state.rsAbitur.recordCount())
+    if (r.box.shown != 0 || rows != 2 * r.state.session.rsAbitur.recordCount())
         s.SkipWithError("the load showed a message or read other rows");
 }
 
@@ -132,7 +131,7 @@ void BM_ChangeSaved(benchmark::State &s)
     // "Изменить" then "Принять" on a far applicant: both record sets are read afresh.
     Register &r = registerOf(static_cast<int>(s.range(0)));
     r.show();
-    r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.rsAbitur.recordCount() / 2);
+    r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.session.rsAbitur.recordCount() / 2);
     auto *change = r.window->findChild<QPushButton *>("cmdChange");
     auto *ok = r.window->findChild<QPushButton *>("cmdOk");
     for (auto _ : s) {

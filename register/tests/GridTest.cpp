@@ -53,8 +53,8 @@ TEST_F(GridTest, clickingTheSeventhRowMovesTheWholeRegister)
     EXPECT_EQ(list("cboFacultet")->listIndex(), 0);
     EXPECT_EQ(list("cboSpec")->listIndex(), 1);
     EXPECT_EQ(list("cboPlata")->listIndex(), 1);
-    EXPECT_EQ(state.rsAbitur.absolutePosition(), 7);
-    EXPECT_EQ(state.curKodSpec, "12");
+    EXPECT_EQ(state.session.rsAbitur.absolutePosition(), 7);
+    EXPECT_EQ(window->form().kodSpec(), "12");
     EXPECT_TRUE(box.texts().isEmpty());
 }
 
@@ -93,7 +93,7 @@ TEST_F(GridTest, disabledDuringAChangeAndItsRepositioningDoesNotMoveTheRegister)
     button("cmdOk")->click(); // requeries the grid and puts it back on row 3
     EXPECT_TRUE(grid()->isEnabled());
     EXPECT_EQ(hBase()->value(), 3);
-    EXPECT_EQ(state.rsAbitur.absolutePosition(), 3);
+    EXPECT_EQ(state.session.rsAbitur.absolutePosition(), 3);
     EXPECT_EQ(grid()->currentIndex().row(), 2);
     EXPECT_EQ(text("txtOtch")->text(), "Изменено");
     EXPECT_EQ(grid()->model()->index(2, 2).data().toString(), "Изменено");
@@ -123,7 +123,7 @@ TEST_F(GridTest, disabledDuringAnAddAndTheNewApplicantIsItsLastRow)
 TEST_F(GridTest, afterAChangeTookAnApplicantOutOfTheSearchTheGridAndTheRegisterAgree)
 {
     load();
-    state.sqlAbitur = "select * from abitur where family like 'Фамилия1%' order by abitur.kod_id;";
+    state.session.sqlAbitur = "select * from abitur where family like 'Фамилия1%' order by abitur.kod_id;";
     window->openFormKerlan(); // applicants 1 and 10 to 19
     hBase()->setValue(2);
     button("cmdChange")->click();

@@ -39,27 +39,27 @@ TEST_F(LookupListsTest, listsHoldTheirTablesInLoadOrderWithTheFirstChosen)
         EXPECT_EQ(list(l.list)->listIndex(), 0) << l.list;
     }
     EXPECT_EQ(list("cboSpec")->itemText(0), "050301-Русский язык и литература");
-    EXPECT_EQ(state.curKodOtdel, 1);
-    EXPECT_EQ(state.curKodForm, 1);
-    EXPECT_EQ(state.curKodOplat, 1);
-    EXPECT_EQ(state.curKodIdp, 1);
+    EXPECT_EQ(window->form().kodOtdel(), 1);
+    EXPECT_EQ(window->form().kodForm(), 1);
+    EXPECT_EQ(window->form().kodOplat(), 1);
+    EXPECT_EQ(window->form().kodIdp(), 1);
 }
 
 TEST_F(LookupListsTest, pickingAFacultyReplacesTheSpecialtiesAndChoosesTheFirst)
 {
     load();
     pick("cboFacultet", 1);
-    EXPECT_EQ(state.curKodFac, 2);
-    EXPECT_EQ(state.sqlSpec, "select kod_spec, name_spec, shifr_spec from spec where kod_fac=2 order by spec.kod_spec;");
+    EXPECT_EQ(window->form().kodFac(), 2);
+    EXPECT_EQ(window->form().specialtyQuery(), "select kod_spec, name_spec, shifr_spec from spec where kod_fac=2 order by spec.kod_spec;");
     ASSERT_EQ(list("cboSpec")->count(), 2);
-    EXPECT_EQ(state.lstSpec.kod[1], 21);
-    EXPECT_EQ(state.lstSpec.kod[2], 22);
+    EXPECT_EQ(specialties().kod[1], 21);
+    EXPECT_EQ(specialties().kod[2], 22);
     EXPECT_EQ(list("cboSpec")->listIndex(), 0);
-    EXPECT_EQ(state.curKodSpec, "21");
+    EXPECT_EQ(window->form().kodSpec(), "21");
     pick("cboSpec", 1);
-    EXPECT_EQ(state.curKodSpec, "22");
+    EXPECT_EQ(window->form().kodSpec(), "22");
     pick("cboFacultet", 1); // the same faculty again still runs the cascade
-    EXPECT_EQ(state.curKodSpec, "21");
+    EXPECT_EQ(window->form().kodSpec(), "21");
 }
 
 TEST_F(LookupListsTest, aFacultyWithoutSpecialtiesOffersNoneAndANewApplicantGetsNone)
@@ -67,10 +67,10 @@ TEST_F(LookupListsTest, aFacultyWithoutSpecialtiesOffersNoneAndANewApplicantGets
     db.exec("insert into facultet values (4, 'Новый');");
     load();
     pick("cboFacultet", 3);
-    EXPECT_EQ(state.curKodFac, 4);
+    EXPECT_EQ(window->form().kodFac(), 4);
     EXPECT_EQ(list("cboSpec")->count(), 0);
-    EXPECT_EQ(state.lstSpec.count, 0);
-    EXPECT_EQ(state.curKodSpec, "11");
+    EXPECT_EQ(specialties().count, 0);
+    EXPECT_EQ(window->form().kodSpec(), "11");
     EXPECT_TRUE(box.texts().isEmpty());
 
     button("cmdAdd")->click();

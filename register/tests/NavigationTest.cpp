@@ -20,8 +20,8 @@ TEST_F(NavigationTest, loadShowsFirstApplicantWithCounterAndNoMessage)
     EXPECT_EQ(hBase()->value(), 1);
     EXPECT_EQ(list("cboFacultet")->currentText(), "Филологический");
     EXPECT_EQ(list("cboSpec")->count(), 2);
-    EXPECT_EQ(state.curKodFac, 1);
-    EXPECT_EQ(state.curKodSpec, "11");
+    EXPECT_EQ(window->form().kodFac(), 1);
+    EXPECT_EQ(window->form().kodSpec(), "11");
     EXPECT_FALSE(window->findChild<QLabel *>("lblVibor")->isVisibleTo(window.get()));
 }
 
@@ -39,12 +39,12 @@ TEST_F(NavigationTest, scrollToFourthShowsFourthApplicantEverywhere)
     EXPECT_EQ(list("cboForm")->listIndex(), 1);
     EXPECT_EQ(list("cboPlata")->listIndex(), 0);
     EXPECT_EQ(list("cboPrikaz")->listIndex(), 0);
-    EXPECT_EQ(state.curKodFac, 2);
-    EXPECT_EQ(state.curKodSpec, "22");
-    EXPECT_EQ(state.curKodOtdel, 2);
-    EXPECT_EQ(state.curKodForm, 2);
-    EXPECT_EQ(state.rsAbitur.absolutePosition(), 4);
-    EXPECT_EQ(state.rsGrid.absolutePosition(), 4);
+    EXPECT_EQ(window->form().kodFac(), 2);
+    EXPECT_EQ(window->form().kodSpec(), "22");
+    EXPECT_EQ(window->form().kodOtdel(), 2);
+    EXPECT_EQ(window->form().kodForm(), 2);
+    EXPECT_EQ(state.session.rsAbitur.absolutePosition(), 4);
+    EXPECT_EQ(state.session.rsGrid.absolutePosition(), 4);
     EXPECT_EQ(grid()->currentIndex().row(), 3);
     EXPECT_TRUE(box.texts().isEmpty());
 }
@@ -54,10 +54,10 @@ TEST_F(NavigationTest, nullDepartmentShowsNoSelectionAndKeepsCurrentCode)
     db.exec("update abitur set kod_otdel=NULL where kod_id=3;");
     load();
     hBase()->setValue(2); // department 2
-    ASSERT_EQ(state.curKodOtdel, 2);
+    ASSERT_EQ(window->form().kodOtdel(), 2);
     hBase()->setValue(3);
     EXPECT_EQ(list("cboLang")->listIndex(), -1);
-    EXPECT_EQ(state.curKodOtdel, 2);
+    EXPECT_EQ(window->form().kodOtdel(), 2);
     EXPECT_EQ(fields().first(), "Фамилия3");
 }
 
@@ -127,7 +127,7 @@ TEST_F(EmptyRegisterTest, deleteOnEmptyRegisterReportsAndReturnsToBrowsing)
 TEST_F(NavigationTest, aRegisterThatCannotOpenReportsItsMovesAndEndsNothing)
 {
     load();
-    state.sqlAbitur = "select * from nowhere;";
+    state.session.sqlAbitur = "select * from nowhere;";
     window->openFormKerlan(); // both record sets stay closed
     ASSERT_FALSE(box.texts().isEmpty());
     box.clear();
@@ -141,7 +141,7 @@ TEST_F(NavigationTest, openFormKerlanShowsFirstApplicantOfNewQuery)
 {
     load();
     hBase()->setValue(9);
-    state.sqlAbitur = "select * from abitur where kod_fac=3 order by abitur.kod_id;";
+    state.session.sqlAbitur = "select * from abitur where kod_fac=3 order by abitur.kod_id;";
     window->openFormKerlan();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(counter(), "Запись: 1 из 5");

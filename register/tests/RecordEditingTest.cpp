@@ -14,8 +14,8 @@ namespace {
 
 struct RecordEditingTest : RegisterTestBase {
     void click(const char *name) { button(name)->click(); }
-    bool adding() const { return button("cmdUpdate")->isEnabled() && !state.browseFlag; }
-    bool changing() const { return button("cmdOk")->isEnabled() && !state.browseFlag; }
+    bool adding() const { return button("cmdUpdate")->isEnabled() && !window->form().browsing(); }
+    bool changing() const { return button("cmdOk")->isEnabled() && !window->form().browsing(); }
 };
 
 TEST_F(RecordEditingTest, buttonsFollowTheEditingStates)
@@ -48,7 +48,7 @@ TEST_F(RecordEditingTest, buttonsFollowTheEditingStates)
         EXPECT_EQ(hBase()->isEnabled(), e.scroll) << step;
         EXPECT_EQ(grid()->isEnabled(), e.grid) << step;
         EXPECT_TRUE(button(e.defaultButton)->isDefault()) << step;
-        EXPECT_EQ(state.browseFlag, e.browse) << step;
+        EXPECT_EQ(window->form().browsing(), e.browse) << step;
         EXPECT_TRUE(button("cmdPrint")->isEnabled()) << step;
     }
 }
@@ -127,7 +127,7 @@ TEST_F(RecordEditingTest, answeringNoLeavesTheApplicantAndThePosition)
     EXPECT_EQ(storedCount(), 25);
     EXPECT_EQ(counter(), "Запись: 5 из 25");
     EXPECT_EQ(fields().first(), "Фамилия5");
-    EXPECT_TRUE(state.browseFlag);
+    EXPECT_TRUE(window->form().browsing());
 }
 
 struct DeleteTest : RecordEditingTest {
@@ -147,7 +147,7 @@ TEST_F(DeleteTest, deletingTheLastOfTenShowsTheNinth)
     EXPECT_EQ(hBase()->maximum(), 9);
     EXPECT_EQ(grid()->model()->rowCount(), 9);
     EXPECT_EQ(grid()->currentIndex().row(), 8);
-    EXPECT_TRUE(state.browseFlag);
+    EXPECT_TRUE(window->form().browsing());
 }
 
 TEST_F(DeleteTest, deletingInTheMiddleShowsTheFollower)
@@ -245,7 +245,7 @@ TEST_F(RecordEditingTest, aRefusedWriteIsReportedAndNothingTypedIsLost)
     EXPECT_TRUE(box.shown()[0].text.contains("refused"));
     EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(adding());
-    EXPECT_FALSE(state.rsAbitur.editing());
+    EXPECT_FALSE(state.session.rsAbitur.editing());
     EXPECT_EQ(fields(), (QStringList{"Иванов", "-", ".", "200"}));
     EXPECT_EQ(storedCount(), 25);
 
@@ -267,7 +267,7 @@ TEST_F(RecordEditingTest, aRefusedChangeIsReportedAndTheChangeStaysOpen)
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_TRUE(box.shown()[0].text.startsWith("Абитуриент не сохранен: "));
     EXPECT_TRUE(changing());
-    EXPECT_FALSE(state.rsAbitur.editing());
+    EXPECT_FALSE(state.session.rsAbitur.editing());
     EXPECT_EQ(text("txtFamily")->text(), "Новая");
     // Moving on stores nothing left over from the refused change.
     hBase()->setValue(3);
@@ -298,7 +298,7 @@ TEST_F(RecordEditingTest, aListWithoutChoiceKeepsTheStoredCodeOnAChange)
     load();
     hBase()->setValue(2);
     ASSERT_EQ(list("cboSpec")->listIndex(), -1);
-    ASSERT_EQ(state.curKodSpec, "11"); // left over from the first applicant
+    ASSERT_EQ(window->form().kodSpec(), "11"); // left over from the first applicant
     click("cmdChange");
     text("txtName")->setText("Иное");
     click("cmdOk");
@@ -324,7 +324,7 @@ struct OutsideTheSearchTest : RecordEditingTest {
     void openSearch()
     {
         load();
-        state.sqlAbitur = "select * from abitur where family like 'Фамилия1%' order by abitur.kod_id;";
+        state.session.sqlAbitur = "select * from abitur where family like 'Фамилия1%' order by abitur.kod_id;";
         window->openFormKerlan();
         ASSERT_EQ(counter(), "Запись: 1 из 11");
     }
@@ -343,7 +343,7 @@ TEST_F(OutsideTheSearchTest, anApplicantOutsideTheSearchIsStoredAndTheWindowRetu
     addOutsideTheSearch();
     EXPECT_EQ(stored(26, "family"), Store::Value("Петров"));
     EXPECT_EQ(box.shown().size(), 1u); // the grid has no row for it: reported through MyError
-    EXPECT_TRUE(state.browseFlag);
+    EXPECT_TRUE(window->form().browsing());
     EXPECT_EQ(window->editControls(), Register::EditControls{});
     EXPECT_EQ(counter(), "Запись: 12 из 12");
 }
@@ -455,7 +455,7 @@ TEST_F(RecordEditingTest, aReopenDuringAnAddAbandonsItAndBrowsesTheNewSet)
     EXPECT_FALSE(button("cmdUpdate")->isEnabled());
     EXPECT_TRUE(hBase()->isEnabled());
     EXPECT_TRUE(window->findChild<QTableView *>("dbBase")->isEnabled());
-    EXPECT_TRUE(state.browseFlag);
+    EXPECT_TRUE(window->form().browsing());
     QTest::keyClick(window.get(), Qt::Key_Return);
     EXPECT_TRUE(adding()); // Enter presses "Добавить" again
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();

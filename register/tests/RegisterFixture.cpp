@@ -12,7 +12,6 @@ RegisterFixture::~RegisterFixture() = default;
 void RegisterFixture::load()
 {
     db.open(state.cnBase);
-    state.browseFlag = true;
     window = std::make_unique<Register::MainWindow>(state, box, children);
     window->loadWindow();
     window->show();

@@ -39,6 +39,11 @@ public:
     // The value of a column of the applicant with key kodId, read afresh from the store.
     Store::Value stored(int kodId, const std::string &column) const;
     int storedCount() const;
+    // The register's own specialty list (of the faculty it shows).
+    const App::LookupList &specialties() const
+    {
+        return window->form().entries(Register::RegisterForm::Choice::Specialty);
+    }
 
     TestSupport::TestDatabase db;
     App::ProgramState state;

@@ -38,7 +38,7 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(TestSupport::topLevelVisible("frmSplash"));
     EXPECT_FALSE(windowVisibleWithSplash);
-    EXPECT_TRUE(state.browseFlag);
+    EXPECT_TRUE(window.form().browsing());
     EXPECT_EQ(window.findChild<QLineEdit *>("txtFamily")->text(), "Фамилия1");
     EXPECT_EQ(window.findChild<QLabel *>("lblInfo")->text(), "Запись: 1 из 25");
 }

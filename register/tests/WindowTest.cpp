@@ -187,12 +187,12 @@ TEST_F(WindowTest, reloadRunsTheFullLoadWithInitialButtonsAndDoesNotEnd)
     load();
     button("cmdAdd")->click();
     ASSERT_TRUE(button("cmdUpdate")->isEnabled());
-    state.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
-    state.viborFlag = true;
+    state.session.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
+    state.session.viborFlag = true;
     window->reloadWindow();
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(state.browseFlag);
+    EXPECT_TRUE(window->form().browsing());
     EXPECT_EQ(window->editControls(), Register::EditControls{});
     EXPECT_TRUE(button("cmdAdd")->isEnabled());
     EXPECT_FALSE(button("cmdUpdate")->isEnabled());
@@ -202,7 +202,7 @@ TEST_F(WindowTest, reloadRunsTheFullLoadWithInitialButtonsAndDoesNotEnd)
     EXPECT_TRUE(window->findChild<QLabel *>("lblVibor")->isVisible());
 
     // A later reopen (a search) leaves the label as it was.
-    state.sqlAbitur = App::kDefaultSqlAbitur;
+    state.session.sqlAbitur = App::kDefaultSqlAbitur;
     window->openFormKerlan();
     EXPECT_TRUE(window->findChild<QLabel *>("lblVibor")->isVisible());
     EXPECT_EQ(counter(), "Запись: 1 из 25");
@@ -227,37 +227,40 @@ TEST_F(WindowTest, searchFrameIsHandedToItsBuilder)
 
 TEST_F(WindowTest, afterTheSelectionWindowASpecialtyComesFromTheShownFaculty)
 {
-    // The selection window loads the shared specialty list for a faculty of its own.
+    // The selection window loads the specialties of a faculty of its own into its own list.
     children.openSelection = [&](Register::RegisterHost &, QWidget *) {
-        Shared::SprSpec(state, Shared::specQuery(3));
-        state.sqlSpec = Shared::specQuery(3);
+        App::LookupList selectionSpecialties;
+        ASSERT_TRUE(Shared::loadSpecialties(state.cnBase, 3, selectionSpecialties));
     };
     load();
     ASSERT_EQ(list("cboFacultet")->listIndex(), 0); // faculty 1: specialties 11 and 12
     action("mnuVibor")->trigger();
-    EXPECT_EQ(state.lstSpec.count, 2);
-    EXPECT_EQ(state.sqlSpec, Shared::specQuery(1));
+    const App::LookupList &specialties = this->specialties();
+    EXPECT_EQ(specialties.count, 2);
+    EXPECT_EQ(specialties.kod[1], 11);
+    EXPECT_EQ(window->form().specialtyQuery(), Shared::specQuery(1));
     EXPECT_EQ(list("cboSpec")->count(), 2);
 
     // The user picks the second specialty shown: it is 12, not a specialty of faculty 3.
     list("cboSpec")->setCurrentIndex(1);
     emit list("cboSpec")->activated(1);
-    EXPECT_EQ(state.curKodSpec, "12");
+    EXPECT_EQ(window->form().kodSpec(), "12");
 }
 
 TEST_F(WindowTest, aSelectionThatReloadsTheWindowKeepsWhatTheLoadSet)
 {
     children.openSelection = [&](Register::RegisterHost &host, QWidget *) {
-        state.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
-        state.viborFlag = true;
+        state.session.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
+        state.session.viborFlag = true;
         host.reloadWindow();
     };
     load();
     action("mnuVibor")->trigger();
     EXPECT_EQ(list("cboFacultet")->listIndex(), 1);
-    EXPECT_EQ(state.sqlSpec, Shared::specQuery(2));
-    EXPECT_EQ(list("cboSpec")->itemText(0), state.lstSpec.shifr[1] + "-" + state.lstSpec.naim[1]);
-    EXPECT_EQ(state.lstSpec.kod[1], 21);
+    EXPECT_EQ(window->form().specialtyQuery(), Shared::specQuery(2));
+    const App::LookupList &specialties = this->specialties();
+    EXPECT_EQ(list("cboSpec")->itemText(0), specialties.shifr[1] + "-" + specialties.naim[1]);
+    EXPECT_EQ(specialties.kod[1], 21);
     EXPECT_EQ(programEnds, 0);
 }
 

@@ -44,7 +44,7 @@ struct Fixture {
     {
         db.open(state.cnBase);
         // The register's rows, in which the exact search counts positions.
-        state.rsAbitur.open(state.sqlAbitur.toStdString(), state.cnBase, Store::Option::OpenDynamic,
+        state.session.rsAbitur.open(state.session.sqlAbitur.toStdString(), state.cnBase, Store::Option::OpenDynamic,
                             Store::Option::LockOptimistic, Store::Option::CmdText);
     }
     TestSupport::TestDatabase db;
@@ -107,21 +107,21 @@ void BM_PrefixSearchInRegister(benchmark::State &s)
     const std::string sql = Search::prefixSearchQuery(prefix).toStdString();
     int ours = 0, ref = 0;
     for (auto _ : s) {
-        f.state.sqlAbitur = App::kDefaultSqlAbitur;
+        f.state.session.sqlAbitur = App::kDefaultSqlAbitur;
         window.openFormKerlan();
         QCoreApplication::processEvents();
         timing.ours(s, [&] {
             find->click();
             QCoreApplication::processEvents();
         });
-        ours = f.state.rsAbitur.recordCount();
+        ours = f.state.session.rsAbitur.recordCount();
         timing.reference([&] { ref = raw.readAll(sql); });
     }
     timing.report(s);
     s.counters["rows"] = ours;
     if (f.box.shown != 0 || ours != ref || !window.isVisible())
         s.SkipWithError("the search showed a message or found other rows than SQLite");
-    f.state.sqlAbitur = App::kDefaultSqlAbitur;
+    f.state.session.sqlAbitur = App::kDefaultSqlAbitur;
 }
 
 BENCHMARK(BM_FindKodId)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);

@@ -71,9 +71,9 @@ struct RegisterWindowTest : ::testing::Test {
     std::vector<int> registerKeys() const
     {
         std::vector<int> keys;
-        const int column = state.rsAbitur.fieldIndex("kod_id");
-        for (int row = 0; row < state.rsAbitur.recordCount(); ++row)
-            keys.push_back(state.rsAbitur.cell(row, column).toInt32());
+        const int column = state.session.rsAbitur.fieldIndex("kod_id");
+        for (int row = 0; row < state.session.rsAbitur.recordCount(); ++row)
+            keys.push_back(state.session.rsAbitur.cell(row, column).toInt32());
         return keys;
     }
 

@@ -45,7 +45,7 @@ TEST_F(SearchFrameTest, emptyFieldShowsTheHintInBothModesAndChangesNothing)
         EXPECT_EQ(shown.title, "Kerlan");
         EXPECT_EQ(shown.icon, App::MsgIcon::Information);
         EXPECT_EQ(shown.buttons, App::MsgButtons::Ok);
-        EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur) << prefix;
+        EXPECT_EQ(state.session.sqlAbitur, App::kDefaultSqlAbitur) << prefix;
         EXPECT_EQ(position(), 3) << prefix;
     }
 }
@@ -72,14 +72,14 @@ const PrefixCase kPrefixCases[] = {
 TEST_F(SearchFrameTest, prefixSearchNarrowsTheRegisterToTheMatchingSurnames)
 {
     for (const PrefixCase &c : kPrefixCases) {
-        state.viborFlag = true;
+        state.session.viborFlag = true;
         const QString typed = QString::fromUtf8(c.typed);
         find(typed, true);
-        EXPECT_EQ(state.sqlAbitur, Search::prefixSearchQuery(typed)) << c.name;
+        EXPECT_EQ(state.session.sqlAbitur, Search::prefixSearchQuery(typed)) << c.name;
         EXPECT_EQ(registerKeys(), c.keys) << c.name;
         EXPECT_EQ(shownFamily(), QString::fromUtf8(c.first)) << c.name;
         EXPECT_EQ(counter(), QStringLiteral("Запись: 1 из %1").arg(c.keys.size())) << c.name;
-        EXPECT_TRUE(state.viborFlag) << c.name;
+        EXPECT_TRUE(state.session.viborFlag) << c.name;
         EXPECT_FALSE(selectionLabelShown()) << c.name;
         EXPECT_TRUE(window->isVisible()) << c.name;
     }
@@ -127,8 +127,8 @@ TEST_F(SearchFrameTest, exactSearchMovesToTheNamesakeAndKeepsTheSet)
         find(QString::fromUtf8(c.typed), false);
         EXPECT_EQ(position(), c.position) << c.name;
         EXPECT_EQ(counter(), QStringLiteral("Запись: %1 из 10").arg(c.position)) << c.name;
-        EXPECT_EQ(state.rsAbitur.absolutePosition(), c.position) << c.name;
-        EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur) << c.name;
+        EXPECT_EQ(state.session.rsAbitur.absolutePosition(), c.position) << c.name;
+        EXPECT_EQ(state.session.sqlAbitur, App::kDefaultSqlAbitur) << c.name;
     }
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
@@ -142,7 +142,7 @@ TEST_F(SearchFrameTest, exactSearchGoesToTheFirstNamesakeOfTheCurrentSet)
     EXPECT_EQ(shownFamily(), "иванова");
 
     // A set without the lowest-keyed namesake (key 1, faculty 1) still finds the one it holds.
-    state.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
+    state.session.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
     window->openFormKerlan();
     ASSERT_EQ(registerKeys(), (std::vector<int>{2, 3, 6, 7}));
     find("иванов", false);
@@ -201,7 +201,7 @@ TEST_F(SearchFrameTest, exactSearchDuringAnAddKeepsTheApplicantBeingTyped)
 TEST_F(SearchFrameTest, exactSearchOnAnUnreadableSetIsReportedAndMovesNothing)
 {
     moveTo(4);
-    state.rsAbitur.close();
+    state.session.rsAbitur.close();
     find("Иванов", false);
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_EQ(box.shown()[0].title, "Kerlan");
@@ -218,11 +218,11 @@ TEST_F(SearchFrameTest, resetGivesTheWholeRegisterAndKeepsFieldBoxAndSelectionLa
     EXPECT_EQ(registerKeys(), (std::vector<int>{2}));
     EXPECT_TRUE(selectionLabelShown());
     reset();
-    EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur);
+    EXPECT_EQ(state.session.sqlAbitur, App::kDefaultSqlAbitur);
     EXPECT_EQ(registerKeys().size(), 10u);
     EXPECT_EQ(counter(), "Запись: 1 из 10");
     EXPECT_TRUE(selectionLabelShown());
-    EXPECT_TRUE(state.viborFlag);
+    EXPECT_TRUE(state.session.viborFlag);
     EXPECT_EQ(child<QLineEdit>("txtFamilyF")->text(), "Пет");
     EXPECT_TRUE(child<QCheckBox>("chkFind")->isChecked());
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();

@@ -15,7 +15,7 @@ TEST_F(SelectionInRegisterTest, okReloadsTheRegisterOnTheSelectionAndShowsTheLab
     child<QLineEdit>("txtFamilyF")->setText("Ким");
     child<QCheckBox>("chkFind")->setChecked(true);
     selectFacultyOnly(2);
-    EXPECT_EQ(state.sqlAbitur, "select * from abitur where kod_fac=3 order by abitur.kod_id;");
+    EXPECT_EQ(state.session.sqlAbitur, "select * from abitur where kod_fac=3 order by abitur.kod_id;");
     EXPECT_EQ(registerKeys(), (std::vector<int>{5, 10}));
     EXPECT_EQ(counter(), "Запись: 1 из 2");
     EXPECT_EQ(shownFamily(), "О'Нил");
@@ -33,7 +33,7 @@ TEST_F(SelectionInRegisterTest, okReloadsTheRegisterOnTheSelectionAndShowsTheLab
         vibor.findChild<QCheckBox *>("chkFull")->click();
         vibor.findChild<QPushButton *>("cmdOk")->click();
     });
-    EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur);
+    EXPECT_EQ(state.session.sqlAbitur, App::kDefaultSqlAbitur);
     EXPECT_EQ(registerKeys().size(), 10u);
     EXPECT_FALSE(selectionLabelShown());
     EXPECT_TRUE(window->isVisible());
@@ -57,8 +57,8 @@ TEST_F(SelectionInRegisterTest, cancelAndEscapeLeaveQueryLabelAndPositionAsTheyW
             vibor.findChild<QCheckBox *>("chkFac")->click();
             way.leave(vibor);
         });
-        EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur) << way.name;
-        EXPECT_FALSE(state.viborFlag) << way.name;
+        EXPECT_EQ(state.session.sqlAbitur, App::kDefaultSqlAbitur) << way.name;
+        EXPECT_FALSE(state.session.viborFlag) << way.name;
         EXPECT_FALSE(selectionLabelShown()) << way.name;
         EXPECT_EQ(position(), 4) << way.name << ": a reload would have gone back to the first applicant";
         EXPECT_EQ(counter(), "Запись: 4 из 10") << way.name;
@@ -78,7 +78,7 @@ TEST_F(SelectionInRegisterTest, afterCancelASpecialtyPickedInTheRegisterIsOfTheR
         vibor.findChild<QPushButton *>("cmdCancel")->click();
     });
     pick(*window, "cboSpec", 1);
-    EXPECT_EQ(state.curKodSpec, "12");
+    EXPECT_EQ(window->form().kodSpec(), "12");
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 

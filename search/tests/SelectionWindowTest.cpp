@@ -69,8 +69,8 @@ struct SelectionWindowTest : ::testing::Test {
         Shared::SprFormObuch(state);
         Shared::SprOplata(state);
         Shared::SprPrikaz(state);
-        state.sqlAbitur = "select * from abitur where kod_id=1;";
-        state.viborFlag = true;
+        state.session.sqlAbitur = "select * from abitur where kod_id=1;";
+        state.session.viborFlag = true;
     }
 
     template <typename T = ChoiceList>
@@ -142,8 +142,8 @@ TEST_F(SelectionWindowTest, opensWithItsStartStatesAndTheFirstEntryOfEveryList)
     EXPECT_EQ(w.form().condition(Criterion::Form), " and kod_form=1");
     EXPECT_EQ(w.form().condition(Criterion::Plata), " and kod_oplat=1");
     EXPECT_EQ(w.form().condition(Criterion::Prikaz), " and kod_idp=1");
-    EXPECT_EQ(state.sqlSpec, Shared::specQuery(1));
-    EXPECT_EQ(state.lstSpec.count, 2);
+    EXPECT_EQ(w.specialties().count, 2);
+    EXPECT_EQ(w.specialties().kod[1], 11);
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
@@ -158,10 +158,10 @@ TEST_F(SelectionWindowTest, workedExamplesThroughTheControls)
                 child<QCheckBox>(w, name)->click();
         if (c.chkFac)
             child<QCheckBox>(w, "chkFac")->click();
-        state.viborFlag = false;
+        state.session.viborFlag = false;
         child<QPushButton>(w, "cmdOk")->click();
-        EXPECT_EQ(state.sqlAbitur, QString::fromLatin1(c.query)) << c.name;
-        EXPECT_TRUE(state.viborFlag) << c.name;
+        EXPECT_EQ(state.session.sqlAbitur, QString::fromLatin1(c.query)) << c.name;
+        EXPECT_TRUE(state.session.viborFlag) << c.name;
         EXPECT_EQ(w.result(), QDialog::Accepted) << c.name;
     }
 }
@@ -170,8 +170,8 @@ TEST_F(SelectionWindowTest, okAtOnceSelectsTheFirstFormPaymentAndOrder)
 {
     SelectionWindow w(state, box);
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.sqlAbitur, "select * from abitur where  kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
-    EXPECT_TRUE(state.viborFlag);
+    EXPECT_EQ(state.session.sqlAbitur, "select * from abitur where  kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
+    EXPECT_TRUE(state.session.viborFlag);
 }
 
 TEST_F(SelectionWindowTest, clearedBoxDisablesItsListAndFacultyStillSetsTheSpecialty)
@@ -183,19 +183,20 @@ TEST_F(SelectionWindowTest, clearedBoxDisablesItsListAndFacultyStillSetsTheSpeci
     EXPECT_FALSE(cboSpec->isEnabled());
     EXPECT_TRUE(w.form().condition(Criterion::Spec).isEmpty());
 
+    const QString registerQuery = state.session.sqlAbitur;
     pick(child(w, "cboFacultet"), 1);
     EXPECT_EQ(entries(cboSpec),
               (QStringList{"080100-Экономика", "080105-Финансы и кредит", "080109-Бухгалтерский учёт"}));
-    EXPECT_EQ(state.sqlSpec, Shared::specQuery(2));
+    EXPECT_EQ(w.specialties().count, 3);
     EXPECT_EQ(w.form().viborKodFac(), 2);
-    EXPECT_EQ(state.curKodFac, 0) << "the register's own faculty code is not touched";
+    EXPECT_EQ(state.session.sqlAbitur, registerQuery) << "the register's query is not touched";
     EXPECT_EQ(w.form().condition(Criterion::Spec), " and kod_spec=5");
 
     chkB->click();
     EXPECT_TRUE(cboSpec->isEnabled());
     child<QCheckBox>(w, "chkFac")->click();
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.sqlAbitur, "select * from abitur where kod_fac=2 and kod_spec=5 and kod_form=1 and kod_oplat=1 "
+    EXPECT_EQ(state.session.sqlAbitur, "select * from abitur where kod_fac=2 and kod_spec=5 and kod_form=1 and kod_oplat=1 "
                                "and kod_idp=1 order by abitur.kod_id;");
 }
 
@@ -206,7 +207,7 @@ TEST_F(SelectionWindowTest, facultyWithoutSpecialtiesOffersAndFiltersByNoOtherFa
     pick(child(w, "cboFacultet"), 3);
     EXPECT_EQ(child(w, "cboSpec")->count(), 0);
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.sqlAbitur,
+    EXPECT_EQ(state.session.sqlAbitur,
               "select * from abitur where kod_fac=4 and kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
@@ -218,8 +219,8 @@ TEST_F(SelectionWindowTest, wholeBaseWinsOverEveryOtherBox)
     child<QCheckBox>(w, "chkFac")->click();
     child<QCheckBox>(w, "chkFull")->click();
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.sqlAbitur, App::kDefaultSqlAbitur);
-    EXPECT_FALSE(state.viborFlag);
+    EXPECT_EQ(state.session.sqlAbitur, App::kDefaultSqlAbitur);
+    EXPECT_FALSE(state.session.viborFlag);
 }
 
 TEST_F(SelectionWindowTest, cancelEscapeAndCloseChangeNothing)
@@ -240,14 +241,14 @@ TEST_F(SelectionWindowTest, cancelEscapeAndCloseChangeNothing)
         way.leave(w);
         EXPECT_EQ(w.result(), QDialog::Rejected) << way.name;
         EXPECT_FALSE(w.isVisible()) << way.name;
-        EXPECT_EQ(state.sqlAbitur, "select * from abitur where kod_id=1;") << way.name;
-        EXPECT_TRUE(state.viborFlag) << way.name;
+        EXPECT_EQ(state.session.sqlAbitur, "select * from abitur where kod_id=1;") << way.name;
+        EXPECT_TRUE(state.session.viborFlag) << way.name;
     }
 }
 
 TEST_F(SelectionWindowTest, enterPressesOnlyTheFocusedButton)
 {
-    const QString before = state.sqlAbitur;
+    const QString before = state.session.sqlAbitur;
     const struct {
         const char *focus;
         bool closes;
@@ -266,21 +267,21 @@ TEST_F(SelectionWindowTest, enterPressesOnlyTheFocusedButton)
             QTest::keyClick(focused, key);
         EXPECT_EQ(!w.isVisible(), c.closes) << c.focus;
         EXPECT_EQ(w.result(), c.result) << c.focus;
-        EXPECT_EQ(state.sqlAbitur != before, c.result == QDialog::Accepted) << c.focus;
-        state.sqlAbitur = before;
+        EXPECT_EQ(state.session.sqlAbitur != before, c.result == QDialog::Accepted) << c.focus;
+        state.session.sqlAbitur = before;
     }
 }
 
 TEST_F(SelectionWindowTest, emptyLookupListIsReportedAndTheOtherListsStillFill)
 {
-    state.lstPrikaz = App::LookupList();
+    state.lookups.lstPrikaz = App::LookupList();
     SelectionWindow w(state, box);
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_EQ(box.shown()[0].title, "Kerlan");
     EXPECT_EQ(child(w, "cboPrikaz")->count(), 0);
     EXPECT_EQ(child(w, "cboPlata")->currentIndex(), 0);
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.sqlAbitur, "select * from abitur where  kod_form=1 and kod_oplat=1 order by abitur.kod_id;");
+    EXPECT_EQ(state.session.sqlAbitur, "select * from abitur where  kod_form=1 and kod_oplat=1 order by abitur.kod_id;");
 }
 
 // The modal run: OK reloads the register window once the selection window has closed; leaving it

@@ -185,9 +185,11 @@ TEST(ConnectionTest, opensFilesInAFolderWithACyrillicNameOrASemicolon)
 
 } // namespace
 
-// SQLite's own messages are English; what reaches the user is Russian and keeps only the names and
-// the query text SQLite quotes.
-TEST(ConnectionTest, failingStatementsAreDescribedInRussian)
+// The databases' own messages are English; what reaches the user is Russian and keeps only the
+// names and the query text the database quotes. The same table of cases holds on both backends.
+struct StatementMessages : ::testing::TestWithParam<TestSupport::Backend> {};
+
+TEST_P(StatementMessages, failingStatementsAreDescribedInRussian)
 {
     struct Case {
         const char *name;
@@ -204,12 +206,13 @@ TEST(ConnectionTest, failingStatementsAreDescribedInRussian)
         {"duplicateKey", "INSERT INTO facultet VALUES (1, 'Второй')", "уже есть в другой записи", "facultet.kod_fac"},
         {"readOnly", "INSERT INTO facultet VALUES (9, 'Девятый')", "только для чтения", ""},
     };
-    TestDatabase db;
+    TestDatabase db(25, true, GetParam());
     for (const Case &c : cases) {
         Connection cn;
         db.open(cn);
         if (std::string(c.name) == "readOnly")
-            cn.execute("PRAGMA query_only = 1");
+            cn.execute(GetParam() == TestSupport::Backend::Server ? "SET default_transaction_read_only = on"
+                                                                   : "PRAGMA query_only = 1");
         try {
             cn.execute(c.sql);
             ADD_FAILURE() << c.name << ": the statement ran";
@@ -231,6 +234,10 @@ TEST(ConnectionTest, failingStatementsAreDescribedInRussian)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, StatementMessages,
+                         ::testing::Values(TestSupport::Backend::File, TestSupport::Backend::Server),
+                         [](const auto &info) { return std::string(TestSupport::backendName(info.param)); });
 
 namespace {
 

@@ -23,8 +23,9 @@ std::int32_t errorOf(const std::function<void()> &f)
     return 0;
 }
 
-struct RecordsetTest : ::testing::Test {
-    TestDatabase db{25};
+// Every case runs on both backends: a database file and a database on the test server.
+struct RecordsetTest : ::testing::TestWithParam<TestSupport::Backend> {
+    TestDatabase db{25, true, GetParam()};
     Connection cn;
     Recordset rs;
     void SetUp() override
@@ -40,7 +41,7 @@ struct RecordsetTest : ::testing::Test {
     }
 };
 
-TEST_F(RecordsetTest, opensOnFirstRowInQueryOrderAndMovesByPosition)
+TEST_P(RecordsetTest, opensOnFirstRowInQueryOrderAndMovesByPosition)
 {
     EXPECT_EQ(rs.recordCount(), 25);
     EXPECT_EQ(rs.absolutePosition(), 1);
@@ -70,7 +71,7 @@ TEST_F(RecordsetTest, opensOnFirstRowInQueryOrderAndMovesByPosition)
     EXPECT_EQ(errorOf([&] { rs.setAbsolutePosition(0); }), ErrorNumber::InvalidArgument);
 }
 
-TEST_F(RecordsetTest, readLoopRunsUntilEof)
+TEST_P(RecordsetTest, readLoopRunsUntilEof)
 {
     int n = 0;
     rs.moveFirst();
@@ -81,7 +82,7 @@ TEST_F(RecordsetTest, readLoopRunsUntilEof)
     EXPECT_EQ(n, 25);
 }
 
-TEST_F(RecordsetTest, errorNumbersInTheirSituations)
+TEST_P(RecordsetTest, errorNumbersInTheirSituations)
 {
     Recordset empty;
     empty.open("select * from abitur where kod_id < 0", cn, 2, 3, 1);
@@ -119,7 +120,7 @@ TEST_F(RecordsetTest, errorNumbersInTheirSituations)
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorOf(c.op), c.number) << c.name;
-    EXPECT_EQ(countRows("1"), 25);
+    EXPECT_EQ(countRows("true"), 25);
 
     EXPECT_EQ(empty.recordCount(), 0);
     EXPECT_TRUE(empty.eof());
@@ -127,7 +128,7 @@ TEST_F(RecordsetTest, errorNumbersInTheirSituations)
     EXPECT_EQ(empty.absolutePosition(), -1);
 }
 
-TEST_F(RecordsetTest, operationsFailWith3709AfterTheConnectionCloses)
+TEST_P(RecordsetTest, operationsFailWith3709AfterTheConnectionCloses)
 {
     cn.close();
     EXPECT_EQ(errorOf([&] { rs.requery(-1); }), ErrorNumber::ConnectionClosed);
@@ -135,7 +136,7 @@ TEST_F(RecordsetTest, operationsFailWith3709AfterTheConnectionCloses)
     EXPECT_EQ(errorOf([&] { rs.update(); }), ErrorNumber::ConnectionClosed);
 }
 
-TEST_F(RecordsetTest, nullReadAsTextOrNumberGives94)
+TEST_P(RecordsetTest, nullReadAsTextOrNumberGives94)
 {
     db.exec("update abitur set family = NULL, kol_bal = NULL where kod_id = 1");
     rs.requery(-1);
@@ -144,7 +145,7 @@ TEST_F(RecordsetTest, nullReadAsTextOrNumberGives94)
     EXPECT_EQ(errorOf([&] { rs.field("kol_bal").toInt16(); }), ErrorNumber::InvalidUseOfNull);
 }
 
-TEST_F(RecordsetTest, addNewStoresRowWithStoreAssignedKeyAtTheEnd)
+TEST_P(RecordsetTest, addNewStoresRowWithStoreAssignedKeyAtTheEnd)
 {
     const int lastKey = [&] { rs.moveLast(); return rs.field("kod_id").toInt32(); }();
     rs.addNew();
@@ -171,20 +172,20 @@ TEST_F(RecordsetTest, addNewStoresRowWithStoreAssignedKeyAtTheEnd)
     EXPECT_GT(rs.field("kod_id").toInt32(), newKey);
 }
 
-TEST_F(RecordsetTest, deleteRemovesOnlyTheCurrentRow)
+TEST_P(RecordsetTest, deleteRemovesOnlyTheCurrentRow)
 {
     rs.setAbsolutePosition(10);
     const int key = rs.field("kod_id").toInt32();
     rs.deleteCurrent(1);
     EXPECT_EQ(rs.recordCount(), 24);
     EXPECT_EQ(countRows("kod_id = " + std::to_string(key)), 0);
-    EXPECT_EQ(countRows("1"), 24);
+    EXPECT_EQ(countRows("true"), 24);
     rs.requery(-1);
     EXPECT_EQ(rs.recordCount(), 24);
     EXPECT_EQ(rs.absolutePosition(), 1);
 }
 
-TEST_F(RecordsetTest, requerySeesRowsWrittenElsewhere)
+TEST_P(RecordsetTest, requerySeesRowsWrittenElsewhere)
 {
     Connection other;
     db.open(other);
@@ -194,7 +195,7 @@ TEST_F(RecordsetTest, requerySeesRowsWrittenElsewhere)
     EXPECT_EQ(rs.recordCount(), 27);
 }
 
-TEST_F(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
+TEST_P(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
 {
     rs.addNew();
     rs.setField("family", "Новый");
@@ -215,7 +216,7 @@ TEST_F(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
     EXPECT_EQ(countRows("family = 'Изменённая'"), 0);
 }
 
-TEST_F(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
+TEST_P(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
 {
     Recordset second;
     second.open(kRegister, cn, 2, 3, 1);
@@ -235,6 +236,9 @@ TEST_F(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
     second.setField("kol_bal", 7);
     second.update();
     EXPECT_EQ(countRows("family = 'Первый' and kol_bal = 7"), 1);
+    // A delete, though, compares the whole row: it would throw the other change away unseen.
+    EXPECT_EQ(errorOf([&] { rs.deleteCurrent(1); }), ErrorNumber::RowChanged);
+    EXPECT_EQ(countRows("kol_bal = 7"), 1);
 
     rs.setAbsolutePosition(4);
     second.setAbsolutePosition(4);
@@ -243,10 +247,10 @@ TEST_F(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
     EXPECT_EQ(errorOf([&] { second.update(); }), ErrorNumber::RowChanged);
     second.cancelUpdate();
     EXPECT_EQ(errorOf([&] { second.deleteCurrent(1); }), ErrorNumber::RowChanged);
-    EXPECT_EQ(countRows("1"), 24);
+    EXPECT_EQ(countRows("true"), 24);
 }
 
-TEST_F(RecordsetTest, writtenValuesAreConvertedToTheColumnType)
+TEST_P(RecordsetTest, writtenValuesAreConvertedToTheColumnType)
 {
     struct Case {
         const char *name;
@@ -274,7 +278,7 @@ TEST_F(RecordsetTest, writtenValuesAreConvertedToTheColumnType)
     EXPECT_EQ(rs.field("family").toText(), "42");
 }
 
-TEST_F(RecordsetTest, textLongerThanItsColumnIsRefused)
+TEST_P(RecordsetTest, textLongerThanItsColumnIsRefused)
 {
     Recordset texts;
     cn.execute("insert into prikaz (kod_oplat, kod_form, txt_act) values (1, 1, '-')");
@@ -289,7 +293,7 @@ TEST_F(RecordsetTest, textLongerThanItsColumnIsRefused)
     EXPECT_EQ(texts.field("txt_act").toText(), act);
 }
 
-TEST_F(RecordsetTest, keylessRowsAreWrittenOneAtATime)
+TEST_P(RecordsetTest, keylessRowsAreWrittenOneAtATime)
 {
     cn.execute("insert into raion values (1, 'Аламудун', 5), (1, 'Аламудун', 5)");
     Recordset districts;
@@ -299,14 +303,14 @@ TEST_F(RecordsetTest, keylessRowsAreWrittenOneAtATime)
     districts.update();
     districts.moveNext();
     districts.deleteCurrent(1);
-    EXPECT_EQ(countRows("1"), 25);
+    EXPECT_EQ(countRows("true"), 25);
     Recordset check;
     check.open("select raion from raion", cn, 2, 3, 1);
     ASSERT_EQ(check.recordCount(), 1);
     EXPECT_EQ(check.field("raion").toText(), "Сокулук");
 }
 
-TEST_F(RecordsetTest, tableOpenAndCloneShareRowsWithOwnPositions)
+TEST_P(RecordsetTest, tableOpenAndCloneShareRowsWithOwnPositions)
 {
     Recordset faculties;
     faculties.open("facultet", cn, Option::OpenKeyset, Option::LockOptimistic, Option::CmdTable);
@@ -319,7 +323,7 @@ TEST_F(RecordsetTest, tableOpenAndCloneShareRowsWithOwnPositions)
     EXPECT_EQ(copy->cell(2, 1).toText(), "Юридический");
 }
 
-TEST_F(RecordsetTest, pendingChangeIsStoredWhenMovingOn)
+TEST_P(RecordsetTest, pendingChangeIsStoredWhenMovingOn)
 {
     rs.setField("name", "Изменено");
     EXPECT_TRUE(rs.editing());
@@ -328,7 +332,7 @@ TEST_F(RecordsetTest, pendingChangeIsStoredWhenMovingOn)
     EXPECT_EQ(countRows("name = 'Изменено'"), 1);
 }
 
-TEST_F(RecordsetTest, likeAndEqualityIgnoreCaseAndYo)
+TEST_P(RecordsetTest, likeAndEqualityIgnoreCaseAndYo)
 {
     cn.execute("insert into abitur (family, name, otch, kol_bal) values ('Семёнов', 'А', 'Б', 0), "
                "('ИВАНОВ', 'В', 'Г', 0), ('O''Brien_x', 'Д', 'Е', 0)");
@@ -354,7 +358,7 @@ TEST_F(RecordsetTest, likeAndEqualityIgnoreCaseAndYo)
 
 namespace {
 
-TEST_F(RecordsetTest, namesSortIgnoringCaseAndYo)
+TEST_P(RecordsetTest, namesSortIgnoringCaseAndYo)
 {
     cn.execute("insert into oblasti values (1, 'ошская'), (2, 'Баткенская'), (3, 'Ёлочная'), (4, 'Жайыл'), "
                "(5, 'етимская'), (6, 'Алайская')");
@@ -366,7 +370,7 @@ TEST_F(RecordsetTest, namesSortIgnoringCaseAndYo)
     EXPECT_EQ(names, (std::vector<std::string>{"Алайская", "Баткенская", "Ёлочная", "етимская", "Жайыл", "ошская"}));
 }
 
-TEST_F(RecordsetTest, refusedWritesAreExplainedInRussian)
+TEST_P(RecordsetTest, refusedWritesAreExplainedInRussian)
 {
     cn.execute("insert into oblasti values (1, 'Чуйская'), (2, 'Ошская')");
     Recordset regions;
@@ -384,3 +388,7 @@ TEST_F(RecordsetTest, refusedWritesAreExplainedInRussian)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordsetTest,
+                         ::testing::Values(TestSupport::Backend::File, TestSupport::Backend::Server),
+                         [](const auto &info) { return std::string(TestSupport::backendName(info.param)); });

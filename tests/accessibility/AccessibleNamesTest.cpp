@@ -67,7 +67,6 @@ struct Program {
         db.exec("INSERT INTO raion VALUES (11, 'Сокулук', 1), (21, 'Кара-Суу', 2)");
         db.open(state.cnBase);
         state.programFolder = QString::fromStdString(TestSupport::utf8(db.folder()));
-        state.browseFlag = true;
         children.endProgram = [] {};
         Search::installSearch(children, state, box);
     }

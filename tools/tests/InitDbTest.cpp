@@ -111,6 +111,111 @@ TEST(InitDbTest, aSecondInstallationLeavesTheFirstOnesAccountAlone)
     const App::Account other = App::readAccount(App::InstallationSettings(second, file));
     EXPECT_EQ(first.user + "/" + first.password, "demo/demo");
     EXPECT_EQ(other.user + "/" + other.password, "clerk/x y");
+
+    // A further user of an existing installation: the account is checked, then stored for that user.
+    QTemporaryDir home2;
+    EXPECT_NE(initdb(home2, {demo, QStringLiteral("--user"), QStringLiteral("demo"), QStringLiteral("--save-settings")},
+                     "wrong\n")
+                  .exitCode,
+              0);
+    EXPECT_FALSE(QFileInfo::exists(home2.filePath(QStringLiteral(".config/Kerlan/Kerlan.conf"))));
+    ASSERT_EQ(initdb(home2, {demo, QStringLiteral("--user"), QStringLiteral("demo"), QStringLiteral("--save-settings")},
+                     "demo\n")
+                  .exitCode,
+              0);
+    const App::Account further =
+        App::readAccount(App::InstallationSettings(demo, home2.filePath(QStringLiteral(".config/Kerlan/Kerlan.conf"))));
+    EXPECT_EQ(further.user + "/" + further.password, "demo/demo");
 }
+
+// Both stages on a real Jet file that is not a register: the refusal names every table the
+// register needs, nothing is made, and the old file is left byte for byte as it was.
+TEST(InitDbTest, importRefusesAJetFileWithoutTheRegistersTablesAndChangesNothing)
+{
+    QTemporaryDir home, dir;
+    const QString old = QStringLiteral(KERLAN_JET_FIXTURES "/nwind.mdb");
+    const QString folder = dir.filePath(QStringLiteral("новый"));
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    const QByteArray before = bytes(old);
+    ASSERT_FALSE(before.isEmpty());
+    for (const QStringList &extra : {QStringList{}, QStringList{QStringLiteral("--dry-run")},
+                                     QStringList{QStringLiteral("--code-page"), QStringLiteral("1252")}}) {
+        const InitDbRun run = initdb(home, QStringList{folder, QStringLiteral("--import"), old} + extra, "пароль\n");
+        EXPECT_EQ(run.exitCode, 1) << extra.join(' ').toStdString();
+        for (const char *table : {"facultet", "spec", "otdel", "formobuch", "oplata", "tb_prikaz", "abitur", "prikaz",
+                                  "oblasti", "raion"})
+            EXPECT_TRUE(run.errors.contains(QLatin1String(table))) << table << ": " << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(old)) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("ничего не изменено"))) << run.errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder)) << extra.join(' ').toStdString();
+    }
+    EXPECT_EQ(bytes(old), before);
+}
+
+TEST(InitDbTest, importArgumentsThatDoNotFitAreRefused)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("kerlan"));
+    const QString old = QStringLiteral(KERLAN_JET_FIXTURES "/nwind.mdb");
+    struct Case {
+        const char *name;
+        QStringList args;
+        int exitCode;
+        const char *message;
+    } cases[] = {
+        {"no file after --import", {folder, QStringLiteral("--import")}, 2, "--import"},
+        {"demo applicants as well", {folder, QStringLiteral("--import"), old, QStringLiteral("--applicants"), QStringLiteral("3")}, 2,
+         "--applicants"},
+        {"a dry run without an import", {folder, QStringLiteral("--dry-run")}, 2, "--import"},
+        {"a code page that is not a number", {folder, QStringLiteral("--import"), old, QStringLiteral("--code-page"), QStringLiteral("cp1251")}, 2,
+         "--code-page"},
+        {"an unknown code page", {folder, QStringLiteral("--import"), old, QStringLiteral("--code-page"), QStringLiteral("9999")}, 1,
+         "Неизвестная кодовая страница 9999"},
+        {"a file that does not exist", {folder, QStringLiteral("--import"), dir.filePath(QStringLiteral("нет.mdb"))}, 1,
+         "Не найден файл"},
+        {"a file of another kind", {folder, QStringLiteral("--import"), QStringLiteral(KERLAN_INITDB)}, 1,
+         "не является базой данных Microsoft Jet"},
+    };
+    for (const auto &c : cases) {
+        const InitDbRun run = initdb(home, c.args, "x\n");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.message))) << c.name << ": " << run.errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder)) << c.name;
+    }
+}
+
+#ifndef Q_OS_WIN
+// On a terminal the password is typed without echo: a session log (script) never holds it.
+TEST(InitDbTest, aPasswordTypedOnATerminalIsNotEchoed)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("k"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("script"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"),
+                                       QStringLiteral(KERLAN_INITDB) + " '" + folder + "' --user clerk --save-settings",
+                                       QStringLiteral("/dev/null")});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray seen;
+    // Type only once the prompt is there, as a person would.
+    while (!seen.contains("Password for") && p.waitForReadyRead(20000))
+        seen += p.readAll();
+    ASSERT_TRUE(seen.contains("Password for")) << seen.toStdString();
+    p.write("tajnyj-parol\n");
+    p.waitForFinished(60000);
+    seen += p.readAll();
+    EXPECT_EQ(p.exitCode(), 0) << seen.toStdString();
+    EXPECT_FALSE(seen.contains("tajnyj-parol")) << seen.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("system.mdw"))));
+}
+#endif
 
 } // namespace

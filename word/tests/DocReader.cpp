@@ -103,7 +103,7 @@ struct CharProps {
 };
 
 // Applies a grpprl of character or paragraph sprms.
-void applySprms(const Bytes &b, std::size_t at, std::size_t end, CharProps *chp, int *jc)
+void applySprms(const Bytes &b, std::size_t at, std::size_t end, CharProps *chp, int *jc, bool *keep = nullptr)
 {
     while (at + 2 <= end) {
         const std::uint16_t opcode = b.u16(at);
@@ -122,6 +122,7 @@ void applySprms(const Bytes &b, std::size_t at, std::size_t end, CharProps *chp,
         if (chp && opcode == 0x0835) chp->bold = b.u8(at) != 0;
         if (chp && opcode == 0x486D) chp->lid = b.u16(at);
         if (jc && opcode == 0x2403) *jc = b.u8(at);
+        if (keep && opcode == 0x2406) *keep = b.u8(at) != 0;
         at += operand;
     }
 }
@@ -130,6 +131,7 @@ struct FkpEntry {
     std::uint32_t fcStart, fcEnd;
     CharProps chp;
     int jc = 0;
+    bool keep = false;
 };
 
 // Reads every FKP page listed by a PlcBte; checks that the pages tile [fcFirst, fcLast).
@@ -149,7 +151,7 @@ std::vector<FkpEntry> readFkps(const Bytes &word, const Bytes &table, std::uint3
         if (word.u32(page) != table.u32(fcPlc + 4 * p))
             throw ReadError("FKP does not start where its bin table says");
         for (std::uint32_t i = 0; i < count; ++i) {
-            FkpEntry entry{word.u32(page + 4 * i), word.u32(page + 4 * (i + 1)), base, 0};
+            FkpEntry entry{word.u32(page + 4 * i), word.u32(page + 4 * (i + 1)), base, 0, false};
             const std::size_t offset = 2 * std::size_t(word.u8(page + 4 * (count + 1) + (papx ? 13 : 1) * i));
             if (offset != 0) {
                 if (offset < 4 * (count + 1) + (papx ? 13 : 1) * count || offset >= 511)
@@ -163,7 +165,7 @@ std::vector<FkpEntry> readFkps(const Bytes &word, const Bytes &table, std::uint3
                         length -= 1;
                     if (at + length > page + 511)
                         throw ReadError("PAPX past the page");
-                    applySprms(word, at + 2, at + length, nullptr, &entry.jc); // after the istd
+                    applySprms(word, at + 2, at + length, nullptr, &entry.jc, &entry.keep); // after the istd
                 } else {
                     const std::size_t length = word.u8(at++);
                     if (at + length > page + 511)
@@ -277,6 +279,7 @@ ReadDocument readDocument(const std::vector<std::uint8_t> &file)
             if (para.fcEnd != fcOfCp[cp] + 2)
                 throw ReadError("paragraph does not end at its mark");
             paragraph.alignment = para.jc;
+            paragraph.keepWithNext = para.keep;
             doc.paragraphs.push_back(paragraph);
             paragraph = {};
         } else {

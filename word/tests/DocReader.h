@@ -24,6 +24,7 @@ struct ReadParagraph {
     std::u16string text; // without its paragraph mark
     int alignment = 0;
     std::vector<ReadRun> runs; // the mark's run included
+    bool keepWithNext = false; // sprmPFKeepFollow
     bool operator==(const ReadParagraph &) const = default;
 };
 

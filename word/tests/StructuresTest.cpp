@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {11, 0x43, 0x4A, 24, 0, 0x35, 0x08, 0, 0x6D, 0x48, 0x19, 0x04}},
         ExactCase{"PapxInFkpCentred", [](ByteSink &out) { out.bytes(papxInFkp(Alignment::Centre)); },
                   {0, 4, 0, 0, 0x03, 0x24, 1, 0x61, 0x24, 1}},
+        // An odd-length GrpPrlAndIstd (11 bytes) is counted by cb alone: (11 + 1) / 2.
+        ExactCase{"PapxInFkpLeftKeptWithNext", [](ByteSink &out) { out.bytes(papxInFkp(Alignment::Left, true)); },
+                  {6, 0, 0, 0x03, 0x24, 0, 0x61, 0x24, 0, 0x06, 0x24, 1}},
         ExactCase{"PlcBteOfTwoPages", [](ByteSink &out) { writePlcBte(out, {{0x400, 3}, {0x800, 4}}, 0x900); },
                   {0x00, 0x04, 0, 0, 0x00, 0x08, 0, 0, 0x00, 0x09, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0}},
         ExactCase{"SttbfAssocEmpty", writeSttbfAssoc,

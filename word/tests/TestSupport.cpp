@@ -33,6 +33,7 @@ std::vector<ReadParagraph> expectedParagraphs(const Word::Content &content)
         paragraph.runs.back().text.push_back(content.text[cp]);
         if (content.text[cp] == u'\r') {
             paragraph.alignment = static_cast<int>(format.alignment);
+            paragraph.keepWithNext = format.keepWithNext;
             paragraphs.push_back(paragraph);
             paragraph = {};
         } else {
@@ -61,6 +62,25 @@ ProcessResult runProcess(const QString &program, const QStringList &arguments, i
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+void PrintTo(const Para &p, std::ostream *out)
+{
+    *out << '"' << p.text.toStdString() << "\" " << p.size << (p.bold ? " bold" : "") << " al" << p.alignment;
+}
+
+std::vector<Para> readParagraphs(const QString &path)
+{
+    const ReadDocument read = readDocument(readFile(path.toStdString()));
+    std::vector<Para> paras;
+    for (const ReadParagraph &p : read.paragraphs) {
+        Para para{QString::fromStdU16String(p.text), p.runs.at(0).halfPoints / 2, p.runs.at(0).bold, p.alignment};
+        for (const ReadRun &run : p.runs)
+            if (run.halfPoints != p.runs[0].halfPoints || run.bold != p.runs[0].bold)
+                para.size = -1;
+        paras.push_back(para);
+    }
+    return paras;
 }
 
 } // namespace WordTest

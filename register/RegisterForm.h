@@ -1,0 +1,174 @@
+#pragma once
+
+#include "app/ErrorReporter.h"
+#include "app/LookupList.h"
+#include "register/EditButtons.h"
+#include "register/GridModel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace App {
+struct ProgramState;
+class MessageBoxInterface;
+} // namespace App
+
+namespace Register {
+
+// The applicant register without its widgets: the register's record sets (the applicant query's
+// rsAbitur and the grid's rsGrid), the applicant shown, the six choices and their codes, the
+// editing state, and the rules of moving, adding, changing and deleting. The window binds its
+// controls to the properties here and forwards the user's acts to the commands; everything a test
+// needs to check a rule is readable here without a screen.
+//
+// The position is what the scroll bar shows: 1..count (1..1 on an empty register). Setting it to
+// another value moves the register there and shows that applicant; setting the value it already
+// has does nothing. A choice set from the register (or picked by the user) runs the choice's rule
+// at once: a faculty loads its own specialties, which then show their first entry.
+class RegisterForm : public QObject {
+    Q_OBJECT
+public:
+    enum class Field { Family, Name, Otch, Score };
+    // The six choice lists, in the order of the register's columns kod_fac .. kod_idp.
+    enum class Choice { Faculty, Specialty, Department, Form, Payment, Order };
+    static constexpr int kChoices = 6;
+
+    RegisterForm(App::ProgramState &state, App::MessageBoxInterface &box, QObject *parent = nullptr);
+    ~RegisterForm() override;
+
+    // The full load: the initial editing state, the register and grid reopened on the current
+    // query, the lookup lists reloaded and the choices filled, the first applicant shown. Every
+    // step reports its own failure through the error reporter and the next one still runs.
+    void load();
+    // Reopens the register on the current query (a search, a reset) without reloading the lookups.
+    void reopen();
+
+    // Properties.
+    const QString &text(Field f) const { return m_texts[index(f)]; }
+    // What the user typed into a field; the rules read it when saving.
+    void setText(Field f, const QString &text);
+    // Whether the user changed a field, or picked a choice, since the applicant was last shown.
+    bool typed(Field f) const { return m_typed[index(f)]; }
+    bool picked(Choice c) const { return m_picked[index(c)]; }
+    // The entries a choice list shows; the specialties are this register's own.
+    const App::LookupList &entries(Choice c) const;
+    // The list position of a choice, -1 when it shows none.
+    int choice(Choice c) const { return m_choices[index(c)]; }
+    std::int16_t kodFac() const { return m_kodFac; }
+    const QString &kodSpec() const { return m_kodSpec; } // decimal digits of the specialty's code
+    std::int16_t kodOtdel() const { return m_kodOtdel; }
+    std::int16_t kodForm() const { return m_kodForm; }
+    std::int16_t kodOplat() const { return m_kodOplat; }
+    std::int16_t kodIdp() const { return m_kodIdp; }
+    // The specialty query of the last faculty chosen here.
+    const QString &specialtyQuery() const { return m_specialtyQuery; }
+
+    int position() const { return m_position; }
+    int maximum() const { return m_maximum; }
+    const QString &counter() const { return m_counter; }
+    const EditControls &controls() const { return m_controls; }
+    // False while an applicant is being added or changed: the grid then no longer moves the register.
+    bool browsing() const { return m_browsing; }
+    // The register shows a selection ("Была выполнена выборка!"); follows the query at a full load.
+    bool selectionShown() const { return m_selectionShown; }
+    GridModel &grid() { return m_grid; }
+
+    // Commands.
+    // Moves to a position, as the user moving the scroll bar; clamped to the register's range.
+    void setPosition(int position);
+    // The user picked a choice list's entry (also the one already shown).
+    void choose(Choice c, int position);
+    // The user picked a grid row (0-based): while browsing the register moves to that applicant.
+    void pickGridRow(int row);
+    void add();
+    void saveNew();    // "Обновить"
+    void change();
+    void saveChange(); // "Принять"
+    void remove();     // "Удалить", after the user's confirmation
+
+signals:
+    void textsChanged();
+    void entriesChanged(Choice c);
+    void choiceChanged(Choice c, int position);
+    void positionChanged(int position);
+    void maximumChanged(int maximum);
+    void counterChanged(const QString &counter);
+    void controlsChanged(const EditControls &controls);
+    void selectionShownChanged(bool shown);
+    // The grid's record set stands on this row (0-based, within the model's rows): the grid follows.
+    void gridRowChanged(int row);
+    // A rule wants the user's attention on a field (the one to type in, the one that was wrong).
+    void focusRequested(Field f);
+
+private:
+    static std::size_t index(Field f) { return static_cast<std::size_t>(f); }
+    static std::size_t index(Choice c) { return static_cast<std::size_t>(c); }
+
+    // The scroll-bar model: a value outside the range is clamped, and a changed value moves the
+    // register (moveTo) before the call returns.
+    void setValue(int value);
+    void setRange(int maximum);
+
+    void reopenRegister();       // record sets and the position
+    void showReopenedRegister(); // choices, counter, save button, grid
+    void openAbitur();
+    void openGrid();
+    void readTexts();
+    void loadTxt();
+    void showChoices();
+    void showChoice(Choice c);
+    void refreshUntouched();
+    void showCounter();
+    void setCounter(const QString &counter);
+    void setScrollRange();
+    void moveTo(int value);
+    void moveGrid(int position);
+    void bindGrid();
+    void gridVid();
+    // Sets a choice from code: raises error 380 for a position the list lacks, then runs its rule.
+    void setChoice(Choice c, int position);
+    void fill(Choice c);
+    void runChoice(Choice c, int position);
+    void chooseFaculty(int position);
+    App::FailureHandler moveFailure();
+
+    void applyControls(EditStep step);
+    void setBrowsing(bool browsing) { m_browsing = browsing; }
+    void reopened();
+    void clearTexts();
+    bool prepareSave(std::int16_t &score);
+    bool storeApplicant(bool adding, std::int16_t score);
+    void deleteRecord();
+    void showAtPosition();
+    void requeryGridAt(int position);
+
+    App::ProgramState &m_state;
+    App::MessageBoxInterface &m_box;
+    App::FailureHandler m_report;
+    GridModel m_grid;
+
+    std::array<QString, 4> m_texts;
+    std::array<bool, 4> m_typed{};
+    std::array<int, kChoices> m_choices{-1, -1, -1, -1, -1, -1};
+    std::array<bool, kChoices> m_picked{};
+    App::LookupList m_specialties;
+    QString m_specialtyQuery;
+    std::int16_t m_kodFac = 0;
+    QString m_kodSpec;
+    std::int16_t m_kodOtdel = 0;
+    std::int16_t m_kodForm = 0;
+    std::int16_t m_kodOplat = 0;
+    std::int16_t m_kodIdp = 0;
+
+    int m_position = 1;
+    int m_maximum = 1;
+    QString m_counter;
+    EditControls m_controls;
+    bool m_browsing = true;
+    bool m_selectionShown = false;
+};
+
+} // namespace Register

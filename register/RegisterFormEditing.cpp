@@ -1,0 +1,251 @@
+// Adding, changing and deleting applicants: the rules behind the five editing buttons.
+#include "register/RegisterForm.h"
+
+#include "app/MessageBox.h"
+#include "app/ProgramState.h"
+#include "register/ApplicantFields.h"
+#include "register/ApplicantKey.h"
+#include "store/Error.h"
+
+namespace Register {
+
+namespace {
+
+int tableCount(const Store::Connection &connection)
+{
+    Store::Recordset rs;
+    rs.open("select count(*) as n from abitur;", connection, Store::Option::OpenStatic, Store::Option::LockReadOnly,
+            Store::Option::CmdText);
+    return rs.field(0).toInt32();
+}
+
+void putPlaceholder(QString &text, const QString &placeholder)
+{
+    if (text.isEmpty())
+        text = placeholder;
+}
+
+} // namespace
+
+void RegisterForm::applyControls(EditStep step)
+{
+    m_controls = nextControls(m_controls, step);
+    emit controlsChanged(m_controls);
+}
+
+void RegisterForm::reopened()
+{
+    const bool addOpen = m_controls.update && !m_controls.add;
+    applyControls(EditStep::Reopened);
+    if (addOpen)
+        setBrowsing(true); // the abandoned add leaves the grid moving the register again
+}
+
+void RegisterForm::clearTexts()
+{
+    m_texts = {};
+    m_typed = {};
+    emit textsChanged();
+}
+
+void RegisterForm::add()
+{
+    App::runGuarded(
+        [&] {
+            // Positions and counts travel as 16-bit values: refuse before anything is typed.
+            if (tableCount(m_state.cnBase) >= kMaxApplicants) {
+                m_box.tell(QStringLiteral("В реестре уже %1 абитуриентов: больше программа не вмещает. "
+                                          "Нового абитуриента добавить нельзя.")
+                               .arg(kMaxApplicants),
+                           App::MsgIcon::Information);
+                return;
+            }
+            applyControls(EditStep::AddStarted);
+            emit focusRequested(Field::Family);
+            clearTexts();
+            setCounter(QStringLiteral("Добавление новой записи."));
+            setBrowsing(false);
+        },
+        m_report);
+}
+
+bool RegisterForm::prepareSave(std::int16_t &score)
+{
+    putPlaceholder(m_texts[index(Field::Family)], kFamilyPlaceholder);
+    putPlaceholder(m_texts[index(Field::Name)], kNamePlaceholder);
+    putPlaceholder(m_texts[index(Field::Otch)], kOtchPlaceholder);
+    putPlaceholder(m_texts[index(Field::Score)], kScorePlaceholder);
+    emit textsChanged();
+    const std::optional<std::int16_t> parsed = parseScore(text(Field::Score));
+    if (!parsed) {
+        m_box.tell(QStringLiteral("Поле «Баллы»: нужно ввести целое число от 0 до %1. Запись не сохранена.")
+                       .arg(kMaxScore),
+                   App::MsgIcon::Information);
+        emit focusRequested(Field::Score);
+        return false;
+    }
+    score = *parsed;
+    return true;
+}
+
+bool RegisterForm::storeApplicant(bool adding, std::int16_t score)
+{
+    Store::Recordset &rs = m_state.session.rsAbitur;
+    const auto stored = [this](Field f) { return Store::Value(text(f).toStdString()); };
+    const std::array<Store::Value, kChoices> codes{
+        Store::Value(m_kodFac),  Store::Value(m_kodSpec.toStdString()), Store::Value(m_kodOtdel),
+        Store::Value(m_kodForm), Store::Value(m_kodOplat),              Store::Value(m_kodIdp),
+    };
+    static constexpr std::array<const char *, kChoices> columns{"kod_fac",  "kod_spec",  "kod_otdel",
+                                                                "kod_form", "kod_oplat", "kod_idp"};
+    return App::runGuarded(
+        [&] {
+            if (adding)
+                rs.addNew();
+            rs.setField("family", stored(Field::Family));
+            rs.setField("name", stored(Field::Name));
+            rs.setField("otch", stored(Field::Otch));
+            // A list that shows no choice writes no code: a change keeps the stored one, a new
+            // applicant gets none.
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (m_choices[i] >= 0)
+                    rs.setField(columns[i], codes[i]);
+                else if (adding)
+                    rs.setField(columns[i], Store::Value());
+            }
+            rs.setField("kol_bal", Store::Value(static_cast<int>(score)));
+            rs.update();
+        },
+        [&](const Store::Error &error) {
+            m_box.tell(QStringLiteral("Абитуриент не сохранен: ") + App::plainErrorText(error),
+                       App::MsgIcon::Critical);
+            App::runGuarded([&] { rs.cancelUpdate(); }, App::ignoreFailure());
+        });
+}
+
+void RegisterForm::requeryGridAt(int position)
+{
+    m_state.session.rsGrid.requery(Store::Option::Unspecified);
+    m_grid.rebind();
+    moveGrid(position);
+}
+
+void RegisterForm::saveNew()
+{
+    std::int16_t score = 0;
+    if (!prepareSave(score) || !storeApplicant(true, score))
+        return;
+    // The applicant is stored: whatever fails after this is reported and the rest still runs, so
+    // the register always returns to browsing (a new applicant outside a search's rows, for one,
+    // has no row in the requeried grid).
+    App::runEachStep(m_report, {
+        [&] { applyControls(EditStep::AddSaved); },
+        [&] {
+            const Store::Recordset &rs = m_state.session.rsAbitur;
+            setRange(rs.recordCount());
+            setValue(rs.absolutePosition());
+        },
+        [&] { showCounter(); },
+        [&] { requeryGridAt(m_position); },
+        [&] { gridVid(); },
+        [&] { setBrowsing(true); },
+    });
+}
+
+void RegisterForm::change()
+{
+    Store::Recordset &rs = m_state.session.rsAbitur;
+    bool gone = false;
+    const bool opened = App::runGuarded(
+        [&] {
+            // The row is read afresh before the change opens (another desk may have changed or
+            // deleted it): what the user has not typed or picked shows the row as stored now. The
+            // applicant shown is found again by his key: the requery drops rows that have left
+            // the current search, and the old position may then hold another applicant.
+            const Store::Value key = keyAt(rs, rs.absolutePosition());
+            rs.requery(Store::Option::Unspecified);
+            const int position = key.isNull() ? m_position : rowWithKey(rs, key);
+            if (position == 0) {
+                gone = true;
+                return;
+            }
+            rs.setAbsolutePosition(position);
+            if (position != m_position) {
+                // The move finds the register there: choices and counter follow.
+                setValue(position);
+                App::runGuarded([&] { moveGrid(position); }, App::ignoreFailure());
+            }
+            setRange(rs.recordCount());
+            refreshUntouched();
+            applyControls(EditStep::ChangeStarted);
+            setBrowsing(false);
+        },
+        m_report);
+    if (opened && !gone)
+        return;
+    if (gone)
+        m_box.tell(QStringLiteral("Этого абитуриента больше нет среди записей текущего поиска. Изменение не начато."),
+                   App::MsgIcon::Information);
+    // The register may now stand on another row: show the row it holds at the position, so that
+    // no command acts on an applicant that is not shown.
+    App::runGuarded(
+        [&] {
+            showAtPosition();
+            showCounter();
+        },
+        App::ignoreFailure());
+}
+
+void RegisterForm::saveChange()
+{
+    std::int16_t score = 0;
+    if (!prepareSave(score) || !storeApplicant(false, score))
+        return;
+    App::runEachStep(m_report, {
+        [&] { applyControls(EditStep::ChangeSaved); },
+        [&] { requeryGridAt(m_position); },
+        [&] { gridVid(); },
+        [&] { setBrowsing(true); },
+    });
+}
+
+void RegisterForm::remove()
+{
+    setBrowsing(false);
+    deleteRecord();
+    App::runGuarded(
+        [&] {
+            showCounter();
+            requeryGridAt(m_position);
+            applyControls(EditStep::Deleted);
+            gridVid();
+            setBrowsing(true);
+        },
+        m_report);
+}
+
+void RegisterForm::deleteRecord()
+{
+    Store::Recordset &rs = m_state.session.rsAbitur;
+    App::runGuarded(
+        [&] {
+            if (m_box.show(QStringLiteral("Удалить абитуриента?"), App::kTitle, App::MsgIcon::None,
+                           App::MsgButtons::YesNo) == App::MsgAnswer::Yes) {
+                rs.deleteCurrent(Store::Option::AffectCurrent);
+                rs.requery(Store::Option::Unspecified);
+            }
+            showAtPosition();
+        },
+        App::reportPlain(m_box));
+}
+
+void RegisterForm::showAtPosition()
+{
+    // A smaller register lowers a position beyond its end.
+    setRange(m_state.session.rsAbitur.recordCount());
+    m_state.session.rsAbitur.setAbsolutePosition(m_position);
+    loadTxt();
+    showChoices();
+}
+
+} // namespace Register

@@ -1,0 +1,100 @@
+#pragma once
+
+// Internal to the store: the PostgreSQL backend (one register on a server shared by several
+// desks). Nothing outside store/ speaks libpq.
+
+#include "store/Backend.h"
+#include "store/Connection.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace Store {
+
+struct PgConnCloser {
+    void operator()(PGconn *conn) const noexcept;
+};
+struct PgResultClearer {
+    void operator()(PGresult *result) const noexcept;
+};
+using PgHandle = std::unique_ptr<PGconn, PgConnCloser>;
+using PgResultHandle = std::unique_ptr<PGresult, PgResultClearer>;
+
+class PgBackend;
+
+class PgStatement final : public BackendStatement {
+public:
+    PgStatement(PgBackend &backend, const std::string &sql);
+    ~PgStatement() override;
+
+    void bind(const std::vector<Value> &params) override;
+    bool step() override;
+    int columnCount() const override;
+    ColumnDescription describe(int column) const override;
+    Value column(int column) const override;
+    std::int64_t changes() const override { return m_changes; }
+
+private:
+    const PGresult *described() const;
+
+    PgBackend &m_backend;
+    std::string m_sql; // with numbered parameters
+    PgResultHandle m_description;
+    PgResultHandle m_result;
+    std::vector<Value> m_params;
+    bool m_ran = false;
+    int m_row = -1;
+    std::int64_t m_changes = 0;
+};
+
+class PgBackend final : public Backend {
+public:
+    // Connects to the server. Refused logins raise AuthFailed; an unreachable server, a missing
+    // database or a database without Kerlan's tables raise ProviderError naming the server.
+    // requireTables false is for creating them.
+    explicit PgBackend(const ServerLogin &login, bool requireTables = true);
+
+    std::unique_ptr<BackendStatement> prepare(const std::string &sql) override;
+    void begin() override;
+    void commit() override;
+    void rollback() noexcept override;
+    std::vector<std::string> primaryKey(const std::string &table) override;
+    std::vector<Value> insertRow(const std::string &table, const std::vector<std::string> &columns,
+                                 const std::vector<Value> &values, const std::vector<std::string> &readBack) override;
+    std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
+    std::string rowIdentity() const override;
+
+    // The live connection; when it was lost, connects once more (raising when the server is still
+    // out of reach), since the work in progress was already reported as failed.
+    PGconn *conn();
+    // Raises the error of a failed result (or of the connection when there is none).
+    [[noreturn]] void raise(const PGresult *result, const std::string &context);
+    // Runs a statement without parameters, raising on failure.
+    PgResultHandle run(const std::string &sql, const std::string &context);
+    // The base table, column and declared type of a result column read from a table.
+    ColumnDescription origin(unsigned tableOid, int column);
+    // The server as the messages name it: host, port and database, never the password.
+    const std::string &serverName() const { return m_serverName; }
+
+private:
+    void connect();
+    void checkTables(const std::string &user);
+
+    ServerLogin m_login;
+    bool m_requireTables;
+    std::string m_serverName;
+    PgHandle m_conn;
+    bool m_inTransaction = false;
+    std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;
+};
+
+// The statements that create Kerlan's schema on a server: the same tables as the database file,
+// with the name columns compared as the store compares them (letter case and ё/е ignored).
+std::string serverSchemaSql();
+
+} // namespace Store
