@@ -56,6 +56,10 @@ void startUp(StartUpContext &ctx)
             state.cnBase.setCursorLocation(Store::Option::UseClient);
         },
         [&] {
+            if (const auto server = ctx.server ? ctx.server() : std::nullopt) {
+                state.cnBase.openServer(*server);
+                return;
+            }
             const Account account = ctx.account();
             try {
                 state.cnBase.open(text.toStdString(), account.user, account.password, Store::Option::Unspecified);

@@ -44,7 +44,7 @@ private:
 
     PgBackend &m_backend;
     std::string m_sql; // with numbered parameters
-    PgResultHandle m_description;
+    mutable PgResultHandle m_description;
     PgResultHandle m_result;
     std::vector<Value> m_params;
     bool m_ran = false;

@@ -88,11 +88,13 @@ void Recordset::load()
     const std::string sql = m_options == Option::CmdTable ? "SELECT * FROM " + quoteIdentifier(m_source) : m_source;
     const auto st = backend.prepare(sql);
     auto data = std::make_shared<RecordsetData>();
+    // Run first and describe after: a server then sends the rows and their description at once.
+    bool more = st->step();
     const int n = st->columnCount();
     data->columns.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         data->columns.push_back(ColumnInfo::fromDescription(st->describe(i)));
-    while (st->step()) {
+    for (; more; more = st->step()) {
         std::vector<Value> row;
         row.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
