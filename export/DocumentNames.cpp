@@ -54,4 +54,12 @@ QString saveUnderFreeName(Word::Document &document, const QString &folder, std::
     return {};
 }
 
+QString allNamesTakenMessage()
+{
+    return QStringLiteral("Документ не сохранён: в папке программы уже есть все %1 документов с именами от "
+                          "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
+                          "Перенесите старые документы в другую папку и повторите экспорт.")
+        .arg(kNameCount);
+}
+
 } // namespace Export

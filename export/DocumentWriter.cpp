@@ -3,6 +3,7 @@
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/ErrorReporter.h"
+#include "export/DocumentBlocks.h"
 #include "store/Recordset.h"
 #include "word/Application.h"
 #include "word/Errors.h"
@@ -10,40 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <initializer_list>
-
 namespace Export {
 
 namespace {
-
-// One insertion of a block: a text, or a paragraph mark (nullopt).
-using Insertion = std::optional<QString>;
-const Insertion Mark = std::nullopt;
-
-enum Align { Left = 0, Centre = 1, Right = 2 };
-
-// Whether the paragraphs of a block stay on the page of the paragraph after them.
-enum class Keep { No, WithNext };
-
-// A block: its insertions, then the formatting of all of it (size before bold, both before the
-// alignment), then the selection collapses to its end so the next block follows.
-void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
-                bool bold = false, Keep keep = Keep::No)
-{
-    for (const Insertion &insertion : insertions) {
-        if (insertion)
-            sel.insertAfter(*insertion);
-        else
-            sel.insertParagraphAfter();
-    }
-    sel.font().setSize(size);
-    if (bold)
-        sel.font().setBold(true);
-    sel.paragraphFormat().setAlignment(alignment);
-    if (keep == Keep::WithNext)
-        sel.paragraphFormat().setKeepWithNext(true);
-    sel.endOf();
-}
 
 // The column of a name the walk reads; a missing one fails the walk before anything is written,
 // with the store's own message.
@@ -66,11 +36,6 @@ const QString kNoRecords = QStringLiteral("Нет записей.");
 const QString kNotShown = QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет "
                                          "программы, которая показывает документы Word, или она отказалась его открыть.\n"
                                          "Файл: %1\nПапка: %2");
-const QString kAllNamesTaken =
-    QStringLiteral("Документ не сохранён: в папке программы уже есть все %1 документов с именами от "
-                   "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
-                   "Перенесите старые документы в другую папку и повторите экспорт.")
-        .arg(kNameCount);
 
 } // namespace
 
@@ -189,15 +154,12 @@ void DocumentWriter::writeHeader(Word::Selection &sel)
 
 void DocumentWriter::writeFacultetHeading(Word::Selection &sel)
 {
-    // The only bold block: inserted text starts from the default formatting, so nothing after the
-    // heading inherits it. Headings keep with what follows, so that no page ends with one.
-    writeBlock(sel, {Mark, m_facultet, Mark}, 14, Centre, true, Keep::WithNext);
+    Export::writeFacultetHeading(sel, m_facultet);
 }
 
 void DocumentWriter::writeSpecHeading(Word::Selection &sel)
 {
-    writeBlock(sel, {Mark, QStringLiteral("Специальность: ") + m_shifrSpec + QStringLiteral("    ") + m_nameSpec, Mark},
-               12, Left, false, Keep::WithNext);
+    Export::writeSpecHeading(sel, m_shifrSpec, m_nameSpec);
 }
 
 void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
@@ -207,19 +169,9 @@ void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
 
 QString DocumentWriter::applicantLine() const
 {
-    const bool withScore = m_state.exportState.ballFlag == 1;
-    QString line;
-    line.reserve(m_family.size() + m_name.size() + m_otch.size() + (withScore ? 24 : 12));
-    line.append(QString::number(m_state.exportState.lineNo))
-        .append(QLatin1String(". "))
-        .append(m_family)
-        .append(QLatin1Char(' '))
-        .append(m_name)
-        .append(QLatin1Char(' '))
-        .append(m_otch);
-    if (withScore)
-        line.append(QLatin1String("          ")).append(QString::number(m_kolBal));
-    return line;
+    const App::ExportState &ex = m_state.exportState;
+    return Export::applicantLine(ex.lineNo, m_family, m_name, m_otch,
+                                 ex.ballFlag == 1 ? std::optional<int>(m_kolBal) : std::nullopt);
 }
 
 void DocumentWriter::nextLine()
@@ -278,7 +230,7 @@ void DocumentWriter::finishDocument()
                            12, Left);
             const QString path = saveUnderFreeName(*m_wordDoc, m_state.programFolder, m_seed());
             if (path.isEmpty()) {
-                m_box.tell(kAllNamesTaken, App::MsgIcon::Critical);
+                m_box.tell(allNamesTakenMessage(), App::MsgIcon::Critical);
                 return;
             }
             m_lastSaved = path;

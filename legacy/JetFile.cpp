@@ -101,17 +101,6 @@ std::string trimDecimal(std::string text)
     return text;
 }
 
-// Currency is a 64-bit count of ten-thousandths.
-std::string currencyText(std::int64_t units)
-{
-    const bool negative = units < 0;
-    // The magnitude of INT64_MIN does not fit in int64; unsigned arithmetic keeps it.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-    std::string fraction = std::to_string(magnitude % 10000);
-    fraction.insert(0, 4 - fraction.size(), '0');
-    return trimDecimal((negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction);
-}
-
 // The float's shortest decimal form read back as a double, so 0.1f reads as 0.1 rather than
 // 0.100000001490116.
 double singleToDouble(float f)
@@ -167,6 +156,16 @@ std::string jetDateToIso(double days)
         text += "T" + twoDigits(s / 3600) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
     }
     return text;
+}
+
+std::string jetCurrencyToText(std::int64_t units)
+{
+    const bool negative = units < 0;
+    // The magnitude of INT64_MIN does not fit in int64; unsigned arithmetic keeps it.
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    std::string fraction = std::to_string(magnitude % 10000);
+    fraction.insert(0, 4 - fraction.size(), '0');
+    return trimDecimal((negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction);
 }
 
 struct JetFile::Data {
@@ -235,7 +234,7 @@ Store::Value fieldValue(MdbHandle *mdb, const MdbColumn *column, const MdbField 
     case MDB_LONGINT:
         return Store::Value(littleEndian(p, 4));
     case MDB_MONEY:
-        return Store::Value(currencyText(littleEndian(p, 8)));
+        return Store::Value(jetCurrencyToText(littleEndian(p, 8)));
     case MDB_FLOAT:
         return Store::Value(singleToDouble(mdb_get_single(mdb->pg_buf, field.start)));
     case MDB_DOUBLE:

@@ -3,6 +3,7 @@
 #include "store/Value.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,5 +68,9 @@ private:
 // Date/Time as Jet stores it (days since 1899-12-30; the fraction is the time of day, counted
 // forward from midnight even before that day) as ISO 8601 text.
 std::string jetDateToIso(double days);
+
+// Currency as Jet stores it (a 64-bit count of ten-thousandths) as exact decimal text without
+// trailing zeros: 123450 -> "12.345", 50000 -> "5".
+std::string jetCurrencyToText(std::int64_t tenThousandths);
 
 } // namespace Legacy

@@ -358,7 +358,7 @@ std::string importReport(const ImportPlan &plan, const std::string &source, cons
         const std::string s = std::to_string(n);
         return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
     };
-    out << pad("Таблица", 12) << number(0, 0).substr(1) << "  прочитано  перенесено  отказано\n";
+    out << pad("Таблица", 12) << "  прочитано  перенесено  отказано\n";
     std::size_t read = 0;
     for (const TableImport &t : plan.tables) {
         out << pad(t.table, 12) << number(t.read, 11) << number(t.rows.size(), 12) << number(t.refused.size(), 10)

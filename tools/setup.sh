@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs that are missing, then configures and builds.
-# Usage: tools/setup.sh BUILD_DIR BUILD_TYPE
+# Usage: tools/setup.sh BUILD_DIR BUILD_TYPE [CMAKE_OPTION...]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$root/build}"
@@ -22,6 +22,6 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${@:3}" >/dev/null
 # KERLAN_JOBS limits the parallel compile jobs (several builds on one machine share its memory).
 cmake --build "$build_dir" -j"${KERLAN_JOBS:-$(nproc)}"

@@ -27,18 +27,7 @@ using App::MsgIcon;
 
 namespace {
 
-struct Para {
-    QString text;
-    int size = 12; // points; -1 when the paragraph's runs differ
-    bool bold = false;
-    int alignment = 0;
-    bool operator==(const Para &) const = default;
-};
-
-void PrintTo(const Para &p, std::ostream *out)
-{
-    *out << '"' << p.text.toStdString() << "\" " << p.size << (p.bold ? " bold" : "") << " al" << p.alignment;
-}
+using WordTest::Para;
 
 struct Applicant {
     const char *family;
@@ -91,17 +80,7 @@ struct ExportDocumentTest : ::testing::Test, ExportFixture {
         EXPECT_EQ(files.size(), 1) << files.join(' ').toStdString();
         if (files.isEmpty())
             return {};
-        const auto read = WordTest::readDocument(
-            WordTest::readFile(QDir(state.programFolder).filePath(files[0]).toStdString()));
-        std::vector<Para> paras;
-        for (const WordTest::ReadParagraph &p : read.paragraphs) {
-            Para para{QString::fromStdU16String(p.text), p.runs.at(0).halfPoints / 2, p.runs.at(0).bold, p.alignment};
-            for (const WordTest::ReadRun &run : p.runs)
-                if (run.halfPoints != p.runs[0].halfPoints || run.bold != p.runs[0].bold)
-                    para.size = -1;
-            paras.push_back(para);
-        }
-        return paras;
+        return WordTest::readParagraphs(QDir(state.programFolder).filePath(files[0]));
     }
 
     // The document's non-empty paragraphs.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdint>
 #include <map>
 
 namespace {
@@ -213,6 +214,25 @@ TEST(JetFileTest, convertsJetDateNumbersToIsoText)
     };
     for (const Case &c : cases)
         EXPECT_EQ(Legacy::jetDateToIso(c.days), c.iso) << c.days;
+}
+
+TEST(JetFileTest, convertsCurrencyToExactDecimalText)
+{
+    struct Case {
+        std::int64_t units;
+        const char *text;
+    };
+    const Case cases[] = {
+        {0, "0"},
+        {5, "0.0005"},
+        {-5, "-0.0005"},
+        {213500, "21.35"},
+        {180000, "18"},
+        {INT64_MAX, "922337203685477.5807"}, // more digits than a double holds
+        {INT64_MIN, "-922337203685477.5808"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Legacy::jetCurrencyToText(c.units), c.text) << c.units;
 }
 
 TEST(JetFileTest, refusesWhatIsNotAReadableJetFileWithAClearMessage)

@@ -176,9 +176,13 @@ int main(int argc, char **argv)
     const QString dataDir = QDir(folder).filePath(QStringLiteral("data"));
     const QString database = QDir(dataDir).filePath(QStringLiteral("pk_base.mdb"));
     const QString workgroup = QDir(folder).filePath(QStringLiteral("system.mdw"));
+    // An installation that is already there: --save-settings alone stores a further user's account
+    // after the workgroup file has accepted it, and changes nothing else.
+    const bool accountOnly = saveSettings && !line.isSet(QStringLiteral("applicants")) && importPath.isEmpty() &&
+                             QFileInfo::exists(database) && QFileInfo::exists(workgroup);
     const QString reportFile = QDir(dataDir).filePath(QStringLiteral("import-report.txt"));
     for (const QString &made : {database, workgroup, reportFile}) {
-        if (QFileInfo::exists(made) && (made != reportFile || !importPath.isEmpty())) {
+        if (!accountOnly && QFileInfo::exists(made) && (made != reportFile || !importPath.isEmpty())) {
             std::cerr << "kerlan-initdb: " << made.toStdString() << " already exists; nothing was changed.\n";
             return 1;
         }
@@ -205,6 +209,25 @@ int main(int argc, char **argv)
     if (!gotLine || password.empty()) {
         std::cerr << "\nkerlan-initdb: no password on standard input; nothing was changed.\n";
         return 1;
+    }
+
+    if (accountOnly) {
+        try {
+            Store::Connection connection;
+            connection.open(App::connectionText(database, workgroup).toStdString(), user.toStdString(), password);
+            App::InstallationSettings settings(folder);
+            App::writeAccount(settings, user, QString::fromStdString(password));
+            if (settings.sync() != QSettings::NoError)
+                throw Store::Error(Store::ErrorNumber::ProviderError,
+                                   "не удалось записать настройки " + settings.fileName().toStdString(),
+                                   "kerlan-initdb");
+            std::cerr << "Account stored in " << settings.fileName().toStdString() << " (group "
+                      << settings.group().toStdString() << "); the database was not changed.\n";
+            return 0;
+        } catch (const Store::Error &e) {
+            std::cerr << "kerlan-initdb: " << e.description() << "\nkerlan-initdb: nothing was changed.\n";
+            return 1;
+        }
     }
 
     // A run that fails part-way removes what it made, so that it can simply be run again.

@@ -111,6 +111,21 @@ TEST(InitDbTest, aSecondInstallationLeavesTheFirstOnesAccountAlone)
     const App::Account other = App::readAccount(App::InstallationSettings(second, file));
     EXPECT_EQ(first.user + "/" + first.password, "demo/demo");
     EXPECT_EQ(other.user + "/" + other.password, "clerk/x y");
+
+    // A further user of an existing installation: the account is checked, then stored for that user.
+    QTemporaryDir home2;
+    EXPECT_NE(initdb(home2, {demo, QStringLiteral("--user"), QStringLiteral("demo"), QStringLiteral("--save-settings")},
+                     "wrong\n")
+                  .exitCode,
+              0);
+    EXPECT_FALSE(QFileInfo::exists(home2.filePath(QStringLiteral(".config/Kerlan/Kerlan.conf"))));
+    ASSERT_EQ(initdb(home2, {demo, QStringLiteral("--user"), QStringLiteral("demo"), QStringLiteral("--save-settings")},
+                     "demo\n")
+                  .exitCode,
+              0);
+    const App::Account further =
+        App::readAccount(App::InstallationSettings(demo, home2.filePath(QStringLiteral(".config/Kerlan/Kerlan.conf"))));
+    EXPECT_EQ(further.user + "/" + further.password, "demo/demo");
 }
 
 // Both stages on a real Jet file that is not a register: the refusal names every table the

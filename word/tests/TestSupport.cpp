@@ -64,4 +64,23 @@ ProcessResult runProcess(const QString &program, const QStringList &arguments, i
     return result;
 }
 
+void PrintTo(const Para &p, std::ostream *out)
+{
+    *out << '"' << p.text.toStdString() << "\" " << p.size << (p.bold ? " bold" : "") << " al" << p.alignment;
+}
+
+std::vector<Para> readParagraphs(const QString &path)
+{
+    const ReadDocument read = readDocument(readFile(path.toStdString()));
+    std::vector<Para> paras;
+    for (const ReadParagraph &p : read.paragraphs) {
+        Para para{QString::fromStdU16String(p.text), p.runs.at(0).halfPoints / 2, p.runs.at(0).bold, p.alignment};
+        for (const ReadRun &run : p.runs)
+            if (run.halfPoints != p.runs[0].halfPoints || run.bold != p.runs[0].bold)
+                para.size = -1;
+        paras.push_back(para);
+    }
+    return paras;
+}
+
 } // namespace WordTest

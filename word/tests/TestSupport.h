@@ -42,6 +42,19 @@ void writeBlocks(Word::Selection &selection, const std::vector<Block> &blocks);
 // The paragraphs a reader should find for `content`, in the reader's terms.
 std::vector<ReadParagraph> expectedParagraphs(const Word::Content &content);
 
+// A paragraph as the committee's documents are checked: its text, the size in points of its first
+// run (-1 when its runs differ in size or bold), bold, and the alignment.
+struct Para {
+    QString text;
+    int size = 12;
+    bool bold = false;
+    int alignment = 0;
+    bool operator==(const Para &) const = default;
+};
+void PrintTo(const Para &p, std::ostream *out);
+// Every paragraph of a saved .doc, read back by the test reader.
+std::vector<Para> readParagraphs(const QString &path);
+
 struct ProcessResult {
     int exitCode = -1;
     QString out;

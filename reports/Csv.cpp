@@ -1,0 +1,77 @@
+#include "reports/Csv.h"
+
+#include <QAbstractItemModel>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace Reports {
+
+namespace {
+
+bool looksLikeFormula(const QString &field)
+{
+    if (field.isEmpty())
+        return false;
+    const QChar first = field.front();
+    if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('@') ||
+        first == QLatin1Char('\t') || first == QLatin1Char('\r'))
+        return true;
+    if (first != QLatin1Char('-') || field.size() == 1)
+        return false;
+    static const QRegularExpression number(QStringLiteral("^-[0-9]+([.,][0-9]+)?$"));
+    return !number.match(field).hasMatch();
+}
+
+QString csvField(QString field)
+{
+    if (looksLikeFormula(field))
+        field.prepend(QLatin1Char('\''));
+    if (field.contains(QLatin1Char(';')) || field.contains(QLatin1Char('"')) || field.contains(QLatin1Char('\n')) ||
+        field.contains(QLatin1Char('\r'))) {
+        field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + field + QLatin1Char('"');
+    }
+    return field;
+}
+
+} // namespace
+
+QString csvLine(const QStringList &fields)
+{
+    QStringList out;
+    out.reserve(fields.size());
+    for (const QString &field : fields)
+        out << csvField(field);
+    return out.join(QLatin1Char(';'));
+}
+
+QString writeCsvFile(const QString &path, const QList<QStringList> &rows)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString());
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const QStringList &row : rows)
+        bytes += csvLine(row).toUtf8() + "\r\n";
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+QList<QStringList> modelRows(const QAbstractItemModel &model)
+{
+    QList<QStringList> rows;
+    QStringList header;
+    for (int c = 0; c < model.columnCount(); ++c)
+        header << model.headerData(c, Qt::Horizontal).toString();
+    rows << header;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c)
+            row << model.index(r, c).data().toString();
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace Reports

@@ -1,0 +1,169 @@
+#include "reports/StatisticsForm.h"
+
+#include "app/ErrorReporter.h"
+#include "app/MessageBox.h"
+#include "app/ProgramState.h"
+#include "reports/Csv.h"
+#include "reports/ReportDocuments.h"
+
+#include <QDir>
+
+namespace Reports {
+
+namespace {
+
+QString nameOfForm(const std::vector<StatisticsModel::Form> &forms, const std::optional<int> &kod)
+{
+    for (const StatisticsModel::Form &f : forms)
+        if (f.kod && kod && *f.kod == *kod)
+            return f.name;
+    return kod ? QString::number(*kod) : QString();
+}
+
+} // namespace
+
+StatisticsForm::StatisticsForm(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                               Export::SeedSource seed, FilePrompt prompt, QObject *parent)
+    : QObject(parent), m_state(state), m_box(box), m_viewer(viewer), m_seed(std::move(seed)),
+      m_prompt(std::move(prompt)), m_scope(selectionAvailable() ? Scope::Selection : Scope::Register)
+{
+}
+
+QString StatisticsForm::documentsFolder() const
+{
+    return m_folder ? m_folder() : m_state.programFolder;
+}
+
+bool StatisticsForm::selectionAvailable() const
+{
+    return m_state.session.sqlAbitur.trimmed() != App::kDefaultSqlAbitur;
+}
+
+void StatisticsForm::setScope(Scope scope)
+{
+    if (scope == Scope::Selection && !selectionAvailable())
+        scope = Scope::Register;
+    if (scope != m_scope) {
+        m_scope = scope;
+        Q_EMIT scopeChanged();
+    }
+    refresh();
+}
+
+QString StatisticsForm::scopeText() const
+{
+    const int n = m_statistics.applicantCount();
+    return m_scope == Scope::Selection ? QStringLiteral("Подсчитаны абитуриенты текущей выборки: %1.").arg(n)
+                                       : QStringLiteral("Подсчитаны все абитуриенты списка: %1.").arg(n);
+}
+
+QString StatisticsForm::source() const
+{
+    return scopeSource(m_scope, m_state.session.sqlAbitur);
+}
+
+bool StatisticsForm::guarded(const std::function<void()> &work)
+{
+    return App::runGuarded(work, App::reportPlain(m_box, App::MsgIcon::Critical));
+}
+
+void StatisticsForm::refresh()
+{
+    guarded([&] { m_statistics.refresh(m_state.cnBase, source()); });
+    chooseRanked(m_choice);
+    Q_EMIT refreshed();
+}
+
+std::vector<StatisticsForm::SpecialtyChoice> StatisticsForm::specialties() const
+{
+    std::vector<SpecialtyChoice> out;
+    for (const StatisticsModel::Row &row : m_statistics.rows()) {
+        if (row.level != StatisticsModel::Level::Spec || !row.kodSpec)
+            continue;
+        const int kod = static_cast<int>(*row.kodSpec);
+        bool seen = false;
+        for (const SpecialtyChoice &c : out)
+            seen = seen || c.kodSpec == kod;
+        if (!seen)
+            out.push_back({kod, row.label});
+    }
+    return out;
+}
+
+void StatisticsForm::chooseRanked(const std::optional<RankedChoice> &choice)
+{
+    m_choice = choice;
+    if (!choice)
+        m_ranked.clear();
+    else if (!guarded([&] { m_ranked.refresh(m_state.cnBase, source(), *choice); }))
+        m_ranked.clear();
+    Q_EMIT rankedChanged();
+}
+
+QString StatisticsForm::rankedSelectionText() const
+{
+    if (!m_choice)
+        return {};
+    QStringList parts;
+    parts << QStringLiteral("форма обучения: ") +
+                 (m_choice->kodForm ? nameOfForm(m_statistics.forms(), m_choice->kodForm) : QStringLiteral("все"));
+    parts << QStringLiteral("форма оплаты: ") +
+                 (m_choice->kodOplat ? nameOfForm(m_statistics.payments(), m_choice->kodOplat) : QStringLiteral("все"));
+    return parts.join(QStringLiteral(", "));
+}
+
+void StatisticsForm::tellSaved(const QString &path)
+{
+    if (path.isEmpty())
+        m_box.tell(Export::allNamesTakenMessage(), App::MsgIcon::Critical);
+}
+
+void StatisticsForm::saveDocument()
+{
+    guarded([&] {
+        QList<bool> bold{true};
+        for (const StatisticsModel::Row &row : m_statistics.rows())
+            bold << (row.level == StatisticsModel::Level::Facultet || row.level == StatisticsModel::Level::Total);
+        tellSaved(saveStatisticsDocument(scopeText(), m_statistics.textRows(), bold, documentsFolder(), m_viewer,
+                                         m_seed()));
+    });
+}
+
+void StatisticsForm::saveRankedDocument()
+{
+    if (m_ranked.entries().empty()) {
+        m_box.tell(QStringLiteral("Нет записей."), App::MsgIcon::Information);
+        return;
+    }
+    guarded([&] {
+        tellSaved(Reports::saveRankedDocument(m_ranked, rankedSelectionText(), documentsFolder(), m_viewer, m_seed()));
+    });
+}
+
+void StatisticsForm::saveCsvRows(const QString &suggestedName, const QList<QStringList> &rows)
+{
+    const QString path = m_prompt ? m_prompt(QDir(documentsFolder()).filePath(suggestedName)) : QString();
+    if (path.isEmpty())
+        return;
+    const QString failure = writeCsvFile(path, rows);
+    if (!failure.isEmpty())
+        m_box.tell(failure, App::MsgIcon::Critical);
+}
+
+void StatisticsForm::saveCsv()
+{
+    QList<QStringList> rows{{scopeText()}};
+    rows << m_statistics.textRows();
+    saveCsvRows(QStringLiteral("Статистика.csv"), rows);
+}
+
+void StatisticsForm::saveRankedCsv()
+{
+    if (m_ranked.entries().empty()) {
+        m_box.tell(QStringLiteral("Нет записей."), App::MsgIcon::Information);
+        return;
+    }
+    saveCsvRows(QStringLiteral("Рейтинговый список.csv"), modelRows(m_ranked));
+}
+
+} // namespace Reports

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "export/DocumentNames.h"
+#include "reports/RankedListModel.h"
+#include "reports/ReportQueries.h"
+#include "reports/StatisticsModel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace App {
+struct ProgramState;
+class MessageBoxInterface;
+} // namespace App
+namespace Word {
+class DocumentViewer;
+}
+
+namespace Reports {
+
+// The rules of the statistics window, without widgets: what is counted (the whole register or
+// the register's current selection), the statistics and ranked-list models, and saving both as
+// documents and CSV files. Every failure is told through the message box; nothing is half-saved.
+class StatisticsForm : public QObject {
+    Q_OBJECT
+public:
+    // Asks where to save a CSV file, suggesting a path; an empty answer cancels.
+    using FilePrompt = std::function<QString(const QString &suggestedPath)>;
+    // A specialty a ranked list can be made for: those the statistics show.
+    struct SpecialtyChoice {
+        int kodSpec = 0;
+        QString label;
+    };
+
+    StatisticsForm(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                   Export::SeedSource seed, FilePrompt prompt, QObject *parent = nullptr);
+
+    // Where documents and CSV files go; the program folder unless the installation says otherwise.
+    void setDocumentsFolder(std::function<QString()> folder) { m_folder = std::move(folder); }
+    QString documentsFolder() const;
+
+    StatisticsModel &statistics() { return m_statistics; }
+    RankedListModel &ranked() { return m_ranked; }
+
+    // Whether the register shows a search or a selection rather than every applicant.
+    bool selectionAvailable() const;
+    Scope scope() const { return m_scope; }
+    // Counts over the scope (a selection only where one is shown). Refreshes.
+    void setScope(Scope scope);
+    // Says what was counted and how many.
+    QString scopeText() const;
+
+    // Runs the one statistics query again; the ranked list follows.
+    void refresh();
+
+    std::vector<SpecialtyChoice> specialties() const;
+    // Makes the ranked list of a specialty (with the forms given); nullopt empties it.
+    void chooseRanked(const std::optional<RankedChoice> &choice);
+    const std::optional<RankedChoice> &rankedChoice() const { return m_choice; }
+    // The specialty and forms the ranked list was made for, as its document's heading says them.
+    QString rankedSelectionText() const;
+
+    void saveDocument();
+    void saveCsv();
+    void saveRankedDocument();
+    void saveRankedCsv();
+
+Q_SIGNALS:
+    void refreshed();
+    void rankedChanged();
+    void scopeChanged();
+
+private:
+    QString source() const;
+    bool guarded(const std::function<void()> &work);
+    void saveCsvRows(const QString &suggestedName, const QList<QStringList> &rows);
+    void tellSaved(const QString &path);
+
+    App::ProgramState &m_state;
+    App::MessageBoxInterface &m_box;
+    Word::DocumentViewer &m_viewer;
+    Export::SeedSource m_seed;
+    FilePrompt m_prompt;
+    std::function<QString()> m_folder;
+    Scope m_scope = Scope::Register;
+    std::optional<RankedChoice> m_choice;
+    StatisticsModel m_statistics;
+    RankedListModel m_ranked;
+};
+
+} // namespace Reports

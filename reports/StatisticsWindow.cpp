@@ -1,0 +1,272 @@
+#include "reports/StatisticsWindow.h"
+
+#include <QBarCategoryAxis>
+#include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QBarSet>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QValueAxis>
+
+namespace Reports {
+
+namespace {
+
+// A list with its caption before it; the list's accessible name begins with the caption.
+QComboBox *captionedList(QBoxLayout *row, QWidget *parent, const char *objectName, const QString &caption)
+{
+    auto *label = new QLabel(caption, parent);
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(objectName));
+    list->setAccessibleName(caption);
+    label->setBuddy(list);
+    row->addWidget(label);
+    row->addWidget(list, 1);
+    return list;
+}
+
+QPushButton *button(QBoxLayout *row, QWidget *parent, const char *objectName, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    b->setAccessibleName(caption);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+
+QTableView *table(QWidget *parent, const char *objectName, const QString &name, QAbstractItemModel *model)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(QString::fromLatin1(objectName));
+    view->setAccessibleName(name);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    return view;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box,
+                                   Word::DocumentViewer &viewer, Export::SeedSource seed,
+                                   StatisticsForm::FilePrompt prompt, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmStat"));
+    setWindowTitle(QStringLiteral("Статистика"));
+    m_form = new StatisticsForm(state, box, viewer, std::move(seed), std::move(prompt), this);
+    buildControls();
+    connect(m_form, &StatisticsForm::refreshed, this, &StatisticsWindow::showStatistics);
+    connect(m_form, &StatisticsForm::rankedChanged, this, [this] { m_grdRank->resizeColumnsToContents(); });
+}
+
+QChart *StatisticsWindow::chart() const
+{
+    return m_chtStat->chart();
+}
+
+void StatisticsWindow::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+
+    auto *scopeRow = new QHBoxLayout;
+    m_optAll = new QRadioButton(QStringLiteral("Весь список"), this);
+    m_optAll->setObjectName(QStringLiteral("optAll"));
+    m_optAll->setAccessibleName(m_optAll->text());
+    m_optVibor = new QRadioButton(QStringLiteral("Текущая выборка"), this);
+    m_optVibor->setObjectName(QStringLiteral("optVibor"));
+    m_optVibor->setAccessibleName(m_optVibor->text());
+    scopeRow->addWidget(m_optAll);
+    scopeRow->addWidget(m_optVibor);
+    m_lblScope = new QLabel(this);
+    m_lblScope->setObjectName(QStringLiteral("lblScope"));
+    scopeRow->addWidget(m_lblScope, 1);
+    m_cboChart = captionedList(scopeRow, this, "cboChart", QStringLiteral("Диаграмма"));
+    m_cboChart->addItems({QStringLiteral("По специальностям"), QStringLiteral("По факультетам")});
+    root->addLayout(scopeRow);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    m_grdStat = table(splitter, "grdStat", QStringLiteral("Статистика"), &m_form->statistics());
+    m_chtStat = new QChartView(splitter);
+    m_chtStat->setObjectName(QStringLiteral("chtStat"));
+    m_chtStat->setAccessibleName(QStringLiteral("Диаграмма"));
+    m_chtStat->setRenderHint(QPainter::Antialiasing);
+    splitter->addWidget(m_grdStat);
+    splitter->addWidget(m_chtStat);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    root->addWidget(splitter, 3);
+
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addStretch(1);
+    QPushButton *save = button(saveRow, this, "cmdSave", QStringLiteral("Сохранить"));
+    QPushButton *saveCsv = button(saveRow, this, "cmdSaveCsv", QStringLiteral("Сохранить CSV"));
+    root->addLayout(saveRow);
+
+    auto *rank = new QGroupBox(QStringLiteral("Рейтинговый список"), this);
+    rank->setObjectName(QStringLiteral("frRank"));
+    auto *rankLayout = new QVBoxLayout(rank);
+    auto *choiceRow = new QHBoxLayout;
+    m_cboRankSpec = captionedList(choiceRow, rank, "cboRankSpec", QStringLiteral("Специальность"));
+    m_cboRankForm = captionedList(choiceRow, rank, "cboRankForm", QStringLiteral("Форма обучения"));
+    m_cboRankOplat = captionedList(choiceRow, rank, "cboRankOplat", QStringLiteral("Форма оплаты"));
+    rankLayout->addLayout(choiceRow);
+    m_grdRank = table(rank, "grdRank", QStringLiteral("Рейтинговый список"), &m_form->ranked());
+    rankLayout->addWidget(m_grdRank);
+    auto *rankButtons = new QHBoxLayout;
+    rankButtons->addStretch(1);
+    QPushButton *rankDoc = button(rankButtons, rank, "cmdRankDoc", QStringLiteral("Документ"));
+    QPushButton *rankCsv = button(rankButtons, rank, "cmdRankCsv", QStringLiteral("Сохранить список CSV"));
+    QPushButton *close = button(rankButtons, rank, "cmdClose", QStringLiteral("Закрыть"));
+    rankLayout->addLayout(rankButtons);
+    root->addWidget(rank, 2);
+
+    connect(m_optAll, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !m_filling)
+            m_form->setScope(Scope::Register);
+    });
+    connect(m_optVibor, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !m_filling)
+            m_form->setScope(Scope::Selection);
+    });
+    connect(m_cboChart, &QComboBox::currentIndexChanged, this, [this] { showChart(); });
+    connect(save, &QPushButton::clicked, m_form, &StatisticsForm::saveDocument);
+    connect(saveCsv, &QPushButton::clicked, m_form, &StatisticsForm::saveCsv);
+    connect(rankDoc, &QPushButton::clicked, m_form, &StatisticsForm::saveRankedDocument);
+    connect(rankCsv, &QPushButton::clicked, m_form, &StatisticsForm::saveRankedCsv);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    for (QComboBox *list : {m_cboRankSpec, m_cboRankForm, m_cboRankOplat})
+        connect(list, &QComboBox::currentIndexChanged, this, [this] { rankedChoiceChanged(); });
+    resize(1100, 760);
+}
+
+void StatisticsWindow::load()
+{
+    m_form->refresh();
+}
+
+void StatisticsWindow::showStatistics()
+{
+    m_filling = true;
+    m_optVibor->setEnabled(m_form->selectionAvailable());
+    (m_form->scope() == Scope::Selection ? m_optVibor : m_optAll)->setChecked(true);
+    m_filling = false;
+    m_lblScope->setText(m_form->scopeText());
+    m_grdStat->resizeColumnsToContents();
+    showChart();
+    fillRankedChoices();
+}
+
+void StatisticsWindow::showChart()
+{
+    const auto level =
+        m_cboChart->currentIndex() == 1 ? StatisticsModel::Level::Facultet : StatisticsModel::Level::Spec;
+    auto *chart = new QChart;
+    chart->setTitle(level == StatisticsModel::Level::Spec ? QStringLiteral("Абитуриенты по специальностям")
+                                                          : QStringLiteral("Абитуриенты по факультетам"));
+    chart->legend()->hide();
+    auto *series = new QHorizontalBarSeries(chart);
+    m_bars = new QBarSet(QStringLiteral("Абитуриенты"), series);
+    QStringList categories;
+    int most = 0;
+    for (const StatisticsModel::Bar &bar : m_form->statistics().bars(level)) {
+        categories << bar.label;
+        *m_bars << bar.count;
+        most = std::max(most, bar.count);
+    }
+    series->append(m_bars);
+    chart->addSeries(series);
+    auto *names = new QBarCategoryAxis(chart);
+    names->append(categories);
+    chart->addAxis(names, Qt::AlignLeft);
+    series->attachAxis(names);
+    auto *counts = new QValueAxis(chart);
+    counts->setRange(0, std::max(most, 1));
+    counts->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(counts, Qt::AlignBottom);
+    series->attachAxis(counts);
+    QChart *old = m_chtStat->chart();
+    m_chtStat->setChart(chart);
+    delete old;
+}
+
+void StatisticsWindow::fillRankedChoices()
+{
+    const auto refill = [](QComboBox *list, const QString &all, const auto &items, const auto &kodOf,
+                           const auto &labelOf) {
+        const QVariant kept = list->currentData();
+        list->clear();
+        if (!all.isEmpty())
+            list->addItem(all);
+        for (const auto &item : items)
+            list->addItem(labelOf(item), kodOf(item));
+        const int at = list->findData(kept);
+        list->setCurrentIndex(at >= 0 ? at : 0);
+    };
+    m_filling = true;
+    refill(m_cboRankSpec, QString(), m_form->specialties(),
+           [](const StatisticsForm::SpecialtyChoice &c) { return QVariant(c.kodSpec); },
+           [](const StatisticsForm::SpecialtyChoice &c) { return c.label; });
+    const auto kodOfForm = [](const StatisticsModel::Form &f) { return f.kod ? QVariant(qint64(*f.kod)) : QVariant(); };
+    const auto nameOfForm = [](const StatisticsModel::Form &f) { return f.name; };
+    std::vector<StatisticsModel::Form> forms, oplats;
+    for (const auto &f : m_form->statistics().forms())
+        if (f.kod)
+            forms.push_back(f);
+    for (const auto &f : m_form->statistics().payments())
+        if (f.kod)
+            oplats.push_back(f);
+    refill(m_cboRankForm, QStringLiteral("все"), forms, kodOfForm, nameOfForm);
+    refill(m_cboRankOplat, QStringLiteral("все"), oplats, kodOfForm, nameOfForm);
+    m_filling = false;
+    rankedChoiceChanged();
+}
+
+void StatisticsWindow::rankedChoiceChanged()
+{
+    if (m_filling)
+        return;
+    if (m_cboRankSpec->count() == 0) {
+        if (m_form->rankedChoice())
+            m_form->chooseRanked(std::nullopt);
+        return;
+    }
+    RankedChoice choice;
+    choice.kodSpec = m_cboRankSpec->currentData().toInt();
+    if (m_cboRankForm->currentData().isValid())
+        choice.kodForm = m_cboRankForm->currentData().toInt();
+    if (m_cboRankOplat->currentData().isValid())
+        choice.kodOplat = m_cboRankOplat->currentData().toInt();
+    const auto &current = m_form->rankedChoice();
+    if (current && current->kodSpec == choice.kodSpec && current->kodForm == choice.kodForm &&
+        current->kodOplat == choice.kodOplat)
+        return;
+    m_form->chooseRanked(choice);
+}
+
+void openStatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                          QWidget *parent)
+{
+    StatisticsWindow window(state, box, viewer, Export::clockSeed(),
+                            [parent](const QString &suggested) {
+                                return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить CSV"), suggested,
+                                                                    QStringLiteral("Таблица CSV (*.csv)"));
+                            },
+                            parent);
+    window.load();
+    window.exec();
+}
+
+} // namespace Reports

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "reports/StatisticsForm.h"
+
+#include <QDialog>
+
+class QBarSet;
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace Reports {
+
+// The statistics window frmStat ("Статистика"): what is counted, the table and the bar chart of
+// the one statistics model side by side, the ranked list of a chosen specialty, and the buttons
+// that save them. The window only binds widgets to StatisticsForm.
+class StatisticsWindow : public QDialog {
+    Q_OBJECT
+public:
+    StatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                     Export::SeedSource seed, StatisticsForm::FilePrompt prompt, QWidget *parent = nullptr);
+
+    StatisticsForm &form() { return *m_form; }
+    // Counts for the first time (the form starts on the selection when the register shows one).
+    void load();
+    // The bar set the chart shows, for tests that compare it with the table.
+    QBarSet *bars() const { return m_bars; }
+    QChart *chart() const;
+
+private:
+    void buildControls();
+    void showStatistics();
+    void showChart();
+    void fillRankedChoices();
+    void rankedChoiceChanged();
+
+    StatisticsForm *m_form = nullptr;
+    QLabel *m_lblScope = nullptr;
+    QRadioButton *m_optAll = nullptr;
+    QRadioButton *m_optVibor = nullptr;
+    QComboBox *m_cboChart = nullptr;
+    QTableView *m_grdStat = nullptr;
+    QChartView *m_chtStat = nullptr;
+    QBarSet *m_bars = nullptr;
+    QComboBox *m_cboRankSpec = nullptr;
+    QComboBox *m_cboRankForm = nullptr;
+    QComboBox *m_cboRankOplat = nullptr;
+    QTableView *m_grdRank = nullptr;
+    bool m_filling = false; // the ranked choices are being refilled from code
+};
+
+// Opens the statistics window modally over `parent`, with the program's file prompt.
+void openStatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
+                          QWidget *parent);
+
+} // namespace Reports

@@ -1,0 +1,188 @@
+// The statistics model against the database's own counts, over the whole register and over
+// selections, with the groups a register really holds (missing codes, codes without a name).
+
+#include "ReportsFixture.h"
+
+#include "reports/ReportQueries.h"
+#include "reports/StatisticsForm.h"
+#include "reports/StatisticsModel.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace ReportsTest;
+using Reports::Scope;
+using Reports::StatisticsModel;
+using Level = StatisticsModel::Level;
+
+namespace {
+
+std::string is(const char *column, const std::optional<std::int64_t> &code)
+{
+    return std::string(" and ") + column + (code ? " = " + std::to_string(*code) : std::string(" is null"));
+}
+
+struct ScopeCase {
+    const char *name;
+    Scope scope;
+    const char *sqlAbitur;
+    const char *where; // the same applicants, as a condition on abitur
+};
+
+const ScopeCase kScopes[] = {
+    {"wholeRegister", Scope::Register, "select * from abitur order by abitur.kod_id;", "1 = 1"},
+    {"selectionOfOneFaculty", Scope::Selection, "select * from abitur where kod_fac=2 order by abitur.kod_id;",
+     "kod_fac = 2"},
+    {"selectionBySurname", Scope::Selection,
+     "select * from abitur where abitur.family like 'Фамилия1%' order by abitur.kod_id;", "family like 'Фамилия1%'"},
+    {"selectionOfPaymentAndForm", Scope::Selection,
+     "select * from abitur where kod_form=2 and kod_oplat=1 order by abitur.kod_id ;  ", "kod_form=2 and kod_oplat=1"},
+    {"selectionMatchingNobody", Scope::Selection, "select * from abitur where kod_fac=9 order by abitur.kod_id;",
+     "kod_fac = 9"},
+};
+
+struct StatisticsScopes : ::testing::TestWithParam<ScopeCase>, ReportsFixture {
+    StatisticsScopes() : ReportsFixture(25)
+    {
+        // Groups every campaign has: no faculty, a specialty code that names nothing, no form.
+        add({"Безфакультетная", "Имя", "Отчество", 140, std::nullopt, 11});
+        add({"Фамилия1000", "Имя", "Отчество", 90, 1, 99});
+        add({"Фамилия1001", "Имя", "Отчество", 0, 2, 21, 1, std::nullopt, std::nullopt});
+    }
+    std::string base() const { return std::string("select %s from abitur where ") + GetParam().where; }
+    long long dbValue(const char *what, const std::string &more = {}) const
+    {
+        std::string sql = base();
+        sql.replace(sql.find("%s"), 2, what);
+        return scalar(sql + more).value_or(0);
+    }
+};
+
+TEST_P(StatisticsScopes, shouldAgreeWithTheDatabasesOwnCounts)
+{
+    StatisticsModel model;
+    model.refresh(state.cnBase, Reports::scopeSource(GetParam().scope, GetParam().sqlAbitur));
+
+    ASSERT_FALSE(model.rows().empty());
+    EXPECT_EQ(model.rows().back().level, Level::Total);
+    EXPECT_EQ(model.applicantCount(), dbValue("count(*)"));
+    for (std::size_t i = 0; i < model.forms().size(); ++i)
+        EXPECT_EQ(model.rows().back().byForm[i], dbValue("count(*)", is("kod_form", model.forms()[i].kod)));
+    for (std::size_t i = 0; i < model.payments().size(); ++i)
+        EXPECT_EQ(model.rows().back().byOplat[i], dbValue("count(*)", is("kod_oplat", model.payments()[i].kod)));
+
+    int facTotals = 0;
+    for (const StatisticsModel::Row &row : model.rows()) {
+        SCOPED_TRACE(row.label.toStdString());
+        EXPECT_EQ(std::accumulate(row.byForm.begin(), row.byForm.end(), 0), row.total);
+        EXPECT_EQ(std::accumulate(row.byOplat.begin(), row.byOplat.end(), 0), row.total);
+        if (row.level == Level::Facultet) {
+            facTotals += row.total;
+            EXPECT_EQ(row.total, dbValue("count(*)", is("kod_fac", row.kodFac)));
+        }
+        if (row.level == Level::Spec) {
+            const std::string group = is("kod_fac", row.kodFac) + is("kod_spec", row.kodSpec);
+            EXPECT_EQ(row.total, dbValue("count(*)", group));
+            EXPECT_EQ(row.minScore, dbValue("min(kol_bal)", group));
+            EXPECT_EQ(row.maxScore, dbValue("max(kol_bal)", group));
+            EXPECT_EQ(row.scoreSum, dbValue("sum(kol_bal)", group));
+        }
+    }
+    EXPECT_EQ(facTotals, model.applicantCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scopes, StatisticsScopes, ::testing::ValuesIn(kScopes),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct StatisticsModelTest : ::testing::Test, ReportsFixture {
+    StatisticsModel model;
+    void refresh() { model.refresh(state.cnBase, Reports::scopeSource(Scope::Register, state.session.sqlAbitur)); }
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        for (int r = 0; r < model.rowCount(); ++r)
+            texts << model.index(r, c).data().toString();
+        return texts;
+    }
+};
+
+TEST_F(StatisticsModelTest, shouldShowOnlyTheTotalOfAnEmptyRegister)
+{
+    refresh();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(column(0), QStringList{"Итого"});
+    EXPECT_EQ(model.headerData(model.totalColumn(), Qt::Horizontal).toString(), "Всего");
+    EXPECT_EQ(model.index(0, model.totalColumn()).data().toString(), "0");
+    EXPECT_EQ(model.index(0, model.totalColumn() + 1).data().toString(), "");
+    EXPECT_TRUE(model.bars(Level::Spec).empty());
+}
+
+TEST_F(StatisticsModelTest, shouldLayOutARegisterOfOneAsItsGroupsAndTheTotal)
+{
+    add({"Алиева", "Айгуль", "Маратовна", 187, 2, 21, 2, 2, 1});
+    refresh();
+    const QStringList header{"Факультет, специальность, отделение", "заочная", "бюджет", "Всего", "Средний балл",
+                             "Наименьший балл", "Наибольший балл"};
+    const QList<QStringList> expected{header,
+                                      {"Экономический", "1", "1", "1", "187,0", "187", "187"},
+                                      {"080105 Финансы и кредит", "1", "1", "1", "187,0", "187", "187"},
+                                      {"кырг отделение", "1", "1", "1", "187,0", "187", "187"},
+                                      {"Итого", "1", "1", "1", "187,0", "187", "187"}};
+    EXPECT_EQ(model.textRows(), expected);
+    // The view indents the levels; the saved texts do not.
+    EXPECT_EQ(column(0), (QStringList{"Экономический", "    080105 Финансы и кредит", "        кырг отделение", "Итого"}));
+}
+
+TEST_F(StatisticsModelTest, shouldNameGroupsWhoseCodeIsMissingOrNamesNothing)
+{
+    add({"А", "Имя", "Отчество", 100, std::nullopt, 99, std::nullopt, std::nullopt, 7});
+    refresh();
+    EXPECT_EQ(column(0), (QStringList{"Факультет не указан", "    Специальность с кодом 99",
+                                      "        Отделение не указано", "Итого"}));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Форма обучения не указана");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Форма оплаты с кодом 7");
+}
+
+TEST_F(StatisticsModelTest, shouldAverageWithOneDecimalAndGiveTheChartTheTableTotals)
+{
+    add({"А", "Имя", "Отчество", 100, 1, 11});
+    add({"Б", "Имя", "Отчество", 101, 1, 11, 2});
+    add({"В", "Имя", "Отчество", 150, 1, 12});
+    add({"Г", "Имя", "Отчество", 150, 2, 21});
+    refresh();
+    EXPECT_EQ(model.rows()[1].label, "050301 Русский язык и литература");
+    EXPECT_EQ(model.index(1, model.totalColumn() + 1).data().toString(), "100,5");
+    EXPECT_EQ(model.index(0, model.totalColumn() + 1).data().toString(), "117,0");
+
+    for (Level level : {Level::Spec, Level::Facultet}) {
+        std::vector<std::pair<QString, int>> fromTable;
+        for (const StatisticsModel::Row &row : model.rows())
+            if (row.level == level)
+                fromTable.emplace_back(row.label, row.total);
+        std::vector<std::pair<QString, int>> fromChart;
+        for (const StatisticsModel::Bar &bar : model.bars(level))
+            fromChart.emplace_back(bar.label, bar.count);
+        EXPECT_EQ(fromChart, fromTable);
+    }
+}
+
+TEST_F(StatisticsModelTest, shouldKeepTheTableAndReportAFailingQuery)
+{
+    add({"А"});
+    state.session.sqlAbitur = "select * from abitur order by abitur.kod_id;";
+    Reports::StatisticsForm form(state, box, viewer, [] { return 1u; }, {});
+    form.refresh();
+    ASSERT_EQ(form.statistics().applicantCount(), 1);
+
+    state.session.sqlAbitur = "select * from nowhere order by kod_id;";
+    form.setScope(Scope::Selection);
+    EXPECT_EQ(form.scope(), Scope::Selection);
+    EXPECT_EQ(form.statistics().applicantCount(), 1);
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Critical);
+    EXPECT_TRUE(box.shown()[0].text.contains("nowhere")) << box.shown()[0].text.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The statistics window with real widgets: what it says it counted, the chart beside the table,
+// the ranked list of the chosen specialty, and the files "Сохранить" writes.
+
+#include "ReportsFixture.h"
+
+#include "reports/StatisticsWindow.h"
+
+#include <QBarSet>
+#include <QChart>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ReportsTest;
+using Reports::StatisticsModel;
+
+namespace {
+
+struct StatisticsWindowTest : ::testing::Test, ReportsFixture {
+    StatisticsWindowTest() : ReportsFixture(25) {}
+
+    void open()
+    {
+        window = std::make_unique<Reports::StatisticsWindow>(
+            state, box, viewer, [] { return 3u; }, [this](const QString &suggested) {
+                suggestedCsv = suggested;
+                return csvAnswer;
+            });
+        window->load();
+        window->show();
+    }
+    template <class T> T *child(const char *name) const { return window->findChild<T *>(QString::fromLatin1(name)); }
+    QString scopeLabel() const { return child<QLabel>("lblScope")->text(); }
+    // The table's specialty rows as (name, total), and the chart's bars the same way.
+    std::vector<std::pair<QString, int>> tableSpecialties() const
+    {
+        const StatisticsModel &model = window->form().statistics();
+        std::vector<std::pair<QString, int>> out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.rows()[static_cast<std::size_t>(r)].level == StatisticsModel::Level::Spec)
+                out.emplace_back(model.index(r, 0).data().toString().trimmed(),
+                                 model.index(r, model.totalColumn()).data().toInt());
+        return out;
+    }
+    std::vector<std::pair<QString, int>> chartBars() const
+    {
+        QBarSet *set = window->bars();
+        const auto *axis = window->chart()->axes(Qt::Vertical).value(0);
+        const QStringList categories = axis ? axis->property("categories").toStringList() : QStringList();
+        std::vector<std::pair<QString, int>> out;
+        for (int i = 0; i < set->count(); ++i)
+            out.emplace_back(categories.value(i), static_cast<int>(set->at(i)));
+        return out;
+    }
+
+    std::unique_ptr<Reports::StatisticsWindow> window;
+    QString csvAnswer;
+    QString suggestedCsv;
+};
+
+TEST_F(StatisticsWindowTest, shouldSayWhetherItCountsTheWholeRegisterOrTheSelection)
+{
+    open();
+    EXPECT_EQ(scopeLabel(), "Подсчитаны все абитуриенты списка: 25.");
+    EXPECT_TRUE(child<QRadioButton>("optAll")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>("optVibor")->isEnabled());
+
+    state.session.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
+    open();
+    EXPECT_EQ(scopeLabel(), "Подсчитаны абитуриенты текущей выборки: 10.");
+    EXPECT_TRUE(child<QRadioButton>("optVibor")->isChecked());
+    child<QRadioButton>("optAll")->click();
+    EXPECT_EQ(scopeLabel(), "Подсчитаны все абитуриенты списка: 25.");
+    EXPECT_TRUE(box.shown().empty());
+}
+
+TEST_F(StatisticsWindowTest, shouldDrawTheChartFromTheTablesTotals)
+{
+    open();
+    const auto table = tableSpecialties();
+    ASSERT_EQ(table.size(), 5u);
+    EXPECT_EQ(chartBars(), table);
+
+    child<QComboBox>("cboChart")->setCurrentIndex(1);
+    const StatisticsModel &model = window->form().statistics();
+    std::vector<std::pair<QString, int>> faculties;
+    for (const auto &row : model.rows())
+        if (row.level == StatisticsModel::Level::Facultet)
+            faculties.emplace_back(row.label, row.total);
+    EXPECT_EQ(chartBars(), faculties);
+}
+
+TEST_F(StatisticsWindowTest, shouldShowTheRankedListOfTheChosenSpecialty)
+{
+    open();
+    auto *spec = child<QComboBox>("cboRankSpec");
+    auto *ranked = child<QTableView>("grdRank");
+    ASSERT_EQ(spec->count(), 5);
+    EXPECT_EQ(ranked->model()->rowCount(), 5); // specialty 11: applicants 1, 6, 11, 16, 21
+    EXPECT_EQ(ranked->model()->index(0, 1).data().toString(), "Фамилия21");
+    EXPECT_EQ(ranked->model()->index(4, 1).data().toString(), "Фамилия1");
+
+    auto *form = child<QComboBox>("cboRankForm");
+    form->setCurrentIndex(form->findText("заочная"));
+    for (int r = 0; r < ranked->model()->rowCount(); ++r)
+        EXPECT_EQ(ranked->model()->index(r, 0).data().toInt(), r + 1);
+    EXPECT_EQ(ranked->model()->rowCount(), 2); // 6 and 16 study by correspondence
+    EXPECT_EQ(ranked->model()->index(0, 1).data().toString(), "Фамилия16");
+}
+
+TEST_F(StatisticsWindowTest, shouldSaveTheTableAsADocumentAndAsCsv)
+{
+    open();
+    child<QPushButton>("cmdSave")->click();
+    ASSERT_EQ(viewer.opened.size(), 1);
+    const std::vector<Para> paras = readParagraphs(viewer.opened[0]);
+    const QList<QStringList> rows = window->form().statistics().textRows();
+    ASSERT_EQ(paras.size(), static_cast<std::size_t>(rows.size()) + 4);
+    EXPECT_EQ(paras[0], (Para{"Статистика приёма", 14, true, 1}));
+    EXPECT_EQ(paras[1].text, "Подсчитаны все абитуриенты списка: 25.");
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(paras[static_cast<std::size_t>(i) + 3].text, rows[i].join('\t'));
+    EXPECT_TRUE(paras[3].bold);                                  // the header
+    EXPECT_TRUE(paras[4].bold);                                  // the first faculty
+    EXPECT_FALSE(paras[5].bold);                                 // its first specialty
+    EXPECT_TRUE(paras[static_cast<std::size_t>(rows.size()) + 2].bold); // the total
+
+    QTemporaryDir dir;
+    csvAnswer = dir.filePath("статистика.csv");
+    child<QPushButton>("cmdSaveCsv")->click();
+    EXPECT_EQ(suggestedCsv, QDir(state.programFolder).filePath("Статистика.csv"));
+    QList<QStringList> expected{{"Подсчитаны все абитуриенты списка: 25."}};
+    expected << rows;
+    EXPECT_EQ(readCsvWithPython(csvAnswer), expected);
+
+    // A cancelled prompt writes nothing and says nothing.
+    csvAnswer.clear();
+    child<QPushButton>("cmdSaveCsv")->click();
+    EXPECT_TRUE(box.shown().empty());
+}
+
+TEST_F(StatisticsWindowTest, shouldTellWhyACsvFileCannotBeWritten)
+{
+    open();
+    csvAnswer = QDir(state.programFolder).filePath("нет папки/статистика.csv");
+    child<QPushButton>("cmdSaveCsv")->click();
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Не удалось создать файл")) << box.shown()[0].text.toStdString();
+}
+
+} // namespace
