@@ -13,17 +13,6 @@ namespace App {
 // The default applicant query: the whole register in key order.
 inline const QString kDefaultSqlAbitur = QStringLiteral("select * from abitur order by abitur.kod_id;");
 
-// What one export has left behind; survives until the next export.
-struct ExportState {
-    int docKind = 0;  // 0 order, 1 submission, 2 act
-    int ballFlag = 0; // 1 when lines carry the score
-    bool docOpen = false;
-    bool docDone = false;
-    int lineNo = 0;
-    QString sqlExport;
-    QString expPrikaz, expOsnov, expRector, expPreds, expOtvet, expAct;
-};
-
 // The register's session: the applicant query the register shows and the record sets opened on
 // it. The register window, its search frame and the selection window share it.
 struct RegisterSession {
@@ -50,9 +39,6 @@ struct ProgramState {
     LookupLists lookups;
 
     Store::Recordset rsSpr; // the work record set of the lookup loaders and the export's stored texts
-    Store::Recordset rsExport;
-
-    ExportState exportState;
 
     std::int32_t errNum = 0;
 };

@@ -31,12 +31,6 @@ BrowsForm::BrowsForm(App::ProgramState &state, App::MessageBoxInterface &box, Do
         m_texts[static_cast<std::size_t>(f)] = textFields()[static_cast<std::size_t>(f)].initialText;
 }
 
-void BrowsForm::resetDocumentFlags()
-{
-    m_state.exportState.docOpen = false;
-    m_state.exportState.docDone = false;
-}
-
 void BrowsForm::plataChosen(int p)
 {
     if (Shared::codeAt(m_state.lookups.lstOplata, p, m_kodOplat))
@@ -61,7 +55,7 @@ void BrowsForm::facultetChosen(int p)
 
 void BrowsForm::tabChosen(int index)
 {
-    m_state.exportState.docKind = index;
+    m_job.kind = static_cast<DocumentKind>(index);
     m_flags.docKind = index;
     emit flagsChanged();
 }
@@ -74,7 +68,7 @@ void BrowsForm::useOrderTicked(bool ticked)
 
 void BrowsForm::ballTicked(bool ticked)
 {
-    m_state.exportState.ballFlag = ticked ? 1 : 0;
+    m_job.withScores = ticked;
 }
 
 void BrowsForm::textChanged(int field, const QString &text)
@@ -191,37 +185,33 @@ void BrowsForm::save()
         });
 }
 
-void BrowsForm::openExport()
+void BrowsForm::openExport(const QString &sql)
 {
-    Store::Recordset &rs = m_state.rsExport;
-    if (rs.state() == Store::Option::StateOpen)
-        rs.close();
-    rs.open(m_state.exportState.sqlExport.toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
-            Store::Option::LockOptimistic, Store::Option::CmdText);
-    m_writer.writeExport();
+    if (m_rows.state() == Store::Option::StateOpen)
+        m_rows.close();
+    m_rows.open(sql.toStdString(), m_state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                Store::Option::CmdText);
+    m_writer.writeExport(m_job, m_rows);
 }
 
 void BrowsForm::runExport()
 {
-    App::ExportState &ex = m_state.exportState;
     setExporting(true);
-    ex.docDone = false;
-    ex.lineNo = 0;
-    ex.sqlExport = exportQuery(choice());
-    ex.expPrikaz = text(Prikaz);
-    ex.expOsnov = text(Osnov);
-    ex.expRector = text(Shapka);
-    ex.expPreds = text(Predstav);
-    ex.expOtvet = text(Otvet);
-    if (m_flags.docKind == 2)
-        ex.expAct = text(Act);
+    // The texts as they stand, saved or not.
+    m_job.prikaz = text(Prikaz);
+    m_job.osnov = text(Osnov);
+    m_job.rector = text(Shapka);
+    m_job.preds = text(Predstav);
+    m_job.otvet = text(Otvet);
+    m_job.act = text(Act);
+    const QString sql = exportQuery(choice());
 
     std::optional<Store::Error> failure;
-    App::runGuarded([this] { openExport(); }, [&](const Store::Error &error) { failure = error; });
+    App::runGuarded([&] { openExport(sql); }, [&](const Store::Error &error) { failure = error; });
     setExporting(false);
 
-    if (m_state.rsExport.state() == Store::Option::StateOpen) {
-        m_countCaption = QStringLiteral("Записей: ") + QString::number(m_state.rsExport.recordCount());
+    if (m_rows.state() == Store::Option::StateOpen) {
+        m_countCaption = QStringLiteral("Записей: ") + QString::number(m_rows.recordCount());
         // The clerk can find the document even where no viewer showed it.
         if (!m_writer.lastSaved().isEmpty())
             m_countCaption += QStringLiteral(", ") + QFileInfo(m_writer.lastSaved()).fileName();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "export/ExportJob.h"
 #include "export/ExportQuery.h"
+#include "store/Recordset.h"
 #include "export/StoredTexts.h"
 
 #include <QObject>
@@ -47,8 +49,6 @@ public:
     // nothing and shows nothing.
     void setReady(bool ready) { m_ready = ready; }
     bool ready() const { return m_ready; }
-    // A new window: no document is open or done.
-    void resetDocumentFlags();
 
     // Choices; p is the picked position of the list, -1 or beyond the lookup list changes nothing.
     void plataChosen(int p);
@@ -78,6 +78,8 @@ public:
     FormFlags flags() const { return m_flags; }
     ExportChoice choice() const;
     const QString &countCaption() const { return m_countCaption; }
+    // The kind and the score flag of the next export; its texts are taken when it runs.
+    const ExportJob &job() const { return m_job; }
 
 signals:
     // The form replaced a field's text; the window shows it.
@@ -92,7 +94,7 @@ private:
     void replaceText(int field, const QString &text);
     void setTextsChanged(bool changed);
     void setExporting(bool exporting);
-    void openExport();
+    void openExport(const QString &sql);
 
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;
@@ -106,6 +108,8 @@ private:
     FormFlags m_flags;
     std::array<QString, TextFieldCount> m_texts;
     QString m_countCaption;
+    ExportJob m_job;
+    Store::Recordset m_rows; // the applicants of the last export
 };
 
 } // namespace Export

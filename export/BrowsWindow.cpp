@@ -290,7 +290,6 @@ void BrowsWindow::load()
                                     [this] { Shared::fillChoiceList(*m_cboPrikaz, m_state.lookups.lstPrikaz); },
                                 });
     m_form->setReady(true);
-    m_form->resetDocumentFlags();
     {
         const QSignalBlocker blocker(m_ssShapka);
         m_ssShapka->setCurrentIndex(0);

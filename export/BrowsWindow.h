@@ -41,10 +41,11 @@ public:
     ~BrowsWindow() override;
 
     // The opening sequence: fills the lists (which loads the texts of the first pair), selects the
-    // tab "Приказы" and clears the document flags and the score flag.
+    // tab "Приказы" and clears the score flag.
     void load();
 
     BrowsForm &form() { return *m_form; }
+    const DocumentWriter &writer() const { return *m_writer; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -47,10 +47,13 @@ DocumentWriter::DocumentWriter(App::ProgramState &state, App::MessageBoxInterfac
 
 DocumentWriter::~DocumentWriter() = default;
 
-void DocumentWriter::writeExport()
+void DocumentWriter::writeExport(const ExportJob &job, Store::Recordset &rows)
 {
-    Store::Recordset &rs = m_state.rsExport;
-    App::ExportState &ex = m_state.exportState;
+    m_job = &job;
+    m_rows = &rows;
+    m_lineNo = 0;
+    m_docDone = false;
+    Store::Recordset &rs = rows;
     if (rs.recordCount() == 0) {
         m_box.tell(kNoRecords, App::MsgIcon::Information);
         return;
@@ -63,21 +66,21 @@ void DocumentWriter::writeExport()
                  columnOf(rs, "otch"),      columnOf(rs, "kol_bal")};
         do {
             readRow(Level::Facultet);
-            if (!ex.docOpen)
+            if (!m_docOpen)
                 startDocument();
             writeFacultet();
             while (!rs.eof()) {
                 if (!sameText(rs, m_col.facultet, m_facultetKey)) {
-                    ex.lineNo = 0;
+                    m_lineNo = 0;
                     break;
                 }
                 if (!sameText(rs, m_col.shifrSpec, m_shifrSpecKey)) {
                     readRow(Level::Spec);
-                    ex.lineNo = 0;
+                    m_lineNo = 0;
                     writeSpec();
                 } else if (!sameText(rs, m_col.otdelKr, m_otdelKrKey)) {
                     readRow(Level::Otdel);
-                    ex.lineNo = 0;
+                    m_lineNo = 0;
                     writeOtdel();
                 } else {
                     readRow(Level::Line);
@@ -87,16 +90,16 @@ void DocumentWriter::writeExport()
         } while (!rs.eof());
     } catch (...) {
         // The document was never saved; the next export starts a fresh one.
-        ex.docOpen = false;
+        m_docOpen = false;
         throw;
     }
     finishDocument();
-    ex.docOpen = false;
+    m_docOpen = false;
 }
 
 void DocumentWriter::readRow(Level from)
 {
-    const Store::Recordset &rs = m_state.rsExport;
+    Store::Recordset &rs = *m_rows;
     const auto text = [&](int column) { return rs.field(column).toText(); };
     if (from == Level::Facultet) {
         m_facultetKey = text(m_col.facultet);
@@ -115,7 +118,7 @@ void DocumentWriter::readRow(Level from)
     m_name = QString::fromStdString(text(m_col.name));
     m_otch = QString::fromStdString(text(m_col.otch));
     m_kolBal = rs.field(m_col.kolBal).toInt16();
-    m_state.rsExport.moveNext();
+    rs.moveNext();
 }
 
 Word::Selection &DocumentWriter::selection()
@@ -129,25 +132,23 @@ void DocumentWriter::startDocument()
     m_wordDoc = nullptr;
     m_wordApp = std::make_unique<Word::Application>(m_viewer);
     m_wordDoc = &m_wordApp->documents().add();
-    m_state.exportState.docOpen = true;
+    m_docOpen = true;
     writeHeader(selection());
 }
 
 void DocumentWriter::writeHeader(Word::Selection &sel)
 {
-    const App::ExportState &ex = m_state.exportState;
-    switch (ex.docKind) {
-    case 0:
-        writeBlock(sel, {Mark, Mark, Mark, Mark, Mark, ex.expPrikaz, Mark}, 14, Left);
+    const ExportJob &job = *m_job;
+    switch (job.kind) {
+    case DocumentKind::Order:
+        writeBlock(sel, {Mark, Mark, Mark, Mark, Mark, job.prikaz, Mark}, 14, Left);
         break;
-    case 1:
-        writeBlock(sel, {ex.expRector, Mark}, 14, Right);
-        writeBlock(sel, {Mark, ex.expPreds, Mark}, 14, Left);
+    case DocumentKind::Submission:
+        writeBlock(sel, {job.rector, Mark}, 14, Right);
+        writeBlock(sel, {Mark, job.preds, Mark}, 14, Left);
         break;
-    case 2:
-        writeBlock(sel, {ex.expAct, Mark}, 14, Centre);
-        break;
-    default:
+    case DocumentKind::Act:
+        writeBlock(sel, {job.act, Mark}, 14, Centre);
         break;
     }
 }
@@ -169,14 +170,13 @@ void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
 
 QString DocumentWriter::applicantLine() const
 {
-    const App::ExportState &ex = m_state.exportState;
-    return Export::applicantLine(ex.lineNo, m_family, m_name, m_otch,
-                                 ex.ballFlag == 1 ? std::optional<int>(m_kolBal) : std::nullopt);
+    return Export::applicantLine(m_lineNo, m_family, m_name, m_otch,
+                                 m_job->withScores ? std::optional<int>(m_kolBal) : std::nullopt);
 }
 
 void DocumentWriter::nextLine()
 {
-    ++m_state.exportState.lineNo;
+    ++m_lineNo;
 }
 
 void DocumentWriter::writeGroup(Level from)
@@ -217,16 +217,16 @@ void DocumentWriter::writeLine()
 
 void DocumentWriter::finishDocument()
 {
-    App::ExportState &ex = m_state.exportState;
+    const ExportJob &job = *m_job;
     App::runGuarded(
         [&] {
             Word::Selection &sel = selection();
-            if (ex.docKind == 0)
-                writeBlock(sel, {Mark, ex.expOsnov, Mark}, 12, Left);
-            else if (ex.docKind == 1)
+            if (job.kind == DocumentKind::Order)
+                writeBlock(sel, {Mark, job.osnov, Mark}, 12, Left);
+            else if (job.kind == DocumentKind::Submission)
                 writeBlock(sel,
                            {Mark, QStringLiteral("Ответственный секретарь\r\n"),
-                            QStringLiteral("приемной комиссии\t\t\t\t") + ex.expOtvet, Mark},
+                            QStringLiteral("приемной комиссии\t\t\t\t") + job.otvet, Mark},
                            12, Left);
             const QString path = saveUnderFreeName(*m_wordDoc, m_state.programFolder, m_seed());
             if (path.isEmpty()) {
@@ -234,7 +234,7 @@ void DocumentWriter::finishDocument()
                 return;
             }
             m_lastSaved = path;
-            ex.docDone = true;
+            m_docDone = true;
             try {
                 m_wordApp->setVisible(true);
             } catch (const Store::Error &error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/DocumentNames.h"
+#include "export/ExportJob.h"
 
 #include <QString>
 
@@ -25,12 +26,12 @@ class Selection;
 
 namespace Export {
 
-// The document writer: walks the applicants of rsExport once and lays them out as one document
+// The document writer: walks the applicants of an export's rows once and lays them out as one document
 // (header of the kind, a heading at each change of faculty, specialty or department, one numbered
 // line per applicant, closing block), saves it in the program's folder under a free Result name
 // and shows it through the viewer. Where the viewer cannot show it, a message names the file and
-// its folder, so the saved document can still be found. Reads docKind, ballFlag and the six document texts from the
-// program's export state and keeps docOpen, docDone and lineNo there.
+// its folder, so the saved document can still be found. What to write comes with each export as
+// an ExportJob; the writer keeps nothing of it after the walk.
 class DocumentWriter {
 public:
     DocumentWriter(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
@@ -39,11 +40,17 @@ public:
     DocumentWriter(const DocumentWriter &) = delete;
     DocumentWriter &operator=(const DocumentWriter &) = delete;
 
-    // The walk. An empty result says "Нет записей." and starts no document. The finishing step
-    // reports its own failures. Any failure before it (a row whose names or score hold no value, a
-    // block that cannot be written) passes to the caller with docOpen false and nothing saved, so
-    // no half-written file ever carries a Result name.
-    void writeExport();
+    // The walk over the export's rows, from their current row on. An empty result says
+    // "Нет записей." and starts no document. The finishing step reports its own failures. Any
+    // failure before it (a row whose names or score hold no value, a block that cannot be
+    // written) passes to the caller with no document open and nothing saved, so no half-written
+    // file ever carries a Result name.
+    void writeExport(const ExportJob &job, Store::Recordset &rows);
+
+    // A document is being written (only during a walk).
+    bool documentOpen() const { return m_docOpen; }
+    // The last walk saved its document.
+    bool documentDone() const { return m_docDone; }
 
     // The document of the last export, null before the first; it stays after a failure.
     const Word::Document *document() const { return m_wordDoc; }
@@ -80,7 +87,14 @@ private:
     Word::Document *m_wordDoc = nullptr;
     QString m_lastSaved;
 
-    // Where the walk's columns are in rsExport, found once per walk by name.
+    // The export being walked.
+    const ExportJob *m_job = nullptr;
+    Store::Recordset *m_rows = nullptr;
+    int m_lineNo = 0; // the number of the last line written within its group
+    bool m_docOpen = false;
+    bool m_docDone = false;
+
+    // Where the walk's columns are in the rows, found once per walk by name.
     struct Columns {
         int facultet, shifrSpec, nameSpec, otdelKr, family, name, otch, kolBal;
     };

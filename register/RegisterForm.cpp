@@ -69,7 +69,10 @@ const App::LookupList &RegisterForm::entries(Choice c) const
 
 void RegisterForm::setText(Field f, const QString &text)
 {
+    if (m_texts[index(f)] == text)
+        return;
     m_texts[index(f)] = text;
+    m_typed[index(f)] = true;
 }
 
 void RegisterForm::load()
@@ -153,6 +156,7 @@ void RegisterForm::readTexts()
 {
     const Store::Recordset &rs = m_state.session.rsAbitur;
     m_texts = {fieldText(rs, "family"), fieldText(rs, "name"), fieldText(rs, "otch"), fieldText(rs, "kol_bal")};
+    m_typed = {};
     emit textsChanged();
 }
 
@@ -164,16 +168,37 @@ void RegisterForm::loadTxt()
 void RegisterForm::showChoices()
 {
     // The faculty comes first: its rule loads the specialties the next choice is looked up in.
-    for (std::size_t i = 0; i < kChoiceColumns.size(); ++i) {
-        const auto c = static_cast<Choice>(i);
-        const Store::Value v = m_state.session.rsAbitur.field(kChoiceColumns[i].column);
-        if (v.isNull()) {
-            setChoice(c, -1);
-            continue;
-        }
-        const App::LookupList &list = entries(c);
-        setChoice(c, Shared::FindKodPos(list.count, v.toInt16(), list) - 1);
+    m_picked = {};
+    for (std::size_t i = 0; i < kChoiceColumns.size(); ++i)
+        showChoice(static_cast<Choice>(i));
+}
+
+void RegisterForm::showChoice(Choice c)
+{
+    const Store::Value v = m_state.session.rsAbitur.field(kChoiceColumns[index(c)].column);
+    if (v.isNull()) {
+        setChoice(c, -1);
+        return;
     }
+    const App::LookupList &list = entries(c);
+    setChoice(c, Shared::FindKodPos(list.count, v.toInt16(), list) - 1);
+}
+
+void RegisterForm::refreshUntouched()
+{
+    // The row as read afresh replaces what is shown, except what the user has typed or picked:
+    // a change then starts from what another desk may have stored meanwhile, and writes none of
+    // its old values back over it.
+    const Store::Recordset &rs = m_state.session.rsAbitur;
+    const std::array<QString, 4> fresh{fieldText(rs, "family"), fieldText(rs, "name"), fieldText(rs, "otch"),
+                                       fieldText(rs, "kol_bal")};
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        if (!m_typed[i])
+            m_texts[i] = fresh[i];
+    emit textsChanged();
+    for (std::size_t i = 0; i < kChoiceColumns.size(); ++i)
+        if (!m_picked[i])
+            showChoice(static_cast<Choice>(i));
 }
 
 void RegisterForm::showCounter()
@@ -336,6 +361,7 @@ void RegisterForm::choose(Choice c, int position)
 {
     if (position < -1 || position >= entries(c).count)
         return;
+    m_picked[index(c)] = true;
     m_choices[index(c)] = position;
     emit choiceChanged(c, position);
     runChoice(c, position);

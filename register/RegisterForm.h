@@ -50,6 +50,9 @@ public:
     const QString &text(Field f) const { return m_texts[index(f)]; }
     // What the user typed into a field; the rules read it when saving.
     void setText(Field f, const QString &text);
+    // Whether the user changed a field, or picked a choice, since the applicant was last shown.
+    bool typed(Field f) const { return m_typed[index(f)]; }
+    bool picked(Choice c) const { return m_picked[index(c)]; }
     // The entries a choice list shows; the specialties are this register's own.
     const App::LookupList &entries(Choice c) const;
     // The list position of a choice, -1 when it shows none.
@@ -116,6 +119,8 @@ private:
     void readTexts();
     void loadTxt();
     void showChoices();
+    void showChoice(Choice c);
+    void refreshUntouched();
     void showCounter();
     void setCounter(const QString &counter);
     void setScrollRange();
@@ -146,7 +151,9 @@ private:
     GridModel m_grid;
 
     std::array<QString, 4> m_texts;
+    std::array<bool, 4> m_typed{};
     std::array<int, kChoices> m_choices{-1, -1, -1, -1, -1, -1};
+    std::array<bool, kChoices> m_picked{};
     App::LookupList m_specialties;
     QString m_specialtyQuery;
     std::int16_t m_kodFac = 0;

@@ -44,6 +44,7 @@ void RegisterForm::reopened()
 void RegisterForm::clearTexts()
 {
     m_texts = {};
+    m_typed = {};
     emit textsChanged();
 }
 
@@ -158,9 +159,9 @@ void RegisterForm::change()
     const bool opened = App::runGuarded(
         [&] {
             // The row is read afresh before the change opens (another desk may have changed or
-            // deleted it); the fields keep what they show. The applicant shown is found again by
-            // his key: the requery drops rows that have left the current search, and the old
-            // position may then hold another applicant.
+            // deleted it): what the user has not typed or picked shows the row as stored now. The
+            // applicant shown is found again by his key: the requery drops rows that have left
+            // the current search, and the old position may then hold another applicant.
             const Store::Value key = keyAt(rs, rs.absolutePosition());
             rs.requery(Store::Option::Unspecified);
             const int position = key.isNull() ? m_position : rowWithKey(rs, key);
@@ -175,6 +176,7 @@ void RegisterForm::change()
                 App::runGuarded([&] { moveGrid(position); }, App::ignoreFailure());
             }
             setRange(rs.recordCount());
+            refreshUntouched();
             applyControls(EditStep::ChangeStarted);
             setBrowsing(false);
         },

@@ -36,9 +36,11 @@ void WholeExport(benchmark::State &bench)
     // Every applicant in one pair, so the document lists them all.
     state.cnBase.execute("UPDATE abitur SET kod_oplat = 1, kod_form = 1");
     state.programFolder = QString::fromStdString(TestSupport::utf8(db.folder()));
-    state.exportState.ballFlag = 1;
-    state.exportState.expPrikaz = QStringLiteral("на первый курс следующих абитуриентов:");
-    state.exportState.expOsnov = QStringLiteral("Решение приёмной комиссии");
+    Export::ExportJob job;
+    job.withScores = true;
+    job.prikaz = QStringLiteral("на первый курс следующих абитуриентов:");
+    job.osnov = QStringLiteral("Решение приёмной комиссии");
+    Store::Recordset applicants;
     NoViewer viewer;
     TestSupport::SilentMessageBox box;
     std::uint64_t seed = 1;
@@ -51,11 +53,10 @@ void WholeExport(benchmark::State &bench)
     int rows = 0;
     for (auto _ : bench) {
         timing.ours(bench, [&] {
-            if (state.rsExport.state() == Store::Option::StateOpen)
-                state.rsExport.close();
-            state.rsExport.open(sql, state.cnBase, 2, 3, 1);
-            state.exportState.lineNo = 0;
-            writer.writeExport();
+            if (applicants.state() == Store::Option::StateOpen)
+                applicants.close();
+            applicants.open(sql, state.cnBase, 2, 3, 1);
+            writer.writeExport(job, applicants);
         });
         const QStringList written = folder.entryList({QStringLiteral("Result*.doc")});
         if (written.size() != 1) {

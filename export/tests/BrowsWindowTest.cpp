@@ -1,4 +1,6 @@
 #include "ExportFixture.h"
+#include "export/BrowsForm.h"
+#include "export/DocumentWriter.h"
 
 #include "export/BrowsForm.h"
 #include "export/StoredTexts.h"
@@ -51,7 +53,7 @@ TEST_F(BrowsWindowTest, shouldOpenOnTheStoredTextsOfTheFirstPair)
     EXPECT_FALSE(child<QPushButton>("cmdUpdate")->isEnabled());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
     EXPECT_EQ(child<QTabWidget>("ssShapka")->currentIndex(), 0);
-    EXPECT_EQ(state.exportState.docKind, 0);
+    EXPECT_EQ(window->form().job().kind, Export::DocumentKind::Order);
     EXPECT_FALSE(child<QGroupBox>("frFacultet")->isEnabled());
     EXPECT_TRUE(child<QCheckBox>("chkPrikaz")->isChecked());
     EXPECT_TRUE(child<Shared::ChoiceList>("cboPrikaz")->isEnabled());
@@ -162,7 +164,7 @@ TEST_F(BrowsWindowTest, shouldEnableTheOrderListAndTheFacultyFrameFromTheirContr
     for (const auto &c : tabCases) {
         tabs->setCurrentIndex(c.tab);
         EXPECT_EQ(frFacultet->isEnabled(), c.facultyFrame) << c.tab;
-        EXPECT_EQ(state.exportState.docKind, c.tab);
+        EXPECT_EQ(window->form().job().kind, static_cast<Export::DocumentKind>(c.tab));
     }
 }
 

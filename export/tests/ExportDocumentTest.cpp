@@ -1,6 +1,8 @@
 // Documents exported through the real window, read back from the saved .doc paragraph by paragraph.
 
 #include "ExportFixture.h"
+#include "export/BrowsForm.h"
+#include "export/DocumentWriter.h"
 
 #include "word/Errors.h"
 
@@ -122,8 +124,8 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_EQ(countLabel(), "Записей: 1");
     EXPECT_EQ(documentInLabel(), QFileInfo(viewer.opened[0]).fileName());
     EXPECT_EQ(child<QLabel>("lblCount")->toolTip(), QDir::toNativeSeparators(viewer.opened[0]));
-    EXPECT_TRUE(state.exportState.docDone);
-    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_TRUE(window->writer().documentDone());
+    EXPECT_FALSE(window->writer().documentOpen());
     EXPECT_TRUE(box.shown().empty());
     EXPECT_EQ(buttonEnabledWhileShown, false);
     EXPECT_EQ(cursorWhileShown, Qt::WaitCursor);
@@ -264,7 +266,7 @@ TEST_F(ExportDocumentTest, shouldSayThereAreNoRecordsAndWriteNothing)
     EXPECT_TRUE(resultFiles().isEmpty());
     EXPECT_TRUE(viewer.opened.isEmpty());
     EXPECT_EQ(countLabel(), "Записей: 0");
-    EXPECT_FALSE(state.exportState.docDone);
+    EXPECT_FALSE(window->writer().documentDone());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
 }
 
@@ -286,7 +288,7 @@ TEST_F(ExportDocumentTest, shouldNameTheFileAndItsFolderWhenNoViewerShowsIt)
     EXPECT_EQ(box.shown()[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(countLabel(), "Записей: 1");
     EXPECT_EQ(documentInLabel(), files[0]);
-    EXPECT_TRUE(state.exportState.docDone);
+    EXPECT_TRUE(window->writer().documentDone());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
 
     // An export that finds nobody keeps naming the last document.
@@ -413,8 +415,8 @@ TEST_F(ExportDocumentTest, shouldAskToMoveOldDocumentsWhenEveryNameIsTaken)
         EXPECT_EQ(contents(Export::resultPath(state.programFolder, n)), "earlier document " + QByteArray::number(n));
     EXPECT_EQ(resultFiles().size(), Export::kNameCount);
     EXPECT_TRUE(viewer.opened.isEmpty());
-    EXPECT_FALSE(state.exportState.docDone);
-    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_FALSE(window->writer().documentDone());
+    EXPECT_FALSE(window->writer().documentOpen());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
@@ -430,8 +432,8 @@ TEST_F(ExportDocumentTest, shouldReportASaveThatFailsWhileFinishing)
     EXPECT_TRUE(box.shown()[0].text.endsWith(" Kerlan.Word")) << box.shown()[0].text.toStdString();
     EXPECT_EQ(box.shown()[0].icon, MsgIcon::None);
     EXPECT_TRUE(viewer.opened.isEmpty());
-    EXPECT_FALSE(state.exportState.docDone);
-    EXPECT_FALSE(state.exportState.docOpen);
+    EXPECT_FALSE(window->writer().documentDone());
+    EXPECT_FALSE(window->writer().documentOpen());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
 }
 
@@ -447,8 +449,8 @@ TEST_F(ExportDocumentTest, shouldReportAFailureInTheMiddleAndLeaveNoDocument)
     EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(resultFiles().isEmpty());
     EXPECT_TRUE(viewer.opened.isEmpty());
-    EXPECT_FALSE(state.exportState.docOpen);
-    EXPECT_FALSE(state.exportState.docDone);
+    EXPECT_FALSE(window->writer().documentOpen());
+    EXPECT_FALSE(window->writer().documentDone());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(countLabel(), "Записей: 3");

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace Export {
+
+// The three documents an export writes, in the order of the export window's tabs.
+enum class DocumentKind { Order = 0, Submission = 1, Act = 2 };
+
+// One export as the export window hands it to the document writer: the kind of document, whether
+// each applicant's line carries his score, and the texts of the chosen pair as they stand in the
+// window (each kind writes its own of them). The writer only reads it.
+struct ExportJob {
+    DocumentKind kind = DocumentKind::Order;
+    bool withScores = false;
+    QString prikaz, osnov, rector, preds, otvet, act;
+};
+
+} // namespace Export
