@@ -3,6 +3,7 @@
 
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
+#include "app/Texts.h"
 #include "register/ApplicantFields.h"
 #include "register/ApplicantKey.h"
 #include "store/Error.h"
@@ -71,6 +72,16 @@ void RegisterForm::add()
 
 bool RegisterForm::prepareSave(std::int16_t &score)
 {
+    // A name holding a control character (pasted with it) is refused before anything is written.
+    for (const auto &[field, caption] : {std::pair{Field::Family, QStringLiteral("Фамилия")},
+                                         std::pair{Field::Name, QStringLiteral("Имя")},
+                                         std::pair{Field::Otch, QStringLiteral("Отчество")}}) {
+        if (const QString refused = App::controlCharacterMessage(caption, text(field)); !refused.isEmpty()) {
+            m_box.tell(refused + QStringLiteral(" Запись не сохранена."), App::MsgIcon::Exclamation);
+            emit focusRequested(field);
+            return false;
+        }
+    }
     putPlaceholder(m_texts[index(Field::Family)], kFamilyPlaceholder);
     putPlaceholder(m_texts[index(Field::Name)], kNamePlaceholder);
     putPlaceholder(m_texts[index(Field::Otch)], kOtchPlaceholder);

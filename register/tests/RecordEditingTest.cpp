@@ -466,3 +466,55 @@ TEST_F(RecordEditingTest, aReopenDuringAnAddAbandonsItAndBrowsesTheNewSet)
 }
 
 } // namespace
+
+// A name pasted with a control character is refused before anything is written, on an add and on a
+// change, with the field named; a leading U+FEFF is a character like any other and travels whole.
+TEST_F(RecordEditingTest, namesWithControlCharactersAreRefusedAndAByteOrderMarkIsKept)
+{
+    load();
+    const struct {
+        const char *field;
+        const char *caption;
+    } fields[] = {{"txtFamily", "Фамилия"}, {"txtName", "Имя"}, {"txtOtch", "Отчество"}};
+    for (bool adding : {true, false}) {
+        for (const auto &f : fields) {
+            box.clear();
+            hBase()->setValue(4);
+            click(adding ? "cmdAdd" : "cmdChange");
+            text(f.field)->setText(QStringLiteral("Ли") + QChar(0) + QStringLiteral("на"));
+            click(adding ? "cmdUpdate" : "cmdOk");
+            ASSERT_EQ(box.shown().size(), 1u) << f.field << adding;
+            EXPECT_TRUE(box.shown()[0].text.startsWith(QStringLiteral("В поле «") + f.caption + "» есть управляющий"))
+                << box.shown()[0].text.toStdString();
+            EXPECT_TRUE(box.shown()[0].text.endsWith("Запись не сохранена."));
+            EXPECT_EQ(window->focusWidget(), text(f.field));
+            EXPECT_EQ(storedCount(), 25);
+            EXPECT_EQ(stored(4, "family"), Store::Value("Фамилия4"));
+            EXPECT_EQ(stored(4, "name"), Store::Value("Имя4"));
+            EXPECT_EQ(stored(4, "otch"), Store::Value("Отчество4"));
+            // Still adding or changing: the clerk corrects the name and saves.
+            text(f.field)->setText("Лина");
+            click(adding ? "cmdUpdate" : "cmdOk");
+            EXPECT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+            if (adding) {
+                db.exec("DELETE FROM abitur WHERE kod_id > 25");
+                window->openFormKerlan();
+            } else {
+                db.exec("UPDATE abitur SET family = 'Фамилия4', name = 'Имя4', otch = 'Отчество4' WHERE kod_id = 4");
+                window->openFormKerlan();
+            }
+        }
+    }
+
+    const QString marked = QChar(0xFEFF) + QStringLiteral("Алиева");
+    db.exec("UPDATE abitur SET family = '" + marked.toStdString() + "' WHERE kod_id = 5");
+    window->openFormKerlan();
+    hBase()->setValue(5);
+    EXPECT_EQ(text("txtFamily")->text(), marked);
+    EXPECT_EQ(grid()->model()->index(4, 0).data().toString(), marked);
+    box.clear();
+    click("cmdChange");
+    click("cmdOk");
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(stored(5, "family"), Store::Value(marked.toStdString()));
+}
