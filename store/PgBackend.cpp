@@ -554,6 +554,14 @@ void PgBackend::rollback() noexcept
         PQclear(PQexec(m_conn.get(), "ROLLBACK"));
 }
 
+std::string PgBackend::tableQuery(const std::string &table)
+{
+    std::string order;
+    for (const auto &key : primaryKey(table))
+        order += (order.empty() ? " ORDER BY " : ", ") + quoteIdentifier(key);
+    return "SELECT * FROM " + quoteIdentifier(table) + order;
+}
+
 std::vector<std::string> PgBackend::primaryKey(const std::string &table)
 {
     const std::string name = quoteIdentifier(table);

@@ -85,7 +85,7 @@ void Recordset::open(const std::string &source, int cursorType, int lockType, in
 void Recordset::load()
 {
     Backend &backend = m_connection->backend();
-    const std::string sql = m_options == Option::CmdTable ? "SELECT * FROM " + quoteIdentifier(m_source) : m_source;
+    const std::string sql = m_options == Option::CmdTable ? backend.tableQuery(m_source) : m_source;
     const auto st = backend.prepare(sql);
     auto data = std::make_shared<RecordsetData>();
     // Run first and describe after: a server then sends the rows and their description at once.
