@@ -47,6 +47,7 @@ void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::
         window,
         {},
         {},
+        {},
         [folder] { return App::readServerLogin(folder); },
     };
     App::startUp(context);

@@ -47,7 +47,7 @@ struct ServerStartUpTest : ::testing::Test {
     }
     void run()
     {
-        StartUpContext ctx{state,  box, [] { return Account{}; }, folder, window, [] {}, {},
+        StartUpContext ctx{state,  box, [] { return Account{}; }, folder, window, [] {}, {}, {},
                            [this] { return readServerLogin(folder, file); }};
         startUp(ctx);
     }
@@ -84,7 +84,7 @@ TEST_F(ServerStartUpTest, aRefusedOrUnreachableServerIsReportedByNameAndTheProgr
         LoadOnlyWindow shown(fresh);
         setServer(c.server);
         writeAccount(*std::make_unique<InstallationSettings>(folder, file), QString::fromStdString(role), "неверный");
-        StartUpContext ctx{fresh, messages, [] { return Account{}; }, folder, shown, [] {}, {},
+        StartUpContext ctx{fresh, messages, [] { return Account{}; }, folder, shown, [] {}, {}, {},
                            [this] { return readServerLogin(folder, file); }};
         startUp(ctx);
         ASSERT_EQ(messages.shown().size(), 1u) << c.name;
