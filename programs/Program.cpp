@@ -4,6 +4,7 @@
 #include "app/InstallationSettings.h"
 #include "app/Keyring.h"
 #include "app/ProgramPaths.h"
+#include "app/ServerSettings.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
 #include "platform/Arguments.h"
@@ -47,6 +48,8 @@ void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::
         window,
         {},
         {},
+        {},
+        [folder] { return App::readServerLogin(folder); },
     };
     App::startUp(context);
 }
