@@ -10,7 +10,8 @@ inline const QString kTitle = QStringLiteral("Kerlan");
 // The icon, button and answer numbers are the ones the error reporter classifies errors by and the
 // tests script answers with; keep them as they are.
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
-enum class MsgButtons { Ok = 0, YesNo = 4 };
+// YesNoDefaultNo makes "Нет" the default, for questions whose safe answer is not to go on.
+enum class MsgButtons { Ok = 0, YesNo = 4, YesNoDefaultNo = 4 + 256 };
 enum class MsgAnswer { Ok = 1, Yes = 6, No = 7 };
 
 // Every message the program shows goes through this one seam. It carries no widget types, so a

@@ -1,5 +1,6 @@
 #include "export/BrowsForm.h"
 
+#include "app/Texts.h"
 #include "app/ErrorReporter.h"
 #include "app/ProgramState.h"
 #include "export/DocumentWriter.h"
@@ -136,7 +137,7 @@ void BrowsForm::loadTexts(bool mayCreateRow)
 void BrowsForm::copyTexts()
 {
     for (int f = 0; f < TextFieldCount; ++f)
-        replaceText(f, QString::fromStdString(m_state.rsSpr.field(textFields()[static_cast<std::size_t>(f)].column).toText()));
+        replaceText(f, App::fromStored(m_state.rsSpr.field(textFields()[static_cast<std::size_t>(f)].column).toText()));
 }
 
 void BrowsForm::myRecordPrikaz()

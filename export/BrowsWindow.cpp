@@ -5,6 +5,7 @@
 #include "app/Twips.h"
 #include "export/BrowsForm.h"
 #include "export/DocumentWriter.h"
+#include "shared/TextTips.h"
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
 #include "shared/Lookups.h"
@@ -143,6 +144,7 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     setFont(dialogFont);
     m_form = new BrowsForm(state, box, *m_writer, this);
     buildControls();
+    new Shared::TextTips(this);
     setFixedSize(App::twipsToPixels(8025), App::twipsToPixels(5520));
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
@@ -163,9 +165,10 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     connect(m_form, &BrowsForm::flagsChanged, this, &BrowsWindow::showFlags);
     connect(m_form, &BrowsForm::countCaptionChanged, this, [this](const QString &caption) {
         m_lblCount->setText(caption);
-        // Where the document lies, in full: the caption names only the file.
+        // Where the document lies, in full: the caption names only the file (and the narrow label
+        // may cut even that).
         if (!m_writer->lastSaved().isEmpty())
-            m_lblCount->setToolTip(QDir::toNativeSeparators(m_writer->lastSaved()));
+            m_lblCount->setToolTip(caption + QLatin1Char('\n') + QDir::toNativeSeparators(m_writer->lastSaved()));
     });
     showFlags();
 }

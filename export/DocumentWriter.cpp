@@ -1,5 +1,6 @@
 #include "export/DocumentWriter.h"
 
+#include "app/Texts.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/ErrorReporter.h"
@@ -103,20 +104,20 @@ void DocumentWriter::readRow(Level from)
     const auto text = [&](int column) { return rs.field(column).toText(); };
     if (from == Level::Facultet) {
         m_facultetKey = text(m_col.facultet);
-        m_facultet = QString::fromStdString(m_facultetKey);
+        m_facultet = App::fromStored(m_facultetKey);
     }
     if (from == Level::Facultet || from == Level::Spec) {
         m_shifrSpecKey = text(m_col.shifrSpec);
-        m_shifrSpec = QString::fromStdString(m_shifrSpecKey);
-        m_nameSpec = QString::fromStdString(text(m_col.nameSpec));
+        m_shifrSpec = App::fromStored(m_shifrSpecKey);
+        m_nameSpec = App::fromStored(text(m_col.nameSpec));
     }
     if (from != Level::Line) {
         m_otdelKrKey = text(m_col.otdelKr);
-        m_otdelKr = QString::fromStdString(m_otdelKrKey);
+        m_otdelKr = App::fromStored(m_otdelKrKey);
     }
-    m_family = QString::fromStdString(text(m_col.family));
-    m_name = QString::fromStdString(text(m_col.name));
-    m_otch = QString::fromStdString(text(m_col.otch));
+    m_family = App::fromStored(text(m_col.family));
+    m_name = App::fromStored(text(m_col.name));
+    m_otch = App::fromStored(text(m_col.otch));
     m_kolBal = rs.field(m_col.kolBal).toInt16();
     rs.moveNext();
 }

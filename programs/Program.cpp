@@ -2,7 +2,9 @@
 
 #include "app/Account.h"
 #include "app/InstallationSettings.h"
+#include "app/Keyring.h"
 #include "app/ProgramPaths.h"
+#include "app/ServerSettings.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
 #include "platform/Arguments.h"
@@ -41,11 +43,13 @@ void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::
     App::StartUpContext context{
         state,
         box,
-        [folder] { return App::readAccount(App::InstallationSettings(folder)); },
+        [folder] { return App::readAccount(App::InstallationSettings(folder), App::desktopKeyring().get()); },
         folder,
         window,
         {},
         {},
+        {},
+        [folder] { return App::readServerLogin(folder); },
     };
     App::startUp(context);
 }

@@ -1,5 +1,7 @@
 #include "reference/FieldBinding.h"
 
+#include "app/Texts.h"
+
 #include "store/Recordset.h"
 
 #include <QLineEdit>
@@ -14,7 +16,7 @@ QString shownText(const Store::Recordset *recordset, const std::string &column)
     if (!recordset->editing() && (recordset->eof() || recordset->bof()))
         return QString();
     const Store::Value value = recordset->field(column);
-    return value.isNull() ? QString() : QString::fromStdString(value.toText());
+    return value.isNull() ? QString() : App::fromStored(value.toText());
 }
 } // namespace
 

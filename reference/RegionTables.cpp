@@ -1,5 +1,6 @@
 #include "reference/RegionTables.h"
 
+#include "app/Texts.h"
 #include "app/ErrorReporter.h"
 #include "reference/CodeValue.h"
 #include "store/Error.h"
@@ -50,7 +51,7 @@ void RegionTables::readRegions(const std::function<void(const QString &name)> &a
         return;
     rs.moveFirst();
     while (!rs.eof()) {
-        const QString name = QString::fromStdString(rs.field("obl").toText());
+        const QString name = App::fromStored(rs.field("obl").toText());
         const std::int16_t code = rs.field("kod_obl").toInt16();
         m_oblKod.at(static_cast<std::size_t>(rs.absolutePosition())) = code;
         addName(name);

@@ -4,15 +4,17 @@
 #include "app/MessageBox.h"
 #include "app/Twips.h"
 #include "reference/DataControl.h"
+#include "reference/DistrictGrid.h"
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
+#include "shared/TextTips.h"
 #include "store/Recordset.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace Reference {
 
@@ -29,6 +31,7 @@ RegionsWindow::RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInt
     setWindowTitle(QStringLiteral("Районы и области   Республики"));
     App::resizeTwips(this, 8235, 5130);
     buildControls();
+    new Shared::TextTips(this);
 }
 
 RegionsWindow::~RegionsWindow() = default;
@@ -76,13 +79,18 @@ void RegionsWindow::buildControls()
     QPushButton *del = addButton("cmdDel", QStringLiteral("Del"), QStringLiteral("Удалить область"),
                                  2640, 3720, 975, 495);
 
-    m_msRaion = new QTableWidget(1, kGridCaptions.size(), this);
+    // The districts of the region chosen in the list, as the district data control's record set
+    // holds them, with that control's current row as the grid's.
+    m_districts = new DistrictGrid({"kod_raion", "kod_obl", "raion"}, this);
+    m_msRaion = new QTableView(this);
     m_msRaion->setObjectName(QStringLiteral("msRaion"));
     m_msRaion->setAccessibleName(QStringLiteral("Районы"));
+    m_msRaion->setModel(m_districts);
     m_msRaion->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_msRaion->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_msRaion->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_msRaion->setTabKeyNavigation(false);
     // The header row and the header column are the grid's fixed row and fixed column.
-    m_msRaion->setHorizontalHeaderLabels({QString(), QString(), QString()});
-    m_msRaion->setVerticalHeaderLabels({QString()});
     m_msRaion->verticalHeader()->setMinimumWidth(App::twipsToPixels(240));
     m_msRaion->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     App::placeTwips(m_msRaion, 4080, 120, 4095, 1575);
@@ -107,8 +115,9 @@ void RegionsWindow::buildControls()
                                   6720, 3720, 855, 495);
 
     connect(m_cboObl, &Shared::ChoiceList::chosen, this, &RegionsWindow::regionChosen);
-    connect(m_msRaion, &QTableWidget::currentCellChanged, this,
+    connect(m_msRaion->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { App::runGuarded([this] { msGrid(); }, m_plainError); });
+    connect(m_adRaion, &DataControl::moved, this, &RegionsWindow::followDistrictRow);
     connect(add, &QPushButton::clicked, this, [this] { addRow(*m_adObl, startRow); });
     connect(addR, &QPushButton::clicked, this, [this] {
         addRow(*m_adRaion, [this](Store::Recordset &rs) { startDistrict(rs, m_tables.curKodObl()); });
@@ -150,11 +159,28 @@ void RegionsWindow::addOblasti()
 void RegionsWindow::raionSql()
 {
     m_tables.openDistricts([this] { m_adRaion->setRecordset(m_tables.rsRaion()); });
+    m_districts->setRecordset(m_adRaion->recordset());
+    followDistrictRow();
 }
 
 void RegionsWindow::msGrid()
 {
-    m_msRaion->setHorizontalHeaderLabels(kGridCaptions);
+    m_districts->setCaptions(kGridCaptions);
+}
+
+void RegionsWindow::followDistrictRow()
+{
+    const std::shared_ptr<Store::Recordset> &rs = m_adRaion->recordset();
+    int row = -1;
+    App::runGuarded([&] { row = rs ? rs->absolutePosition() - 1 : -1; }, App::ignoreFailure());
+    QItemSelectionModel *selection = m_msRaion->selectionModel();
+    if (row < 0 || row >= m_districts->rowCount()) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex current = m_msRaion->currentIndex();
+    selection->setCurrentIndex(m_districts->index(row, current.isValid() ? current.column() : 0),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void RegionsWindow::regionChosen(int position)

@@ -10,7 +10,7 @@
 
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace Store {
 class Connection;
@@ -26,6 +26,7 @@ class ChoiceList;
 namespace Reference {
 
 class DataControl;
+class DistrictGrid;
 
 // frmObl: the regions on the left (the region list, the fields of the current region row with its
 // data control, Add/Cancel/Update/Del), the districts of the region chosen in the list on the right.
@@ -52,6 +53,8 @@ private:
     void addOblasti();
     void raionSql();
     void msGrid();
+    // The grid's current row becomes the district data control's.
+    void followDistrictRow();
 
     // Handlers.
     void regionChosen(int position);
@@ -73,7 +76,8 @@ private:
     QLineEdit *m_txtNameRaion = nullptr;
     DataControl *m_adObl = nullptr;
     DataControl *m_adRaion = nullptr;
-    QTableWidget *m_msRaion = nullptr;
+    QTableView *m_msRaion = nullptr;
+    DistrictGrid *m_districts = nullptr;
 };
 
 } // namespace Reference

@@ -1,5 +1,7 @@
 #include "register/GridModel.h"
 
+#include "app/Texts.h"
+
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Recordset.h"
@@ -81,7 +83,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     // view knows; a cell that is gone then shows empty.
     try {
         const Store::Value &v = m_rows.cell(index.row(), column);
-        return v.isNull() ? QVariant() : QVariant(QString::fromStdString(v.toText()));
+        return v.isNull() ? QVariant() : QVariant(App::fromStored(v.toText()));
     } catch (const Store::Error &) {
         return {};
     }

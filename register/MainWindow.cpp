@@ -1,6 +1,7 @@
 // The window itself: its controls bound to the register form, the menus' child windows, closing
 // and Enter.
 #include "register/MainWindow.h"
+#include "shared/TextTips.h"
 
 #include "app/ProgramState.h"
 #include "app/Twips.h"
@@ -41,6 +42,7 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
     });
     if (m_children.buildSearch)
         m_children.buildSearch(*this, m_frame1);
+    new Shared::TextTips(this);
 }
 
 MainWindow::~MainWindow() = default;

@@ -2,6 +2,7 @@
 #include "register/RegisterForm.h"
 
 #include "app/ProgramState.h"
+#include "app/Texts.h"
 #include "register/ApplicantKey.h"
 #include "shared/Lookups.h"
 #include "store/Error.h"
@@ -27,7 +28,7 @@ constexpr std::array<ChoiceColumn, RegisterForm::kChoices> kChoiceColumns{{
 
 QString fieldText(const Store::Recordset &rs, const char *column)
 {
-    return QString::fromStdString(rs.field(column).toText());
+    return App::fromStored(rs.field(column).toText());
 }
 
 // The position cannot be outside the register's range; an empty register has none.

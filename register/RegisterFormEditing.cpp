@@ -3,8 +3,10 @@
 
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
+#include "app/Texts.h"
 #include "register/ApplicantFields.h"
 #include "register/ApplicantKey.h"
+#include "register/SamePerson.h"
 #include "store/Error.h"
 
 namespace Register {
@@ -23,6 +25,41 @@ void putPlaceholder(QString &text, const QString &placeholder)
 {
     if (text.isEmpty())
         text = placeholder;
+}
+
+QString storedText(const Store::Recordset &rs, const char *column)
+{
+    const Store::Value v = rs.field(column);
+    return v.isNull() ? QString() : QString::fromStdString(v.toText());
+}
+
+// Whether the typed full name may be stored: asks first when another applicant has it (a change
+// that keeps the applicant's own names asks nothing; a surname left empty names nobody to compare
+// with). A check that cannot be made is told and stores nothing.
+bool namesMayBeStored(App::MessageBoxInterface &box, const Store::Connection &connection,
+                      const Store::Recordset &rsAbitur, const FullName &typed, bool adding)
+{
+    if (typed.family.trimmed() == kFamilyPlaceholder)
+        return true;
+    bool mayStore = false;
+    App::runGuarded(
+        [&] {
+            std::optional<std::int32_t> self;
+            if (!adding) {
+                const FullName own{storedText(rsAbitur, "family"), storedText(rsAbitur, "name"),
+                                   storedText(rsAbitur, "otch")};
+                if (sameFullName(own, typed)) {
+                    mayStore = true;
+                    return;
+                }
+                self = rsAbitur.field("kod_id").toInt32();
+            }
+            mayStore = confirmSamePerson(box, connection, typed, self);
+        },
+        [&](const Store::Error &error) {
+            box.tell(QStringLiteral("Абитуриент не сохранен: ") + App::plainErrorText(error), App::MsgIcon::Critical);
+        });
+    return mayStore;
 }
 
 } // namespace
@@ -71,6 +108,16 @@ void RegisterForm::add()
 
 bool RegisterForm::prepareSave(std::int16_t &score)
 {
+    // A name holding a control character (pasted with it) is refused before anything is written.
+    for (const auto &[field, caption] : {std::pair{Field::Family, QStringLiteral("Фамилия")},
+                                         std::pair{Field::Name, QStringLiteral("Имя")},
+                                         std::pair{Field::Otch, QStringLiteral("Отчество")}}) {
+        if (const QString refused = App::controlCharacterMessage(caption, text(field)); !refused.isEmpty()) {
+            m_box.tell(refused + QStringLiteral(" Запись не сохранена."), App::MsgIcon::Exclamation);
+            emit focusRequested(field);
+            return false;
+        }
+    }
     putPlaceholder(m_texts[index(Field::Family)], kFamilyPlaceholder);
     putPlaceholder(m_texts[index(Field::Name)], kNamePlaceholder);
     putPlaceholder(m_texts[index(Field::Otch)], kOtchPlaceholder);
@@ -133,7 +180,10 @@ void RegisterForm::requeryGridAt(int position)
 void RegisterForm::saveNew()
 {
     std::int16_t score = 0;
-    if (!prepareSave(score) || !storeApplicant(true, score))
+    if (!prepareSave(score) ||
+        !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
+                          {text(Field::Family), text(Field::Name), text(Field::Otch)}, true) ||
+        !storeApplicant(true, score))
         return;
     // The applicant is stored: whatever fails after this is reported and the rest still runs, so
     // the register always returns to browsing (a new applicant outside a search's rows, for one,
@@ -199,7 +249,10 @@ void RegisterForm::change()
 void RegisterForm::saveChange()
 {
     std::int16_t score = 0;
-    if (!prepareSave(score) || !storeApplicant(false, score))
+    if (!prepareSave(score) ||
+        !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
+                          {text(Field::Family), text(Field::Name), text(Field::Otch)}, false) ||
+        !storeApplicant(false, score))
         return;
     App::runEachStep(m_report, {
         [&] { applyControls(EditStep::ChangeSaved); },

@@ -24,7 +24,7 @@ SearchFrame::SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box
     m_label9->setText(QStringLiteral("Фамилия"));
     m_label9->setBuddy(m_txtFamilyF);
     // The register's own surname field is "Фамилия" too; this one says what it is for.
-    m_txtFamilyF->setAccessibleName(QStringLiteral("Фамилия для поиска"));
+    m_txtFamilyF->setAccessibleName(SurnameSearch::fieldCaption());
     m_chkFind->setText(QStringLiteral("Расширенный поиск"));
     m_chkFind->setToolTip(QStringLiteral("Помогает если вы не знаете фамилию"));
     m_chkFind->setAccessibleName(QStringLiteral("Расширенный поиск"));

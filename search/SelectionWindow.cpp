@@ -5,6 +5,7 @@
 #include "app/Twips.h"
 #include "shared/ChoiceList.h"
 #include "shared/Lookups.h"
+#include "shared/TextTips.h"
 #include "register/RegisterHost.h"
 #include "search/SearchFrame.h"
 
@@ -65,6 +66,7 @@ SelectionWindow::SelectionWindow(App::ProgramState &state, App::MessageBoxInterf
     setWindowTitle(QStringLiteral("Выборка"));
     setModal(true);
     buildControls();
+    new Shared::TextTips(this);
     load();
 }
 

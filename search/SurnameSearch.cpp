@@ -3,6 +3,7 @@
 #include "app/ErrorReporter.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
+#include "app/Texts.h"
 #include "register/RegisterHost.h"
 #include "search/Find.h"
 #include "search/Queries.h"
@@ -35,6 +36,11 @@ SurnameSearch::SurnameSearch(App::ProgramState &state, App::MessageBoxInterface 
 {
 }
 
+QString SurnameSearch::fieldCaption()
+{
+    return QStringLiteral("Фамилия для поиска");
+}
+
 QString SurnameSearch::emptyFieldText()
 {
     return QStringLiteral("Для того что бы начать поиск нужно ввести в \r\n поле <Фамилия> фамилию кого вы хотите найти.");
@@ -44,6 +50,11 @@ void SurnameSearch::find(const QString &family, bool prefix)
 {
     if (family.isEmpty()) {
         m_box.tell(emptyFieldText(), App::MsgIcon::Information);
+        return;
+    }
+    // Refused before any query: no surname holds one, and each NUL would lengthen the query.
+    if (const QString refused = App::controlCharacterMessage(fieldCaption(), family); !refused.isEmpty()) {
+        m_box.tell(refused, App::MsgIcon::Exclamation);
         return;
     }
     if (prefix) {

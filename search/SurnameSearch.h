@@ -19,7 +19,8 @@ class SurnameSearch {
 public:
     SurnameSearch(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host);
 
-    // "Найти": with an empty text only a hint is shown. The prefix search narrows the register
+    // "Найти": with an empty text only a hint is shown, and a text holding a control character
+    // (a pasted NUL, say) is refused with a message naming the field, before any query. The prefix search narrows the register
     // to the surnames that begin with the text and reloads it; the exact search keeps the
     // register's set and moves to the first applicant of that set, in its order, whose surname
     // is the text (nobody, or an applicant being added: nothing changes, no message).
@@ -31,6 +32,8 @@ public:
 
     // The hint shown for an empty field.
     static QString emptyFieldText();
+    // The search field's name in messages (its accessible name too).
+    static QString fieldCaption();
 
 private:
     void findExact(const QString &family);

@@ -1,5 +1,6 @@
 #include "shared/Lookups.h"
 
+#include "app/Texts.h"
 #include "app/ProgramState.h"
 #include "shared/ChoiceList.h"
 #include "store/Error.h"
@@ -30,9 +31,9 @@ App::LookupList readSpr(Store::Recordset &rs, const char *kodColumn, const char 
     while (!rs.eof()) {
         const int p = rs.absolutePosition();
         list.kod[static_cast<std::size_t>(p)] = rs.field(kodColumn).toInt16();
-        list.naim[p] = QString::fromStdString(rs.field(naimColumn).toText());
+        list.naim[p] = App::fromStored(rs.field(naimColumn).toText());
         if (shifrColumn)
-            list.shifr[p] = QString::fromStdString(rs.field(shifrColumn).toText());
+            list.shifr[p] = App::fromStored(rs.field(shifrColumn).toText());
         rs.moveNext();
     }
     return list;

@@ -74,7 +74,8 @@ int Selection::endOf()
 QString Selection::text() const
 {
     const std::u16string &text = m_document.m_content.text;
-    return QString::fromUtf16(text.data() + m_start, static_cast<qsizetype>(m_end - m_start));
+    // Character for character: QString::fromUtf16 would take a leading U+FEFF for a byte-order mark.
+    return QString(reinterpret_cast<const QChar *>(text.data() + m_start), static_cast<qsizetype>(m_end - m_start));
 }
 
 void Font::setSize(double points)

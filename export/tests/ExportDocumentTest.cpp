@@ -123,7 +123,8 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_TRUE(QFileInfo(viewer.opened[0]).fileName().contains(QRegularExpression("^Result000([1-9][0-9]?|10[0-6])\\.doc$")));
     EXPECT_EQ(countLabel(), "Записей: 1");
     EXPECT_EQ(documentInLabel(), QFileInfo(viewer.opened[0]).fileName());
-    EXPECT_EQ(child<QLabel>("lblCount")->toolTip(), QDir::toNativeSeparators(viewer.opened[0]));
+    EXPECT_EQ(child<QLabel>("lblCount")->toolTip(),
+              child<QLabel>("lblCount")->text() + "\n" + QDir::toNativeSeparators(viewer.opened[0]));
     EXPECT_TRUE(window->writer().documentDone());
     EXPECT_FALSE(window->writer().documentOpen());
     EXPECT_TRUE(box.shown().empty());
@@ -306,9 +307,9 @@ TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOr
 {
     for (int fac = 1; fac <= 3; ++fac)
         for (int k = 2; k <= 9; ++k)
-            db.exec("INSERT OR IGNORE INTO spec VALUES (" + std::to_string(fac * 10 + k) + ", 'Специальность " +
+            db.exec("INSERT INTO spec VALUES (" + std::to_string(fac * 10 + k) + ", 'Специальность " +
                     std::to_string(fac * 10 + k) + "', '0" + std::to_string(30000 + fac * 100 + k) + "', " +
-                    std::to_string(fac) + ")");
+                    std::to_string(fac) + ") ON CONFLICT DO NOTHING");
     state.cnBase.execute("BEGIN");
     int added = 0;
     for (int group = 0; added < 300; ++group) {
@@ -363,6 +364,20 @@ TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOr
         EXPECT_FALSE(isHeading(lines.last().trimmed()))
             << "page " << page + 1 << " ends with \"" << lines.last().toStdString() << "\"";
     }
+}
+
+// Stored texts reach the fields and the document with every character: a leading U+FEFF too.
+TEST_F(ExportDocumentTest, shouldKeepALeadingByteOrderMarkInTheFieldsAndTheDocument)
+{
+    const QString mark(QChar(0xFEFF));
+    const std::string family = (mark + "Алиева").toStdString();
+    add({family.c_str()});
+    state.cnBase.execute("UPDATE prikaz SET prikaz = ?", {(mark + "ЗАЧИСЛИТЬ").toStdString()});
+    exportWith();
+    EXPECT_EQ(fieldText("txtPrikaz"), mark + "ЗАЧИСЛИТЬ");
+    const QStringList texts = documentTexts();
+    EXPECT_TRUE(texts.contains(mark + "ЗАЧИСЛИТЬ")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("1. " + mark + "Алиева Имя Отчество")) << texts.join(" | ").toStdString();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

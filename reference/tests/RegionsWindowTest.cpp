@@ -9,7 +9,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,6 +74,20 @@ struct RegionsWindowTest : ::testing::Test {
             out << list()->itemText(i);
         return out;
     }
+    // The district grid's rows, cells joined by "|", and its current row.
+    QStringList gridRows()
+    {
+        const QAbstractItemModel *model = child<QTableView>("msRaion")->model();
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            out << cells.join("|");
+        }
+        return out;
+    }
+    int gridRow() { return child<QTableView>("msRaion")->currentIndex().row(); }
     // Every district shown by stepping the district data control from its first row.
     QStringList districtsShown()
     {
@@ -121,14 +135,15 @@ TEST_F(RegionsWindowTest, shouldLoadRegionsByNameWithTheFirstRegionsDistrictsAnd
     EXPECT_EQ(child<DataControl>("adObl")->caption(), "Obl");
     EXPECT_EQ(child<DataControl>("adRaion")->caption(), "Adodc1");
 
-    auto *grid = child<QTableWidget>("msRaion");
-    ASSERT_EQ(grid->columnCount(), 3);
+    auto *grid = child<QTableView>("msRaion");
+    ASSERT_EQ(grid->model()->columnCount(), 3);
     QStringList captions;
     for (int c = 0; c < 3; ++c)
-        captions << grid->horizontalHeaderItem(c)->text();
+        captions << grid->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(captions, (QStringList{"Kod raiona", "Kod oblasti", "Name raion"}));
     EXPECT_TRUE(grid->verticalHeader()->isVisible()); // the fixed column
-    EXPECT_EQ(grid->item(0, 0), nullptr);               // nothing but the captions is written
+    EXPECT_EQ(gridRows(), QStringList{"21|2|Тогуз-Торо"});
+    EXPECT_EQ(grid->currentIndex().row(), 0);
 }
 
 TEST_F(RegionsWindowTest, shouldReportAnEmptyRegionTableWithThePlainErrorMessage)
@@ -165,7 +180,11 @@ TEST_F(RegionsWindowTest, shouldShowTheChosenRegionsDistrictsInNameOrderAndLeave
     load();
     list()->setListIndex(2);
     EXPECT_EQ(window->tables().curKodObl(), 3);
+    EXPECT_EQ(gridRows(), (QStringList{"32|3|Аламедин", "|3|Кемин", "31|3|Сокулук"}));
     EXPECT_EQ(districtsShown(), (QStringList{"32 Аламедин", " Кемин", "31 Сокулук"}));
+    EXPECT_EQ(gridRow(), 2); // the grid follows the data control to its last row
+    press("adRaion", "cmdPrevious");
+    EXPECT_EQ(gridRow(), 1);
     EXPECT_EQ(region(), "2 Нарынская");
 
     press("adObl", "cmdNext");
@@ -278,10 +297,19 @@ TEST_F(RegionsWindowTest, shouldChangeAndDeleteDistrictsOfTheChosenRegion)
     type("txtKodRaion", "33");
     press("cmdUpdateR");
     EXPECT_EQ(rows("select kod_raion from raion where raion='Кемин'"), QStringList{"33"});
+    EXPECT_EQ(gridRows(), (QStringList{"32|3|Аламедин", "33|3|Кемин", "31|3|Сокулук"}));
+    EXPECT_EQ(gridRow(), 0);
     press("cmdDelR"); // the first district again: Аламедин
     EXPECT_TRUE(box.shown().empty());
     EXPECT_EQ(rows("select raion from raion where kod_obl=3 order by raion"), (QStringList{"Кемин", "Сокулук"}));
+    EXPECT_EQ(gridRows(), (QStringList{"33|3|Кемин", "31|3|Сокулук"}));
     EXPECT_EQ(districtsShown(), (QStringList{"33 Кемин", "31 Сокулук"}));
+
+    press("cmdAddR");
+    type("txtKodRaion", "34");
+    type("txtNameRaion", "Аламудун");
+    press("cmdUpdateR");
+    EXPECT_EQ(gridRows(), (QStringList{"34|3|Аламудун", "33|3|Кемин", "31|3|Сокулук"}));
 }
 
 namespace {

@@ -235,7 +235,7 @@ TEST_F(RecordEditingTest, aBadScoreRefusesTheChangeAndKeepsItOpen)
 TEST_F(RecordEditingTest, aRefusedWriteIsReportedAndNothingTypedIsLost)
 {
     load();
-    db.exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON abitur BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    db.refuseWrites("INSERT");
     click("cmdAdd");
     text("txtFamily")->setText("Иванов");
     text("txtKolBal")->setText("200");
@@ -249,17 +249,21 @@ TEST_F(RecordEditingTest, aRefusedWriteIsReportedAndNothingTypedIsLost)
     EXPECT_EQ(fields(), (QStringList{"Иванов", "-", ".", "200"}));
     EXPECT_EQ(storedCount(), 25);
 
-    db.exec("DROP TRIGGER refuse_insert;");
+    db.allowWrites("INSERT");
     click("cmdUpdate");
     EXPECT_EQ(storedCount(), 26);
-    EXPECT_EQ(stored(26, "family"), Store::Value("Иванов"));
+    // A server's key sequence may have spent a key on the refused insert (keys are never reused),
+    // so the new applicant is found by his place, the last one.
+    Store::Recordset last;
+    last.open("select family from abitur order by kod_id desc", state.cnBase, 3, 1, 1);
+    EXPECT_EQ(last.field("family"), Store::Value("Иванов"));
     EXPECT_EQ(counter(), "Запись: 26 из 26");
 }
 
 TEST_F(RecordEditingTest, aRefusedChangeIsReportedAndTheChangeStaysOpen)
 {
     load();
-    db.exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON abitur BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    db.refuseWrites("UPDATE");
     hBase()->setValue(2);
     click("cmdChange");
     text("txtFamily")->setText("Новая");
@@ -462,3 +466,55 @@ TEST_F(RecordEditingTest, aReopenDuringAnAddAbandonsItAndBrowsesTheNewSet)
 }
 
 } // namespace
+
+// A name pasted with a control character is refused before anything is written, on an add and on a
+// change, with the field named; a leading U+FEFF is a character like any other and travels whole.
+TEST_F(RecordEditingTest, namesWithControlCharactersAreRefusedAndAByteOrderMarkIsKept)
+{
+    load();
+    const struct {
+        const char *field;
+        const char *caption;
+    } fields[] = {{"txtFamily", "Фамилия"}, {"txtName", "Имя"}, {"txtOtch", "Отчество"}};
+    for (bool adding : {true, false}) {
+        for (const auto &f : fields) {
+            box.clear();
+            hBase()->setValue(4);
+            click(adding ? "cmdAdd" : "cmdChange");
+            text(f.field)->setText(QStringLiteral("Ли") + QChar(0) + QStringLiteral("на"));
+            click(adding ? "cmdUpdate" : "cmdOk");
+            ASSERT_EQ(box.shown().size(), 1u) << f.field << adding;
+            EXPECT_TRUE(box.shown()[0].text.startsWith(QStringLiteral("В поле «") + f.caption + "» есть управляющий"))
+                << box.shown()[0].text.toStdString();
+            EXPECT_TRUE(box.shown()[0].text.endsWith("Запись не сохранена."));
+            EXPECT_EQ(window->focusWidget(), text(f.field));
+            EXPECT_EQ(storedCount(), 25);
+            EXPECT_EQ(stored(4, "family"), Store::Value("Фамилия4"));
+            EXPECT_EQ(stored(4, "name"), Store::Value("Имя4"));
+            EXPECT_EQ(stored(4, "otch"), Store::Value("Отчество4"));
+            // Still adding or changing: the clerk corrects the name and saves.
+            text(f.field)->setText("Лина");
+            click(adding ? "cmdUpdate" : "cmdOk");
+            EXPECT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+            if (adding) {
+                db.exec("DELETE FROM abitur WHERE kod_id > 25");
+                window->openFormKerlan();
+            } else {
+                db.exec("UPDATE abitur SET family = 'Фамилия4', name = 'Имя4', otch = 'Отчество4' WHERE kod_id = 4");
+                window->openFormKerlan();
+            }
+        }
+    }
+
+    const QString marked = QChar(0xFEFF) + QStringLiteral("Алиева");
+    db.exec("UPDATE abitur SET family = '" + marked.toStdString() + "' WHERE kod_id = 5");
+    window->openFormKerlan();
+    hBase()->setValue(5);
+    EXPECT_EQ(text("txtFamily")->text(), marked);
+    EXPECT_EQ(grid()->model()->index(4, 0).data().toString(), marked);
+    box.clear();
+    click("cmdChange");
+    click("cmdOk");
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(stored(5, "family"), Store::Value(marked.toStdString()));
+}

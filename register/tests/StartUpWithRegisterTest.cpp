@@ -31,6 +31,12 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
         window,
         [&] { windowVisibleWithSplash = windowVisibleWithSplash || (window.isVisible() && TestSupport::topLevelVisible("frmSplash")); },
         {},
+        {},
+        [&db]() -> std::optional<Store::ServerLogin> {
+            if (db.backend() == TestSupport::Backend::Server)
+                return db.serverLogin();
+            return std::nullopt;
+        },
     };
     App::startUp(context);
 

@@ -151,19 +151,41 @@ TEST_F(SearchFrameTest, exactSearchGoesToTheFirstNamesakeOfTheCurrentSet)
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
-TEST_F(SearchFrameTest, pastedNulIsSearchedForAsTypedByBothSearches)
+// No surname holds a control character; a pasted one is refused before any query, so that 499
+// pasted NULs no longer end in "Ошибка в тексте запроса" from the query's length.
+TEST_F(SearchFrameTest, controlCharactersAreRefusedBeforeAnyQueryInBothModes)
 {
-    // Key 11: a surname with a NUL in it, as a paste can bring one into the field.
-    db.exec("INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat, kod_idp,"
-            " kol_bal) VALUES (1, 11, 'Ив' || char(0) || 'ан', 'Имя', 'Отчество', 1, 1, 1, 1, 150)");
-    reset();
-    ASSERT_EQ(registerKeys().size(), 11u);
-    const QString withNul = QStringLiteral("Ив") + QChar(0) + QStringLiteral("ан");
-    find(withNul, false);
-    EXPECT_EQ(position(), 11);
-    find(withNul.left(3), true);
-    EXPECT_EQ(registerKeys(), (std::vector<int>{11}));
-    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    const struct {
+        const char *name;
+        QString typed;
+        const char *code;
+    } cases[] = {
+        {"nul", QStringLiteral("Ив") + QChar(0) + QStringLiteral("ан"), "U+0000"},
+        {"manyNuls", QString(499, QChar(0)), "U+0000"},
+        {"tab", QStringLiteral("Иванов\t"), "U+0009"},
+        {"escape", QStringLiteral("\x1bИванов"), "U+001B"},
+        {"delete", QStringLiteral("Ива\x7fнов"), "U+007F"},
+        {"nextLine", QStringLiteral("Ива") + QChar(0x85) + QStringLiteral("нов"), "U+0085"},
+    };
+    for (const auto &c : cases) {
+        for (bool prefix : {false, true}) {
+            moveTo(3);
+            box.clear();
+            find(c.typed, prefix);
+            ASSERT_EQ(box.shown().size(), 1u) << c.name << prefix;
+            const QString text = box.shown()[0].text;
+            EXPECT_TRUE(text.startsWith("В поле «Фамилия для поиска» есть управляющий символ (" + QString(c.code)))
+                << c.name << ": " << text.toStdString();
+            EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Exclamation) << c.name;
+            EXPECT_EQ(state.session.sqlAbitur, App::kDefaultSqlAbitur) << c.name;
+            EXPECT_EQ(position(), 3) << c.name << prefix;
+            EXPECT_EQ(registerKeys().size(), 10u) << c.name;
+        }
+    }
+    // A byte-order mark or another format character is no control character.
+    box.clear();
+    find(QChar(0xFEFF) + QStringLiteral("Ива"), true);
+    EXPECT_TRUE(box.texts().filter("управляющий").isEmpty());
 }
 
 TEST_F(SearchFrameTest, exactSearchCountsTheRegistersRowsAsTheyStand)

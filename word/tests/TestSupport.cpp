@@ -74,7 +74,9 @@ std::vector<Para> readParagraphs(const QString &path)
     const ReadDocument read = readDocument(readFile(path.toStdString()));
     std::vector<Para> paras;
     for (const ReadParagraph &p : read.paragraphs) {
-        Para para{QString::fromStdU16String(p.text), p.runs.at(0).halfPoints / 2, p.runs.at(0).bold, p.alignment};
+        // Character for character: fromStdU16String would drop a leading U+FEFF.
+        const QString text(reinterpret_cast<const QChar *>(p.text.data()), static_cast<qsizetype>(p.text.size()));
+        Para para{text, p.runs.at(0).halfPoints / 2, p.runs.at(0).bold, p.alignment};
         for (const ReadRun &run : p.runs)
             if (run.halfPoints != p.runs[0].halfPoints || run.bold != p.runs[0].bold)
                 para.size = -1;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace App {
+
+// A stored text (UTF-8, as the store gives it) as the windows and documents show it: every
+// character kept, a leading U+FEFF included (QString::fromStdString would drop it as a byte-order
+// mark), malformed bytes as U+FFFD.
+QString fromStored(const std::string &utf8);
+
+// The position of the first control character (Unicode category Cc: U+0000-U+001F, U+007F-U+009F)
+// of a one-line text, -1 when it has none. No surname, name or search text holds one; a NUL would
+// also end the text wherever it is passed on as a C string.
+qsizetype controlCharacterAt(const QString &text);
+
+// "U+0000" for NUL and the like: how a message names a character that cannot be shown.
+QString characterCode(QChar c);
+
+// The message for a one-line field holding a control character, naming the field and the character,
+// or an empty text when the field holds none.
+QString controlCharacterMessage(const QString &fieldCaption, const QString &text);
+
+} // namespace App

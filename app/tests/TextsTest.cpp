@@ -1,0 +1,53 @@
+// Stored texts reach the windows with every character, and one-line names refuse control characters.
+#include "app/Texts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextsTest, storedTextsKeepEveryCharacterALeadingByteOrderMarkIncluded)
+{
+    const struct {
+        const char *name;
+        std::string stored;
+        QString shown;
+    } cases[] = {
+        {"plain", "Иванов", QStringLiteral("Иванов")},
+        {"empty", "", QString()},
+        {"leadingMark", "\xEF\xBB\xBFИванов", QChar(0xFEFF) + QStringLiteral("Иванов")},
+        {"onlyTheMark", "\xEF\xBB\xBF", QString(QChar(0xFEFF))},
+        {"twoMarks", "\xEF\xBB\xBF\xEF\xBB\xBF", QString(2, QChar(0xFEFF))},
+        {"innerNul", std::string("Ив\0ан", 9), QStringLiteral("Ив") + QChar(0) + QStringLiteral("ан")},
+        {"malformedByte", "Ив\xFF", QStringLiteral("Ив") + QChar(0xFFFD)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(App::fromStored(c.stored), c.shown) << c.name;
+}
+
+TEST(TextsTest, controlCharactersAreFoundAndNamedFormatCharactersAreNot)
+{
+    const struct {
+        const char *name;
+        QString text;
+        qsizetype at;
+    } cases[] = {
+        {"plain", QStringLiteral("Абдыкадырова-Ли"), -1},
+        {"empty", QString(), -1},
+        {"byteOrderMark", QChar(0xFEFF) + QStringLiteral("Ли"), -1},
+        {"zeroWidthSpace", QStringLiteral("Ли") + QChar(0x200B), -1},
+        {"nul", QStringLiteral("Ли") + QChar(0), 2},
+        {"tab", QStringLiteral("\tЛи"), 0},
+        {"lineFeed", QStringLiteral("Л\nи"), 1},
+        {"delete", QStringLiteral("Ли\x7f"), 2},
+        {"c1Control", QStringLiteral("Л") + QChar(0x9F), 1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(App::controlCharacterAt(c.text), c.at) << c.name;
+    EXPECT_EQ(App::characterCode(QChar(0)), "U+0000");
+    EXPECT_EQ(App::characterCode(QChar(0x9F)), "U+009F");
+    EXPECT_TRUE(App::controlCharacterMessage("Имя", "Ли").isEmpty());
+    const QString message = App::controlCharacterMessage("Имя", QStringLiteral("Ли") + QChar(0x1B));
+    EXPECT_TRUE(message.startsWith("В поле «Имя» есть управляющий символ (U+001B, позиция 3)")) << message.toStdString();
+}
+
+} // namespace
