@@ -34,6 +34,7 @@ public:
     Value column(int column) const override;
     void appendColumn(int column, RowStore &rows) const override;
     std::int64_t changes() const override { return m_changes; }
+    sqlite3_stmt *handle() const { return m_stmt.get(); }
 
 private:
     sqlite3 *m_db;
@@ -60,11 +61,10 @@ public:
                                  const std::vector<Value> &values, const std::vector<std::string> &readBack) override;
     std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
-    std::string readMark(const std::string &sql) override;
+    std::string readMark(const BackendStatement &statement, const std::string &sql) override;
 
 private:
     SqliteHandle m_db;
-    SqliteStatementHandle m_versions[3]; // the versions readMark combines, prepared once
 };
 
 } // namespace Store
