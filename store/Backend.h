@@ -62,6 +62,11 @@ public:
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
 
+    // The statement that reads a whole table (a record set opened on a table name), in the order
+    // the table keeps its rows: a file keeps them in the order they were added, and a server, which
+    // keeps none, reads them by key.
+    virtual std::string tableQuery(const std::string &table) = 0;
+
     // The table's key columns in key order; empty when it has none.
     virtual std::vector<std::string> primaryKey(const std::string &table) = 0;
 
@@ -78,6 +83,9 @@ public:
     virtual std::string sameValueCondition(const std::string &quotedColumn, bool isText) const = 0;
     // An expression naming one stored row of a table, for tables without a key.
     virtual std::string rowIdentity() const = 0;
+    // Why the database refuses changes (a file found damaged at open), in words for the user;
+    // empty when it takes them.
+    virtual std::string damage() const { return {}; }
 
     // A mark for the rows a statement of the text sql is reading; asked while the statement is on
     // its first row, so that the database cannot change under it. Two reads of the same text

@@ -85,12 +85,13 @@ void Recordset::open(const std::string &source, int cursorType, int lockType, in
 void Recordset::load()
 {
     Backend &backend = m_connection->backend();
-    const std::string sql = m_options == Option::CmdTable ? "SELECT * FROM " + quoteIdentifier(m_source) : m_source;
+    const std::string sql = m_options == Option::CmdTable ? backend.tableQuery(m_source) : m_source;
     auto data = std::make_shared<RecordsetData>();
     ConnectionImpl::LastRead &last = m_connection->lastRead;
     const auto st = backend.prepare(sql);
-    const int n = st->columnCount();
+    // Run first and describe after: a server then sends the rows and their description at once.
     bool haveRow = st->step();
+    const int n = st->columnCount();
     // Asked on the first row, while the statement keeps the database from changing under it; an
     // empty result is not worth sharing.
     const std::string mark = haveRow ? backend.readMark(*st, sql) : std::string();
