@@ -8,6 +8,7 @@
 #include "search/Find.h"
 #include "search/Queries.h"
 #include "store/Recordset.h"
+#include "store/TextFold.h"
 
 #include <QScrollBar>
 
@@ -81,8 +82,14 @@ void SurnameSearch::findExact(const QString &family)
     if (ids.empty())
         return;
     // The first namesake in the register's own order, not the lowest key of the whole table: that
-    // one may lie outside a narrowed set while another namesake is in it.
-    for (int row = 0; row < rows; ++row) {
+    // one may lie outside a narrowed set while another namesake is in it. Again with the same
+    // text from the namesake found last: the next one after it, round to the first.
+    const std::u32string folded = Store::foldForCompare(family.toStdString());
+    const bool again = folded == m_lastFamily && m_lastPosition >= 1 && m_lastPosition <= rows &&
+                       rs.absolutePosition() == m_lastPosition;
+    const int start = again ? m_lastPosition : 0; // 0-based row the walk starts at
+    for (int step = 0; step < rows; ++step) {
+        const int row = (start + step) % rows;
         if (!std::binary_search(ids.begin(), ids.end(), rs.cell(row, keyColumn).toInt32()))
             continue;
         const int position = row + 1;
@@ -92,6 +99,8 @@ void SurnameSearch::findExact(const QString &family)
                                                                  " вне диапазона полосы прокрутки.",
                                "Kerlan.Search");
         m_host.setScrollValue(position);
+        m_lastFamily = folded;
+        m_lastPosition = position;
         return;
     }
 }

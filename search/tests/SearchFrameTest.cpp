@@ -251,3 +251,33 @@ TEST_F(SearchFrameTest, resetGivesTheWholeRegisterAndKeepsFieldBoxAndSelectionLa
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SearchFrameTest, exactSearchAgainGoesToTheNextNamesakeAndWrapsRound)
+{
+    const struct {
+        const char *typed;
+        int position;
+    } presses[] = {
+        {"иванов", 1}, {"ИВАНОВ", 3}, {"Иванов", 1}, // the same text in another case goes on
+        {"семенов", 4}, {"семёнов", 7}, {"Семенов", 4},
+        {"иванова", 6}, {"иванова", 6}, // the only one stays where it is
+        {"Сидоров", 6},                 // nobody: nothing changes
+    };
+    moveTo(2);
+    for (const auto &p : presses) {
+        find(QString::fromUtf8(p.typed), false);
+        EXPECT_EQ(position(), p.position) << p.typed;
+        EXPECT_EQ(counter(), QStringLiteral("Запись: %1 из 10").arg(p.position)) << p.typed;
+    }
+    // Moved elsewhere meanwhile: the search starts from the first namesake again.
+    find("иванов", false);
+    ASSERT_EQ(position(), 1);
+    moveTo(3);
+    find("иванов", false);
+    EXPECT_EQ(position(), 1);
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+} // namespace
