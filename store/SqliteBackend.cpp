@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -388,6 +389,27 @@ Value SqliteStatement::column(int i) const
     }
 }
 
+void SqliteStatement::appendColumn(int i, RowStore &rows) const
+{
+    sqlite3_stmt *st = m_stmt.get();
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        rows.appendInteger(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+        break;
+    case SQLITE_FLOAT:
+        rows.appendReal(sqlite3_column_double(st, i));
+        break;
+    case SQLITE_NULL:
+        rows.appendNull();
+        break;
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        rows.appendText(text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
+                             : std::string_view());
+    }
+    }
+}
+
 SqliteBackend::SqliteBackend(const std::string &path)
 {
     checkDatabaseFile(path);
@@ -498,6 +520,43 @@ std::string SqliteBackend::sameValueCondition(const std::string &quotedColumn, b
 std::string SqliteBackend::rowIdentity() const
 {
     return "rowid";
+}
+
+std::string SqliteBackend::readMark(const std::string &sql)
+{
+    // A text that names the clock, random numbers or the connection's own counters may read other
+    // rows a moment later. The names are looked for anywhere in the text, which can only make a
+    // read unshared that could have been shared.
+    const std::string text = lowerAscii(sql);
+    static const char *const volatileNames[] = {"random", "now", "current_", "date", "time", "julianday", "strftime",
+                                                "unixepoch", "changes", "last_insert_rowid", "sqlite_"};
+    for (const char *name : volatileNames)
+        if (text.find(name) != std::string::npos)
+            return {};
+    // data_version moves with every commit of another connection, total_changes with every row
+    // written through this one, and the schema versions with any change of the tables (those of
+    // temporary tables too, which can stand in for a table of the same name).
+    static const char *const versions[] = {"PRAGMA data_version", "PRAGMA main.schema_version",
+                                           "PRAGMA temp.schema_version"};
+    std::string mark = std::to_string(sqlite3_total_changes64(m_db.get()));
+    for (std::size_t i = 0; i < std::size(versions); ++i) {
+        if (!m_versions[i]) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(m_db.get(), versions[i], -1, &st, nullptr) != SQLITE_OK || !st) {
+                sqlite3_finalize(st);
+                return {};
+            }
+            m_versions[i].reset(st);
+        }
+        sqlite3_stmt *st = m_versions[i].get();
+        const bool read = sqlite3_step(st) == SQLITE_ROW;
+        if (read)
+            mark += "/" + std::to_string(sqlite3_column_int64(st, 0));
+        sqlite3_reset(st);
+        if (!read)
+            return {};
+    }
+    return mark;
 }
 
 } // namespace Store

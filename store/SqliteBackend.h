@@ -32,6 +32,7 @@ public:
     int columnCount() const override;
     ColumnDescription describe(int column) const override;
     Value column(int column) const override;
+    void appendColumn(int column, RowStore &rows) const override;
     std::int64_t changes() const override { return m_changes; }
 
 private:
@@ -59,9 +60,11 @@ public:
                                  const std::vector<Value> &values, const std::vector<std::string> &readBack) override;
     std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
+    std::string readMark(const std::string &sql) override;
 
 private:
     SqliteHandle m_db;
+    SqliteStatementHandle m_versions[3]; // the versions readMark combines, prepared once
 };
 
 } // namespace Store
