@@ -153,3 +153,29 @@ TEST_F(SettingsTest, shouldShowTheStoredValuesAndStayOpenWhenRefused)
 }
 
 } // namespace
+
+#include "options/AskingViewer.h"
+#include "word/tests/TestSupport.h"
+
+namespace {
+
+TEST(AskingViewer, shouldAskOnlyWhenTheInstallationWantsItAndOpenOnYes)
+{
+    WordTest::RecordingViewer inner;
+    TestSupport::ScriptedMessageBox box;
+    bool ask = false;
+    Options::AskingViewer viewer(inner, box, [&ask] { return ask; });
+
+    viewer.open("/tmp/Result0007.doc");
+    EXPECT_TRUE(box.shown().empty());
+    ask = true;
+    box.answer(App::MsgAnswer::No);
+    viewer.open("/tmp/Result0008.doc");
+    box.answer(App::MsgAnswer::Yes);
+    viewer.open("/tmp/Result0009.doc");
+    EXPECT_EQ(inner.opened, (QStringList{"/tmp/Result0007.doc", "/tmp/Result0009.doc"}));
+    ASSERT_EQ(box.shown().size(), 2u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Документ сохранён: Result0008.doc\n")) << box.shown()[0].text.toStdString();
+}
+
+} // namespace
