@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <ctime>
 #include <functional>
 
 class QWidget;
@@ -35,6 +36,8 @@ struct StartUpContext {
     std::function<void()> processEvents;
     // Called with the splash right after it is shown (tests look at it).
     std::function<void(Splash &)> splashShown;
+    // The clock that dates the day's safety copy; the system's when empty.
+    std::function<std::time_t()> clock = {};
 };
 
 // The start routine: splash, starting values, the connection, then the main window, which

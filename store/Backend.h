@@ -78,6 +78,9 @@ public:
     virtual std::string sameValueCondition(const std::string &quotedColumn, bool isText) const = 0;
     // An expression naming one stored row of a table, for tables without a key.
     virtual std::string rowIdentity() const = 0;
+    // Why the database refuses changes (a file found damaged at open), in words for the user;
+    // empty when it takes them.
+    virtual std::string damage() const { return {}; }
 
     // A mark for reading the text sql now: two reads of the same text that get the same non-empty
     // mark return the same rows, since nothing was written or restructured in between, through

@@ -1,6 +1,7 @@
 #include "store/SqliteBackend.h"
 
 #include "store/Error.h"
+#include "store/SafetyCopies.h"
 #include "store/Schema.h"
 #include "store/TextFold.h"
 #include "store/Utf8Path.h"
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -114,9 +117,24 @@ bool isBusy(int rc)
 }
 
 
+// The connections to registers found damaged at open, with the words that explain it: every
+// change they are asked for is refused with these words, not as a read-only database.
+std::mutex damagedMutex;
+std::map<const sqlite3 *, std::string> damagedConnections;
+
+std::string damageOf(const sqlite3 *db)
+{
+    const std::lock_guard<std::mutex> guard(damagedMutex);
+    const auto it = damagedConnections.find(db);
+    return it == damagedConnections.end() ? std::string() : it->second;
+}
+
 // Turns a failed SQLite return code into Store::Error.
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const std::string &context)
 {
+    if ((rc & 0xFF) == SQLITE_READONLY && db)
+        if (std::string damage = damageOf(db); !damage.empty())
+            throw Error(ErrorNumber::DatabaseDamaged, damage, kSource);
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (isBusy(rc))
         throw Error(ErrorNumber::ProviderError,
@@ -261,6 +279,38 @@ int probeSchema(sqlite3 *db)
                 "Не удалось открыть базу данных " + path + ": " +
                     readableMessage(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, rc),
                 kSource);
+}
+
+// PRAGMA quick_check: the structure of every page of the file (not the agreement of indexes with
+// their tables, which integrity_check adds at several times the cost). Empty when sound, else the
+// first fault it names.
+std::string quickCheck(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    std::string verdict;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        verdict = t ? t : "";
+    } else {
+        verdict = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    return verdict == "ok" ? std::string() : verdict;
+}
+
+std::string damageMessage(const std::string &path, const std::string &fault)
+{
+    const std::string folder = safetyCopiesFolder(path);
+    const std::vector<std::string> copies = safetyCopies(folder);
+    const std::string programFolder = utf8Path(path).parent_path().parent_path().string();
+    std::string text = "Реестр " + path + " повреждён (проверка файла: " + fault +
+                       "). Изменения в него не записываются, чтобы не испортить его сильнее; просмотр возможен. ";
+    if (copies.empty())
+        return text + "Страховых копий в " + folder +
+               " нет: сохраните файл и обратитесь к тому, кто обслуживает программу.";
+    return text + "Последняя страховая копия: " + copies.front() +
+           ". Чтобы восстановить её, закройте программу и выполните: kerlan-initdb --restore \"" + programFolder +
+           "\" \"" + copies.front() + "\"";
 }
 
 // sqlite3_open_v2 hands back a handle even when it fails; the owner takes it either way.
@@ -410,9 +460,24 @@ void SqliteStatement::appendColumn(int i, RowStore &rows) const
     }
 }
 
+SqliteBackend::~SqliteBackend()
+{
+    const std::lock_guard<std::mutex> guard(damagedMutex);
+    damagedConnections.erase(m_db.get());
+}
+
 SqliteBackend::SqliteBackend(const std::string &path)
 {
     checkDatabaseFile(path);
+    // Without the lock (a folder that cannot be written) the register still opens; a restore
+    // cannot happen there either.
+    bool restoring = false;
+    m_inUse = Platform::FileLock::tryTake(inUseLockPath(path), Platform::FileLock::Kind::Shared, &restoring);
+    if (restoring)
+        throw Error(ErrorNumber::ProviderError,
+                    "Реестр " + path + " сейчас восстанавливается из страховой копии; откройте его, когда "
+                    "восстановление закончится.",
+                    kSource);
     int rc = SQLITE_OK;
     SqliteHandle db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, rc);
     if (rc != SQLITE_OK)
@@ -424,6 +489,12 @@ SqliteBackend::SqliteBackend(const std::string &path)
     registerTextFunctions(db.get());
     if (const int probe = probeSchema(db.get()); probe != SQLITE_OK)
         raiseOpenFailure(db.get(), probe, path);
+    if (const std::string fault = quickCheck(db.get()); !fault.empty()) {
+        m_damage = damageMessage(path, fault);
+        sqlite3_exec(db.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+        const std::lock_guard<std::mutex> guard(damagedMutex);
+        damagedConnections[db.get()] = m_damage;
+    }
     m_db = std::move(db);
 }
 

@@ -224,4 +224,42 @@ TEST_F(StartUpTest, reopensAConnectionThatIsAlreadyOpen)
     EXPECT_EQ(state.cnBase.state(), Store::Option::StateOpen);
 }
 
+// The day's first start copies the register into backup/; later starts that day do not; a damaged
+// register is named at start, opens for reading and is not copied.
+TEST(StartUpSafetyCopyTest, theFirstStartOfADayCopiesASoundRegisterAndADamagedOneIsNamedAtOnce)
+{
+    TestDatabase db(2000);
+    const QString folder = QString::fromStdString(TestSupport::utf8(db.folder()));
+    std::time_t now = 1798000000; // a day in 2026
+    const auto start = [&] {
+        auto state = std::make_unique<ProgramState>();
+        ScriptedMessageBox box;
+        FakeMainWindow window(*state);
+        StartUpContext ctx{*state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
+                           folder, window, [] {}, {}, [&] { return now; }};
+        startUp(ctx);
+        EXPECT_TRUE(window.isVisible());
+        return box.texts();
+    };
+    const auto copies = [&] { return QDir(folder + "/backup").entryList({"pk_base-*.mdb"}, QDir::Files); };
+    EXPECT_TRUE(start().isEmpty());
+    EXPECT_EQ(copies().size(), 1);
+    now += 3600;
+    start();
+    EXPECT_EQ(copies().size(), 1) << "a second copy on the same day";
+
+    {
+        std::fstream f(db.databasePath(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(db.databasePath()) / 2 / 4096 * 4096));
+        f.write(std::string(4096, '\x5a').data(), 4096);
+    }
+    now += 86400;
+    const QStringList texts = start();
+    ASSERT_EQ(texts.size(), 1) << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("Реестр повреждён.")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(copies().first())) << texts[0].toStdString();
+    EXPECT_EQ(copies().size(), 1) << "a damaged register was copied";
+}
+
 } // namespace
+
