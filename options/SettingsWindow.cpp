@@ -40,7 +40,7 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
     m_txtFolder = named(new QLineEdit(documents), "txtFolder", folderCaption);
     m_txtFolder->setPlaceholderText(QStringLiteral("папка программы"));
     auto *browse = named(new QPushButton(QStringLiteral("Обзор…"), documents), "cmdBrowse",
-                         QStringLiteral("Обзор: выбрать папку для документов"));
+                         QStringLiteral("Обзор… папки для документов"));
     browse->setAutoDefault(false);
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(m_txtFolder, 1);
@@ -56,6 +56,9 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
     const QString copiesCaption = QStringLiteral("Хранить копий реестра");
     m_spnCopies = named(new QSpinBox(copies), "spnCopies", copiesCaption);
     m_spnCopies->setRange(App::kMinSafetyCopies, App::kMaxSafetyCopies);
+    // The number is typed into the spin box's own field, which a screen reader announces.
+    if (auto *field = m_spnCopies->findChild<QLineEdit *>())
+        field->setAccessibleName(copiesCaption);
     copiesForm->addRow(copiesCaption, m_spnCopies);
     root->addWidget(copies);
 

@@ -3,6 +3,7 @@
 #include "app/ErrorReporter.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
+#include "register/RegisterHost.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -163,6 +164,14 @@ void OrderAssignmentWindow::assign()
                App::MsgIcon::Information);
     if (m_onAssigned)
         m_onAssigned();
+}
+
+void openOrderAssignmentWindow(App::ProgramState &state, App::MessageBoxInterface &box, RegisterHost &host,
+                               QWidget *parent)
+{
+    OrderAssignmentWindow window(state, box, [&host] { host.openFormKerlan(); }, parent);
+    window.load();
+    window.exec();
 }
 
 } // namespace Register

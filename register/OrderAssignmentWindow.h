@@ -48,4 +48,11 @@ private:
     bool m_filling = false;
 };
 
+class RegisterHost;
+
+// Opens the window modally over the register; after numbers were given the register is reopened
+// on its query, so it shows them.
+void openOrderAssignmentWindow(App::ProgramState &state, App::MessageBoxInterface &box, RegisterHost &host,
+                               QWidget *parent);
+
 } // namespace Register
