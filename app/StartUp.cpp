@@ -26,6 +26,8 @@ void startUp(StartUpContext &ctx)
     };
     std::unique_ptr<Splash> splash;
     QString databasePath, workgroupPath, text;
+    // A register on a server is the server's to keep safe; the day's copy is of a file.
+    bool onServer = false;
 
     runEachStep(report, {
         [&] {
@@ -58,6 +60,11 @@ void startUp(StartUpContext &ctx)
             state.cnBase.setCursorLocation(Store::Option::UseClient);
         },
         [&] {
+            if (const auto server = ctx.server ? ctx.server() : std::nullopt) {
+                onServer = true;
+                state.cnBase.openServer(*server);
+                return;
+            }
             const Account account = ctx.account();
             try {
                 state.cnBase.open(text.toStdString(), account.user, account.password, Store::Option::Unspecified);
@@ -80,7 +87,7 @@ void startUp(StartUpContext &ctx)
         [&] {
             // The first start of a day copies the register (a damaged one is not copied: it would
             // push a good copy out of the fourteen kept).
-            if (state.cnBase.state() != Store::Option::StateOpen || !state.cnBase.damage().empty())
+            if (state.cnBase.state() != Store::Option::StateOpen || !state.cnBase.damage().empty() || onServer)
                 return;
             const std::time_t now = ctx.clock ? ctx.clock() : std::time(nullptr);
             Store::dailySafetyCopy(databasePath.toStdString(), now);

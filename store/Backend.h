@@ -62,6 +62,11 @@ public:
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
 
+    // The statement that reads a whole table (a record set opened on a table name), in the order
+    // the table keeps its rows: a file keeps them in the order they were added, and a server, which
+    // keeps none, reads them by key.
+    virtual std::string tableQuery(const std::string &table) = 0;
+
     // The table's key columns in key order; empty when it has none.
     virtual std::vector<std::string> primaryKey(const std::string &table) = 0;
 

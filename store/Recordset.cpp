@@ -85,7 +85,7 @@ void Recordset::open(const std::string &source, int cursorType, int lockType, in
 void Recordset::load()
 {
     Backend &backend = m_connection->backend();
-    const std::string sql = m_options == Option::CmdTable ? "SELECT * FROM " + quoteIdentifier(m_source) : m_source;
+    const std::string sql = m_options == Option::CmdTable ? backend.tableQuery(m_source) : m_source;
     auto data = std::make_shared<RecordsetData>();
     ConnectionImpl::LastRead &last = m_connection->lastRead;
     const std::string mark = backend.readMark(sql);
@@ -97,13 +97,15 @@ void Recordset::load()
         data->rows = std::move(shared);
     } else {
         const auto st = backend.prepare(sql);
+        // Run first and describe after: a server then sends the rows and their description at once.
+        bool more = st->step();
         const int n = st->columnCount();
         data->columns.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             data->columns.push_back(ColumnInfo::fromDescription(st->describe(i)));
         data->rows = std::make_shared<RowStore>(static_cast<std::size_t>(n));
         RowStore &rows = *data->rows;
-        while (st->step()) {
+        for (; more; more = st->step()) {
             for (int i = 0; i < n; ++i)
                 st->appendColumn(i, rows);
             rows.endRow();

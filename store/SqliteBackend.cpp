@@ -536,6 +536,11 @@ void SqliteBackend::rollback() noexcept
     sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+std::string SqliteBackend::tableQuery(const std::string &table)
+{
+    return "SELECT * FROM " + quoteIdentifier(table);
+}
+
 std::vector<std::string> SqliteBackend::primaryKey(const std::string &table)
 {
     std::vector<std::pair<std::int64_t, std::string>> keys;

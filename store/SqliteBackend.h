@@ -56,6 +56,7 @@ public:
     void begin() override;
     void commit() override;
     void rollback() noexcept override;
+    std::string tableQuery(const std::string &table) override;
     std::vector<std::string> primaryKey(const std::string &table) override;
     std::vector<Value> insertRow(const std::string &table, const std::vector<std::string> &columns,
                                  const std::vector<Value> &values, const std::vector<std::string> &readBack) override;

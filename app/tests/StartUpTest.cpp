@@ -81,6 +81,7 @@ struct StartUpTest : ::testing::Test {
                 EXPECT_TRUE(s.isVisible());
                 EXPECT_EQ(s.findChild<QLabel *>("lblInfo")->text(), "Инициализация....");
             },
+            {},
         };
         startUp(ctx);
     }
@@ -182,7 +183,7 @@ TEST(StartUpFailureTest, theFirstMessageNamesTheRealCause)
         ScriptedMessageBox box;
         FakeMainWindow window(state);
         StartUpContext ctx{state, box, [&] { return readAccount(InstallationSettings(folder, file)); }, folder, window,
-                           [] {}, {}};
+                           [] {}, {}, {}};
         startUp(ctx);
         ASSERT_FALSE(box.shown().empty()) << c.name;
         const QString first = box.shown()[0].text;
@@ -208,7 +209,7 @@ TEST(StartUpFailureTest, aDatabaseLockedByAnotherProgramIsNamedAsBusy)
     ScriptedMessageBox box;
     FakeMainWindow window(state);
     StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
-                       QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}};
+                       QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}};
     startUp(ctx);
     ASSERT_FALSE(box.shown().empty());
     EXPECT_TRUE(box.shown()[0].text.contains("занята другой программой; повторите действие позже."))
