@@ -24,11 +24,16 @@ MsgAnswer QtMessageBox::show(const QString &text, const QString &title, MsgIcon 
     case MsgIcon::None:
         break;
     }
-    const auto qtButtons = buttons == MsgButtons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
+    const bool question = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo;
+    const auto qtButtons = question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
     QMessageBox box(qtIcon, title, text, qtButtons, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("KerlanMessageBox"));
+    if (question) {
+        box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
     const int answer = box.exec();
-    if (buttons == MsgButtons::YesNo)
+    if (question)
         return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
     return MsgAnswer::Ok;
 }
