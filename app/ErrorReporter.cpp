@@ -34,6 +34,8 @@ QString myErrorText(std::int32_t number, const QString &description, const QStri
     case Store::ErrorNumber::ConnectionClosed:
         return QStringLiteral("Невозможно произвести считывание записей из базы.") + CRLF + kNotConnected +
                detailBlock(number, description, source);
+    case Store::ErrorNumber::DatabaseDamaged:
+        return QStringLiteral("Реестр повреждён.") + CRLF + detailBlock(number, description, source);
     case Store::ErrorNumber::ObjectClosed:
         return detailBlock(number, description, source);
     case Store::ErrorNumber::InvalidUseOfNull:

@@ -9,8 +9,8 @@ inline const QString kTitle = QStringLiteral("Kerlan");
 
 // Values as the old message box numbered them.
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
-// YesNoDefaultNo: "Нет" is the default button (Enter answers No), for questions whose Yes loses data.
-enum class MsgButtons { Ok = 0, YesNo = 4, YesNoDefaultNo = 4 | 256 };
+// YesNoDefaultNo makes "Нет" the default, for questions whose safe answer is not to go on.
+enum class MsgButtons { Ok = 0, YesNo = 4, YesNoDefaultNo = 4 + 256 };
 enum class MsgAnswer { Ok = 1, Yes = 6, No = 7 };
 
 // Every message the program shows goes through this one seam. It carries no widget types, so a

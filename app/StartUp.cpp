@@ -4,10 +4,12 @@
 #include "app/ProgramPaths.h"
 #include "app/ProgramState.h"
 #include "app/Splash.h"
+#include "store/SafetyCopies.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <ctime>
 #include <memory>
 
 namespace App {
@@ -24,6 +26,8 @@ void startUp(StartUpContext &ctx)
     };
     std::unique_ptr<Splash> splash;
     QString databasePath, workgroupPath, text;
+    // A register on a server is the server's to keep safe; the day's copy is of a file.
+    bool onServer = false;
 
     runEachStep(report, {
         [&] {
@@ -56,6 +60,11 @@ void startUp(StartUpContext &ctx)
             state.cnBase.setCursorLocation(Store::Option::UseClient);
         },
         [&] {
+            if (const auto server = ctx.server ? ctx.server() : std::nullopt) {
+                onServer = true;
+                state.cnBase.openServer(*server);
+                return;
+            }
             const Account account = ctx.account();
             try {
                 state.cnBase.open(text.toStdString(), account.user, account.password, Store::Option::Unspecified);
@@ -68,6 +77,20 @@ void startUp(StartUpContext &ctx)
                                        account.origin.toStdString() + ".",
                                    e.source());
             }
+        },
+        [&] {
+            // A register found damaged opens for reading only; the user learns it now, not at the
+            // first change.
+            if (const std::string damage = state.cnBase.damage(); !damage.empty())
+                throw Store::Error(Store::ErrorNumber::DatabaseDamaged, damage, "Kerlan.Store");
+        },
+        [&] {
+            // The first start of a day copies the register (a damaged one is not copied: it would
+            // push a good copy out of the fourteen kept).
+            if (state.cnBase.state() != Store::Option::StateOpen || !state.cnBase.damage().empty() || onServer)
+                return;
+            const std::time_t now = ctx.clock ? ctx.clock() : std::time(nullptr);
+            Store::dailySafetyCopy(databasePath.toStdString(), now);
         },
         [&] {
             splash->setInfo(QStringLiteral("Загрузка модуля программы"));

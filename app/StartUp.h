@@ -2,10 +2,13 @@
 
 #include "app/Account.h"
 #include "app/MessageBox.h"
+#include "store/Connection.h"
 
 #include <QString>
 
+#include <ctime>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -35,6 +38,11 @@ struct StartUpContext {
     std::function<void()> processEvents;
     // Called with the splash right after it is shown (tests look at it).
     std::function<void(Splash &)> splashShown;
+    // The clock that dates the day's safety copy; the system's when empty.
+    std::function<std::time_t()> clock = {};
+    // The server the register is on, when the settings name one; otherwise (or with no function)
+    // the register is the program folder's database file.
+    std::function<std::optional<Store::ServerLogin>()> server = {};
 };
 
 // The start routine: splash, starting values, the connection, then the main window, which

@@ -3,6 +3,7 @@
 #include "app/Account.h"
 #include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
+#include "app/ServerSettings.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
 #include "platform/Arguments.h"
@@ -46,6 +47,8 @@ void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::
         window,
         {},
         {},
+        {},
+        [folder] { return App::readServerLogin(folder); },
     };
     App::startUp(context);
 }

@@ -6,6 +6,7 @@
 #include "app/Texts.h"
 #include "register/ApplicantFields.h"
 #include "register/ApplicantKey.h"
+#include "register/SamePerson.h"
 #include "shared/Lookups.h"
 #include "store/Error.h"
 
@@ -25,15 +26,45 @@ int tableCount(const Store::Connection &connection)
     return rs.field(0).toInt32();
 }
 
-QString fieldText(const Store::Recordset &rs, const char *column)
-{
-    return App::fromStored(rs.field(column).toText());
-}
-
 void putPlaceholder(QString &text, const QString &placeholder)
 {
     if (text.isEmpty())
         text = placeholder;
+}
+
+QString storedText(const Store::Recordset &rs, const char *column)
+{
+    const Store::Value v = rs.field(column);
+    return v.isNull() ? QString() : App::fromStored(v.toText());
+}
+
+// Whether the typed full name may be stored: asks first when another applicant has it (a change
+// that keeps the applicant's own names asks nothing; a surname left empty names nobody to compare
+// with). A check that cannot be made is told and stores nothing.
+bool namesMayBeStored(App::MessageBoxInterface &box, const Store::Connection &connection,
+                      const Store::Recordset &rsAbitur, const FullName &typed, bool adding)
+{
+    if (typed.family.trimmed() == kFamilyPlaceholder)
+        return true;
+    bool mayStore = false;
+    App::runGuarded(
+        [&] {
+            std::optional<std::int32_t> self;
+            if (!adding) {
+                const FullName own{storedText(rsAbitur, "family"), storedText(rsAbitur, "name"),
+                                   storedText(rsAbitur, "otch")};
+                if (sameFullName(own, typed)) {
+                    mayStore = true;
+                    return;
+                }
+                self = rsAbitur.field("kod_id").toInt32();
+            }
+            mayStore = confirmSamePerson(box, connection, typed, self);
+        },
+        [&](const Store::Error &error) {
+            box.tell(QStringLiteral("Абитуриент не сохранен: ") + App::plainErrorText(error), App::MsgIcon::Critical);
+        });
+    return mayStore;
 }
 
 } // namespace
@@ -175,7 +206,10 @@ void RegisterForm::requeryGridAt(int position)
 void RegisterForm::saveNew()
 {
     std::int16_t score = 0;
-    if (!prepareSave(score) || !storeApplicant(true, score))
+    if (!prepareSave(score) ||
+        !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
+                          {text(Field::Family), text(Field::Name), text(Field::Otch)}, true) ||
+        !storeApplicant(true, score))
         return;
     // The applicant is stored: whatever fails after this is reported and the rest still runs, so
     // the register always returns to browsing (a new applicant outside a search's rows, for one,
@@ -245,7 +279,10 @@ void RegisterForm::change()
 void RegisterForm::saveChange()
 {
     std::int16_t score = 0;
-    if (!prepareSave(score) || !storeApplicant(false, score))
+    if (!prepareSave(score) ||
+        !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
+                          {text(Field::Family), text(Field::Name), text(Field::Otch)}, false) ||
+        !storeApplicant(false, score))
         return;
     App::runEachStep(m_report, {
         [&] { applyControls(EditStep::ChangeSaved); },
@@ -285,7 +322,7 @@ QString RegisterForm::deleteQuestion() const
     App::runGuarded(
         [&] {
             for (const char *column : {"family", "name", "otch"})
-                if (const QString name = fieldText(rs, column); !name.isEmpty())
+                if (const QString name = storedText(rs, column); !name.isEmpty())
                     names << name;
             const Store::Value code = rs.field("kod_fac");
             const App::LookupList &faculties = entries(Choice::Faculty);

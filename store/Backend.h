@@ -8,6 +8,7 @@
 // double quotes; a backend that numbers its parameters rewrites the marks itself. Every failure is
 // raised as Store::Error with a message in the program's language.
 
+#include "store/RowStore.h"
 #include "store/Value.h"
 
 #include <cstdint>
@@ -42,6 +43,9 @@ public:
     virtual ColumnDescription describe(int column) const = 0;
     // The current row's value of a column.
     virtual Value column(int column) const = 0;
+    // Appends the current row's value of a column to the rows being read; a backend that can
+    // hand a text over without building a string of its own does so.
+    virtual void appendColumn(int column, RowStore &rows) const { rows.append(this->column(column)); }
     // Rows inserted, changed or deleted by the statement once it has run.
     virtual std::int64_t changes() const = 0;
 };
@@ -57,6 +61,11 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
+
+    // The statement that reads a whole table (a record set opened on a table name), in the order
+    // the table keeps its rows: a file keeps them in the order they were added, and a server, which
+    // keeps none, reads them by key.
+    virtual std::string tableQuery(const std::string &table) = 0;
 
     // The table's key columns in key order; empty when it has none.
     virtual std::vector<std::string> primaryKey(const std::string &table) = 0;
@@ -74,6 +83,16 @@ public:
     virtual std::string sameValueCondition(const std::string &quotedColumn, bool isText) const = 0;
     // An expression naming one stored row of a table, for tables without a key.
     virtual std::string rowIdentity() const = 0;
+    // Why the database refuses changes (a file found damaged at open), in words for the user;
+    // empty when it takes them.
+    virtual std::string damage() const { return {}; }
+
+    // A mark for reading the text sql now: two reads of the same text that get the same non-empty
+    // mark return the same rows, since nothing was written or restructured in between, through
+    // this connection or any other, and the text asks for nothing that changes by itself (the
+    // clock, random numbers). Empty when the backend cannot promise that; such reads are never
+    // shared.
+    virtual std::string readMark(const std::string &sql) { (void)sql; return {}; }
 };
 
 // A table or column name in double quotes, doubling any quote inside, as both dialects read it.

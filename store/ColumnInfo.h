@@ -4,9 +4,11 @@
 // written value to the column's type.
 
 #include "store/Backend.h"
+#include "store/RowStore.h"
 #include "store/Value.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,20 @@ struct ColumnInfo {
     static ColumnInfo fromDescription(const ColumnDescription &description);
 };
 
-// The rows of one query as read, shared by a record set and its clones.
+// The rows of one query as read, shared by a record set and its clones. The rows themselves may
+// also be shared with another record set that read the same text while nothing changed in the
+// database (ConnectionImpl::lastRead); whoever writes first takes a copy of its own
+// (writableRows), so each record set still sees only its own writes, as if it had read alone.
 struct RecordsetData {
     std::vector<ColumnInfo> columns;
-    std::vector<std::vector<Value>> rows;
+    std::shared_ptr<RowStore> rows;
+
+    RowStore &writableRows()
+    {
+        if (rows.use_count() > 1)
+            rows = std::make_shared<RowStore>(*rows);
+        return *rows;
+    }
 };
 
 // The value as the column stores it. Raises 6, 13 or 94 as the Value conversions do, and 3163 for

@@ -115,6 +115,11 @@ void Connection::close()
     m_impl->close();
 }
 
+std::string Connection::damage() const
+{
+    return m_impl->isOpen() ? m_impl->backend().damage() : std::string();
+}
+
 void Connection::execute(const std::string &sql, const std::vector<Value> &params)
 {
     const auto st = m_impl->backend().prepare(sql);

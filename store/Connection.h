@@ -65,6 +65,9 @@ public:
     // a role without rights on them raise ProviderError with a message that names the server.
     void openServer(const ServerLogin &login);
     int state() const;
+    // Why the open database refuses changes (found damaged at open, naming the newest safety copy
+    // and how to restore it); empty when it takes them or the connection is closed.
+    std::string damage() const;
     void close();
 
     // Runs one statement with bound parameters (tools and set-up; windows read through record sets).

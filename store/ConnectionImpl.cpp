@@ -18,17 +18,20 @@ void ConnectionImpl::openFile(const std::string &path)
 {
     auto opened = std::make_unique<SqliteBackend>(path);
     m_backend = std::move(opened);
+    lastRead = {};
 }
 
 void ConnectionImpl::openServer(const ServerLogin &login)
 {
     auto opened = std::make_unique<PgBackend>(login);
     m_backend = std::move(opened);
+    lastRead = {};
 }
 
 void ConnectionImpl::close()
 {
     m_backend.reset();
+    lastRead = {};
 }
 
 } // namespace Store

@@ -4,6 +4,7 @@
 // Nothing outside store/ includes this.
 
 #include "store/Backend.h"
+#include "store/ColumnInfo.h"
 #include "store/Connection.h"
 
 #include <memory>
@@ -22,6 +23,19 @@ public:
 
     int mode = 0;
     int cursorLocation = 2;
+
+    // The last rows read on this connection and the backend's mark for that read: a record set
+    // opened next on the same text with the same mark takes these rows instead of reading and
+    // storing them again (the register opens its two record sets on one query, one after the
+    // other). Held weakly: rows no record set holds any more are gone. Any write through a
+    // record set forgets it.
+    struct LastRead {
+        std::string sql;
+        std::string mark;
+        std::vector<ColumnInfo> columns;
+        std::weak_ptr<RowStore> rows;
+    };
+    LastRead lastRead;
 
 private:
     std::unique_ptr<Backend> m_backend;

@@ -207,20 +207,17 @@ PgStatement::PgStatement(PgBackend &backend, const std::string &sql) : m_backend
         throw Error(ErrorNumber::ProviderError, "Пустой текст запроса.", kSource);
     int count = 0;
     m_sql = numberParameters(sql, count);
-    PGconn *conn = backend.conn();
-    // Preparing checks the text (one statement, known tables and columns) before anything runs and
-    // describes the result columns, which a record set reads before its rows.
-    const PgResultHandle prepared(PQprepare(conn, "", m_sql.c_str(), 0, nullptr));
-    if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
-        if (field(prepared.get(), PG_DIAG_SQLSTATE) == "42601" &&
-            contains(field(prepared.get(), PG_DIAG_MESSAGE_PRIMARY), "multiple commands"))
-            throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
-        backend.raise(prepared.get(), "Ошибка в тексте запроса");
-    }
-    m_description.reset(PQdescribePrepared(conn, ""));
-    if (PQresultStatus(m_description.get()) != PGRES_COMMAND_OK)
-        backend.raise(m_description.get(), "Ошибка в тексте запроса");
 }
+
+namespace {
+[[noreturn]] void raiseStatement(PgBackend &backend, const PGresult *result, const std::string &context)
+{
+    // The server runs one statement per text and says so in English.
+    if (field(result, PG_DIAG_SQLSTATE) == "42601" && contains(field(result, PG_DIAG_MESSAGE_PRIMARY), "multiple commands"))
+        throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
+    backend.raise(result, context);
+}
+} // namespace
 
 PgStatement::~PgStatement() = default;
 
@@ -263,13 +260,26 @@ bool PgStatement::step()
         return false;
     }
     default:
-        m_backend.raise(result.get(), "Ошибка выполнения запроса");
+        raiseStatement(m_backend, result.get(), "Ошибка выполнения запроса");
     }
 }
 
 const PGresult *PgStatement::described() const
 {
-    return m_result ? m_result.get() : m_description.get();
+    if (m_result)
+        return m_result.get();
+    // Asked before running: preparing describes the result columns (and checks the text).
+    if (!m_description) {
+        PGconn *conn = m_backend.conn();
+        const PgResultHandle prepared(PQprepare(conn, "", m_sql.c_str(), 0, nullptr));
+        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            raiseStatement(m_backend, prepared.get(), "Ошибка в тексте запроса");
+        PgResultHandle description(PQdescribePrepared(conn, ""));
+        if (PQresultStatus(description.get()) != PGRES_COMMAND_OK)
+            raiseStatement(m_backend, description.get(), "Ошибка в тексте запроса");
+        m_description = std::move(description);
+    }
+    return m_description.get();
 }
 
 int PgStatement::columnCount() const
@@ -432,6 +442,8 @@ void PgBackend::connect()
                         firstLine(message.c_str()) + ").",
                     kSource);
     }
+    // The server's notices (a cascading drop, say) are not for the clerk; errors come as results.
+    PQsetNoticeProcessor(conn.get(), [](void *, const char *) {}, nullptr);
     m_conn = std::move(conn);
     m_inTransaction = false;
     if (m_requireTables)
@@ -540,6 +552,14 @@ void PgBackend::rollback() noexcept
     m_inTransaction = false;
     if (m_conn && PQstatus(m_conn.get()) == CONNECTION_OK)
         PQclear(PQexec(m_conn.get(), "ROLLBACK"));
+}
+
+std::string PgBackend::tableQuery(const std::string &table)
+{
+    std::string order;
+    for (const auto &key : primaryKey(table))
+        order += (order.empty() ? " ORDER BY " : ", ") + quoteIdentifier(key);
+    return "SELECT * FROM " + quoteIdentifier(table) + order;
 }
 
 std::vector<std::string> PgBackend::primaryKey(const std::string &table)

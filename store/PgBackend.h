@@ -44,7 +44,7 @@ private:
 
     PgBackend &m_backend;
     std::string m_sql; // with numbered parameters
-    PgResultHandle m_description;
+    mutable PgResultHandle m_description;
     PgResultHandle m_result;
     std::vector<Value> m_params;
     bool m_ran = false;
@@ -63,6 +63,7 @@ public:
     void begin() override;
     void commit() override;
     void rollback() noexcept override;
+    std::string tableQuery(const std::string &table) override;
     std::vector<std::string> primaryKey(const std::string &table) override;
     std::vector<Value> insertRow(const std::string &table, const std::vector<std::string> &columns,
                                  const std::vector<Value> &values, const std::vector<std::string> &readBack) override;

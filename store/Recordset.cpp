@@ -85,25 +85,48 @@ void Recordset::open(const std::string &source, int cursorType, int lockType, in
 void Recordset::load()
 {
     Backend &backend = m_connection->backend();
-    const std::string sql = m_options == Option::CmdTable ? "SELECT * FROM " + quoteIdentifier(m_source) : m_source;
-    const auto st = backend.prepare(sql);
+    const std::string sql = m_options == Option::CmdTable ? backend.tableQuery(m_source) : m_source;
     auto data = std::make_shared<RecordsetData>();
-    const int n = st->columnCount();
-    data->columns.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        data->columns.push_back(ColumnInfo::fromDescription(st->describe(i)));
-    while (st->step()) {
-        std::vector<Value> row;
-        row.reserve(static_cast<std::size_t>(n));
+    ConnectionImpl::LastRead &last = m_connection->lastRead;
+    const std::string mark = backend.readMark(sql);
+    std::shared_ptr<RowStore> shared;
+    if (!mark.empty() && last.mark == mark && last.sql == sql)
+        shared = last.rows.lock();
+    if (shared) {
+        data->columns = last.columns;
+        data->rows = std::move(shared);
+    } else {
+        const auto st = backend.prepare(sql);
+        // Run first and describe after: a server then sends the rows and their description at once.
+        bool more = st->step();
+        const int n = st->columnCount();
+        data->columns.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
-            row.push_back(st->column(i));
-        data->rows.push_back(std::move(row));
+            data->columns.push_back(ColumnInfo::fromDescription(st->describe(i)));
+        data->rows = std::make_shared<RowStore>(static_cast<std::size_t>(n));
+        RowStore &rows = *data->rows;
+        for (; more; more = st->step()) {
+            for (int i = 0; i < n; ++i)
+                st->appendColumn(i, rows);
+            rows.endRow();
+        }
+        rows.shrinkToFit();
+        // Only a read that itself changed nothing may be shared.
+        if (!mark.empty() && backend.readMark(sql) == mark)
+            last = {sql, mark, data->columns, data->rows};
+        else
+            last = {};
     }
     m_data = std::move(data);
     m_pos = 0;
     m_edit = Edit::None;
     m_pending.clear();
     m_pendingSet.clear();
+}
+
+void Recordset::forgetSharedRead()
+{
+    m_connection->lastRead = {};
 }
 
 int Recordset::state() const
@@ -129,7 +152,7 @@ void Recordset::requireOpen() const
 
 int Recordset::rowCountRaw() const
 {
-    return static_cast<int>(m_data->rows.size());
+    return static_cast<int>(m_data->rows->rowCount());
 }
 
 void Recordset::requireCurrent() const
@@ -242,9 +265,8 @@ std::string Recordset::fieldName(int index) const
 int Recordset::fieldIndex(const std::string &name) const
 {
     requireOpen();
-    const std::string wanted = lowerAscii(name);
     for (std::size_t i = 0; i < m_data->columns.size(); ++i)
-        if (lowerAscii(m_data->columns[i].name) == wanted)
+        if (equalsIgnoringAsciiCase(m_data->columns[i].name, name))
             return static_cast<int>(i);
     return -1;
 }
@@ -268,15 +290,15 @@ Value Recordset::field(int index) const
         return m_pending[i];
     if (m_edit == Edit::Adding)
         return Value();
-    return m_data->rows[static_cast<std::size_t>(m_pos)][i];
+    return m_data->rows->value(static_cast<std::size_t>(m_pos), i);
 }
 
-const Value &Recordset::cell(int row, int column) const
+Value Recordset::cell(int row, int column) const
 {
     requireOpen();
     if (row < 0 || row >= rowCountRaw() || column < 0 || column >= fieldCount())
         raise(ErrorNumber::InvalidArgument, "Ячейка вне набора записей.");
-    return m_data->rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    return m_data->rows->value(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
 }
 
 void Recordset::setField(const std::string &name, const Value &value)
@@ -338,13 +360,17 @@ void Recordset::update()
             changed.insert(i);
     const std::string table = writer.tableOf(changed);
     if (m_edit == Edit::Adding) {
-        data.rows.push_back(writer.insert(table, changed, m_pending));
+        const std::vector<Value> row = writer.insert(table, changed, m_pending);
+        forgetSharedRead();
+        data.writableRows().appendRow(row);
         m_pos = rowCountRaw() - 1;
     } else {
-        std::vector<Value> &row = data.rows[static_cast<std::size_t>(m_pos)];
-        writer.update(table, row, changed, m_pending);
+        const auto at = static_cast<std::size_t>(m_pos);
+        writer.update(table, data.rows->row(at), changed, m_pending);
+        forgetSharedRead();
+        RowStore &rows = data.writableRows();
         for (std::size_t i : changed)
-            row[i] = m_pending[i];
+            rows.set(at, i, m_pending[i]);
     }
     m_edit = Edit::None;
     m_pending.clear();
@@ -365,8 +391,9 @@ void Recordset::deleteCurrent(int affect)
         raise(ErrorNumber::NotUpdatable, "Набор записей открыт только для чтения.");
     RecordsetData &data = *m_data;
     RowWriter writer(m_connection->backend(), data);
-    writer.remove(writer.singleTable(), data.rows[static_cast<std::size_t>(m_pos)]);
-    data.rows.erase(data.rows.begin() + m_pos);
+    writer.remove(writer.singleTable(), data.rows->row(static_cast<std::size_t>(m_pos)));
+    forgetSharedRead();
+    data.writableRows().erase(static_cast<std::size_t>(m_pos));
     m_edit = Edit::None;
     m_pending.clear();
     m_pendingSet.clear();

@@ -61,7 +61,7 @@ public:
     Value field(int index) const;
     void setField(const std::string &name, const Value &value);
     // The value of row (0-based) and column without moving: for views over the record set.
-    const Value &cell(int row, int column) const;
+    Value cell(int row, int column) const;
 
     void addNew();
     void update();
@@ -79,6 +79,7 @@ private:
     void requireCurrent() const;
     void load();
     void storePending();
+    void forgetSharedRead();
     int rowCountRaw() const;
 
     std::shared_ptr<ConnectionImpl> m_connection;

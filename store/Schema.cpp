@@ -15,7 +15,9 @@ namespace Store {
 // abitur's column order matters: family, name and otch are columns 4 to 6.
 // Names compared or sorted by the program use NOCASE, which the store replaces on its connections by
 // a Unicode-aware comparison (letter case and ё/е ignored). No index may cover such a column: an
-// index built under another tool's NOCASE would disagree with the store's order.
+// index built under another tool's NOCASE would disagree with the store's order. What finds an
+// applicant of the same full name is an index on the lengths of the three names instead: letter
+// case and ё/е never change a length, and length and trim mean the same to every tool.
 // The export lists the applicants of one payment/form pair (of one order, or of one faculty) by
 // faculty, specialty, department and key: abitur_by_pair (with the order) and abitur_for_export
 // (without it, or with the faculty) hold the rows in that order, so the export reads them without
@@ -65,6 +67,7 @@ CREATE TABLE abitur (
 );
 CREATE INDEX abitur_by_pair ON abitur (kod_oplat, kod_form, kod_idp, kod_fac, kod_spec, kod_otdel);
 CREATE INDEX abitur_for_export ON abitur (kod_oplat, kod_form, kod_fac, kod_spec, kod_otdel);
+CREATE INDEX abitur_by_name_lengths ON abitur (length(trim(family)), length(trim(name)), length(trim(otch)));
 CREATE TABLE prikaz (
     kod_oplat SMALLINT NOT NULL,
     kod_form SMALLINT NOT NULL,

@@ -1,6 +1,7 @@
 #include "store/SqliteBackend.h"
 
 #include "store/Error.h"
+#include "store/SafetyCopies.h"
 #include "store/Schema.h"
 #include "store/TextFold.h"
 #include "store/Utf8Path.h"
@@ -11,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -113,9 +117,24 @@ bool isBusy(int rc)
 }
 
 
+// The connections to registers found damaged at open, with the words that explain it: every
+// change they are asked for is refused with these words, not as a read-only database.
+std::mutex damagedMutex;
+std::map<const sqlite3 *, std::string> damagedConnections;
+
+std::string damageOf(const sqlite3 *db)
+{
+    const std::lock_guard<std::mutex> guard(damagedMutex);
+    const auto it = damagedConnections.find(db);
+    return it == damagedConnections.end() ? std::string() : it->second;
+}
+
 // Turns a failed SQLite return code into Store::Error.
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const std::string &context)
 {
+    if ((rc & 0xFF) == SQLITE_READONLY && db)
+        if (std::string damage = damageOf(db); !damage.empty())
+            throw Error(ErrorNumber::DatabaseDamaged, damage, kSource);
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (isBusy(rc))
         throw Error(ErrorNumber::ProviderError,
@@ -262,6 +281,38 @@ int probeSchema(sqlite3 *db)
                 kSource);
 }
 
+// PRAGMA quick_check: the structure of every page of the file (not the agreement of indexes with
+// their tables, which integrity_check adds at several times the cost). Empty when sound, else the
+// first fault it names.
+std::string quickCheck(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    std::string verdict;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        verdict = t ? t : "";
+    } else {
+        verdict = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    return verdict == "ok" ? std::string() : verdict;
+}
+
+std::string damageMessage(const std::string &path, const std::string &fault)
+{
+    const std::string folder = safetyCopiesFolder(path);
+    const std::vector<std::string> copies = safetyCopies(folder);
+    const std::string programFolder = utf8Path(path).parent_path().parent_path().string();
+    std::string text = "Реестр " + path + " повреждён (проверка файла: " + fault +
+                       "). Изменения в него не записываются, чтобы не испортить его сильнее; просмотр возможен. ";
+    if (copies.empty())
+        return text + "Страховых копий в " + folder +
+               " нет: сохраните файл и обратитесь к тому, кто обслуживает программу.";
+    return text + "Последняя страховая копия: " + copies.front() +
+           ". Чтобы восстановить её, закройте программу и выполните: kerlan-initdb --restore \"" + programFolder +
+           "\" \"" + copies.front() + "\"";
+}
+
 // sqlite3_open_v2 hands back a handle even when it fails; the owner takes it either way.
 SqliteHandle openHandle(const std::string &path, int flags, int &rc)
 {
@@ -388,9 +439,45 @@ Value SqliteStatement::column(int i) const
     }
 }
 
+void SqliteStatement::appendColumn(int i, RowStore &rows) const
+{
+    sqlite3_stmt *st = m_stmt.get();
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        rows.appendInteger(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
+        break;
+    case SQLITE_FLOAT:
+        rows.appendReal(sqlite3_column_double(st, i));
+        break;
+    case SQLITE_NULL:
+        rows.appendNull();
+        break;
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        rows.appendText(text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
+                             : std::string_view());
+    }
+    }
+}
+
+SqliteBackend::~SqliteBackend()
+{
+    const std::lock_guard<std::mutex> guard(damagedMutex);
+    damagedConnections.erase(m_db.get());
+}
+
 SqliteBackend::SqliteBackend(const std::string &path)
 {
     checkDatabaseFile(path);
+    // Without the lock (a folder that cannot be written) the register still opens; a restore
+    // cannot happen there either.
+    bool restoring = false;
+    m_inUse = Platform::FileLock::tryTake(inUseLockPath(path), Platform::FileLock::Kind::Shared, &restoring);
+    if (restoring)
+        throw Error(ErrorNumber::ProviderError,
+                    "Реестр " + path + " сейчас восстанавливается из страховой копии; откройте его, когда "
+                    "восстановление закончится.",
+                    kSource);
     int rc = SQLITE_OK;
     SqliteHandle db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, rc);
     if (rc != SQLITE_OK)
@@ -402,6 +489,12 @@ SqliteBackend::SqliteBackend(const std::string &path)
     registerTextFunctions(db.get());
     if (const int probe = probeSchema(db.get()); probe != SQLITE_OK)
         raiseOpenFailure(db.get(), probe, path);
+    if (const std::string fault = quickCheck(db.get()); !fault.empty()) {
+        m_damage = damageMessage(path, fault);
+        sqlite3_exec(db.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+        const std::lock_guard<std::mutex> guard(damagedMutex);
+        damagedConnections[db.get()] = m_damage;
+    }
     m_db = std::move(db);
 }
 
@@ -441,6 +534,11 @@ void SqliteBackend::commit()
 void SqliteBackend::rollback() noexcept
 {
     sqlite3_exec(m_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::string SqliteBackend::tableQuery(const std::string &table)
+{
+    return "SELECT * FROM " + quoteIdentifier(table);
 }
 
 std::vector<std::string> SqliteBackend::primaryKey(const std::string &table)
@@ -498,6 +596,43 @@ std::string SqliteBackend::sameValueCondition(const std::string &quotedColumn, b
 std::string SqliteBackend::rowIdentity() const
 {
     return "rowid";
+}
+
+std::string SqliteBackend::readMark(const std::string &sql)
+{
+    // A text that names the clock, random numbers or the connection's own counters may read other
+    // rows a moment later. The names are looked for anywhere in the text, which can only make a
+    // read unshared that could have been shared.
+    const std::string text = lowerAscii(sql);
+    static const char *const volatileNames[] = {"random", "now", "current_", "date", "time", "julianday", "strftime",
+                                                "unixepoch", "changes", "last_insert_rowid", "sqlite_"};
+    for (const char *name : volatileNames)
+        if (text.find(name) != std::string::npos)
+            return {};
+    // data_version moves with every commit of another connection, total_changes with every row
+    // written through this one, and the schema versions with any change of the tables (those of
+    // temporary tables too, which can stand in for a table of the same name).
+    static const char *const versions[] = {"PRAGMA data_version", "PRAGMA main.schema_version",
+                                           "PRAGMA temp.schema_version"};
+    std::string mark = std::to_string(sqlite3_total_changes64(m_db.get()));
+    for (std::size_t i = 0; i < std::size(versions); ++i) {
+        if (!m_versions[i]) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(m_db.get(), versions[i], -1, &st, nullptr) != SQLITE_OK || !st) {
+                sqlite3_finalize(st);
+                return {};
+            }
+            m_versions[i].reset(st);
+        }
+        sqlite3_stmt *st = m_versions[i].get();
+        const bool read = sqlite3_step(st) == SQLITE_ROW;
+        if (read)
+            mark += "/" + std::to_string(sqlite3_column_int64(st, 0));
+        sqlite3_reset(st);
+        if (!read)
+            return {};
+    }
+    return mark;
 }
 
 } // namespace Store

@@ -2,6 +2,7 @@
 
 // Internal to the store: the SQLite backend (the single-desk register file).
 
+#include "platform/FileLock.h"
 #include "store/Backend.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ public:
     int columnCount() const override;
     ColumnDescription describe(int column) const override;
     Value column(int column) const override;
+    void appendColumn(int column, RowStore &rows) const override;
     std::int64_t changes() const override { return m_changes; }
 
 private:
@@ -54,14 +56,22 @@ public:
     void begin() override;
     void commit() override;
     void rollback() noexcept override;
+    std::string tableQuery(const std::string &table) override;
     std::vector<std::string> primaryKey(const std::string &table) override;
     std::vector<Value> insertRow(const std::string &table, const std::vector<std::string> &columns,
                                  const std::vector<Value> &values, const std::vector<std::string> &readBack) override;
     std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
+    std::string damage() const override { return m_damage; }
+    ~SqliteBackend() override;
+    std::string readMark(const std::string &sql) override;
 
 private:
+    // Held shared while the register is open, so that a restore cannot replace it under the program.
+    std::unique_ptr<Platform::FileLock> m_inUse;
     SqliteHandle m_db;
+    std::string m_damage;
+    SqliteStatementHandle m_versions[3]; // the versions readMark combines, prepared once
 };
 
 } // namespace Store

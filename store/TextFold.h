@@ -14,6 +14,8 @@ std::u32string foldForCompare(std::string_view utf8);
 // (connection keys, column types, table and column names). Other bytes are kept as they are.
 std::string lowerAscii(std::string s);
 std::string upperAscii(std::string s);
+// Whether two such names are the same, ASCII letter case ignored, without copying them.
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // LIKE as the store matches it: "%" stands for any run of characters; every other character,
 // "_" included, matches itself, letter case and "ё"/"е" ignored.

@@ -2,6 +2,7 @@
 
 #include "store/Workgroup.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
@@ -145,6 +146,23 @@ void TestDatabase::exec(const std::string &sql) const
     c.execute(sql);
 }
 
+void TestDatabase::refuseWrites(const std::string &event) const
+{
+    const std::string name = "refuse_" + event;
+    if (m_backend == Backend::Server) {
+        exec("CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused'; END$$");
+        exec("CREATE TRIGGER " + name + " BEFORE " + event + " ON abitur FOR EACH ROW EXECUTE FUNCTION " + name + "()");
+    } else {
+        exec("CREATE TRIGGER " + name + " BEFORE " + event + " ON abitur BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    }
+}
+
+void TestDatabase::allowWrites(const std::string &event) const
+{
+    const std::string name = "refuse_" + event;
+    exec(m_backend == Backend::Server ? "DROP FUNCTION " + name + "() CASCADE" : "DROP TRIGGER " + name);
+}
+
 void TestDatabase::addApplicants(Store::Connection &connection, int from, int to)
 {
     static const int specs[] = {11, 12, 21, 22, 31};
@@ -157,7 +175,7 @@ void TestDatabase::addApplicants(Store::Connection &connection, int from, int to
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {facs[s], specs[s], "Фамилия" + std::to_string(i), "Имя" + std::to_string(i),
              "Отчество" + std::to_string(i), 1 + (i - 1) % 2, 1 + (i - 1) / 2 % 2, 1 + (i - 1) / 4 % 2,
-             1 + (i - 1) / 8 % 2, 100 + i});
+             1 + (i - 1) / 8 % 2, std::min(100 + i, 32767)});
     }
     connection.execute("COMMIT");
 }

@@ -24,7 +24,7 @@ Store::ServerLogin serverAdminLogin(const std::string &database = "postgres");
 // Reference set: faculties 1 "Филологический", 2 "Экономический", 3 "Юридический"; specialties
 // 11, 12 (faculty 1), 21, 22 (faculty 2), 31 (faculty 3); departments 1 "рус", 2 "кырг";
 // forms of study 1 "дневная", 2 "заочная"; payment 1 "бюджет", 2 "контракт"; orders 1 "12-к", 2 "15-к".
-// Applicant i (1-based) is "Фамилия<i>" "Имя<i>" "Отчество<i>" with kol_bal 100 + i and codes cycling
+// Applicant i (1-based) is "Фамилия<i>" "Имя<i>" "Отчество<i>" with kol_bal 100 + i (at most 32767) and codes cycling
 // through the reference set (see TestDatabase.cpp).
 //
 // On the Server backend the register is a fresh database on the test server instead (the folder
@@ -50,8 +50,12 @@ public:
 
     // Opens the register on the fixture's backend.
     void open(Store::Connection &connection) const;
-    // Runs statements on a connection of its own (fixture set-up inside a test).
+    // Runs a statement on a connection of its own (fixture set-up inside a test).
     void exec(const std::string &sql) const;
+    // Makes the database itself refuse every INSERT, UPDATE or DELETE (event) of an applicant with
+    // the message "refused", as a trigger does, on either backend; allowWrites lifts it.
+    void refuseWrites(const std::string &event) const;
+    void allowWrites(const std::string &event) const;
 
     static void addApplicants(Store::Connection &connection, int from, int to);
 

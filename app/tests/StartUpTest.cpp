@@ -81,6 +81,7 @@ struct StartUpTest : ::testing::Test {
                 EXPECT_TRUE(s.isVisible());
                 EXPECT_EQ(s.findChild<QLabel *>("lblInfo")->text(), "Инициализация....");
             },
+            {},
         };
         startUp(ctx);
     }
@@ -182,7 +183,7 @@ TEST(StartUpFailureTest, theFirstMessageNamesTheRealCause)
         ScriptedMessageBox box;
         FakeMainWindow window(state);
         StartUpContext ctx{state, box, [&] { return readAccount(InstallationSettings(folder, file)); }, folder, window,
-                           [] {}, {}};
+                           [] {}, {}, {}};
         startUp(ctx);
         ASSERT_FALSE(box.shown().empty()) << c.name;
         const QString first = box.shown()[0].text;
@@ -208,7 +209,7 @@ TEST(StartUpFailureTest, aDatabaseLockedByAnotherProgramIsNamedAsBusy)
     ScriptedMessageBox box;
     FakeMainWindow window(state);
     StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
-                       QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}};
+                       QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}};
     startUp(ctx);
     ASSERT_FALSE(box.shown().empty());
     EXPECT_TRUE(box.shown()[0].text.contains("занята другой программой; повторите действие позже."))
@@ -224,4 +225,42 @@ TEST_F(StartUpTest, reopensAConnectionThatIsAlreadyOpen)
     EXPECT_EQ(state.cnBase.state(), Store::Option::StateOpen);
 }
 
+// The day's first start copies the register into backup/; later starts that day do not; a damaged
+// register is named at start, opens for reading and is not copied.
+TEST(StartUpSafetyCopyTest, theFirstStartOfADayCopiesASoundRegisterAndADamagedOneIsNamedAtOnce)
+{
+    TestDatabase db(2000);
+    const QString folder = QString::fromStdString(TestSupport::utf8(db.folder()));
+    std::time_t now = 1798000000; // a day in 2026
+    const auto start = [&] {
+        auto state = std::make_unique<ProgramState>();
+        ScriptedMessageBox box;
+        FakeMainWindow window(*state);
+        StartUpContext ctx{*state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
+                           folder, window, [] {}, {}, [&] { return now; }};
+        startUp(ctx);
+        EXPECT_TRUE(window.isVisible());
+        return box.texts();
+    };
+    const auto copies = [&] { return QDir(folder + "/backup").entryList({"pk_base-*.mdb"}, QDir::Files); };
+    EXPECT_TRUE(start().isEmpty());
+    EXPECT_EQ(copies().size(), 1);
+    now += 3600;
+    start();
+    EXPECT_EQ(copies().size(), 1) << "a second copy on the same day";
+
+    {
+        std::fstream f(db.databasePath(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(db.databasePath()) / 2 / 4096 * 4096));
+        f.write(std::string(4096, '\x5a').data(), 4096);
+    }
+    now += 86400;
+    const QStringList texts = start();
+    ASSERT_EQ(texts.size(), 1) << texts.join("\n").toStdString();
+    EXPECT_TRUE(texts[0].startsWith("Реестр повреждён.")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(copies().first())) << texts[0].toStdString();
+    EXPECT_EQ(copies().size(), 1) << "a damaged register was copied";
+}
+
 } // namespace
+

@@ -307,9 +307,9 @@ TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOr
 {
     for (int fac = 1; fac <= 3; ++fac)
         for (int k = 2; k <= 9; ++k)
-            db.exec("INSERT OR IGNORE INTO spec VALUES (" + std::to_string(fac * 10 + k) + ", 'Специальность " +
+            db.exec("INSERT INTO spec VALUES (" + std::to_string(fac * 10 + k) + ", 'Специальность " +
                     std::to_string(fac * 10 + k) + "', '0" + std::to_string(30000 + fac * 100 + k) + "', " +
-                    std::to_string(fac) + ")");
+                    std::to_string(fac) + ") ON CONFLICT DO NOTHING");
     state.cnBase.execute("BEGIN");
     int added = 0;
     for (int group = 0; added < 300; ++group) {

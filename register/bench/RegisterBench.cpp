@@ -174,6 +174,6 @@ BENCHMARK(BM_ScrollMove)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRowChange)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FacultyPick)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangeSaved)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResidentAfterLoad)->Arg(32767)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentAfterLoad)->Arg(25)->Arg(32767)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -236,7 +236,7 @@ TEST_F(RecordEditingTest, aBadScoreRefusesTheChangeAndKeepsItOpen)
 TEST_F(RecordEditingTest, aRefusedWriteIsReportedAndNothingTypedIsLost)
 {
     load();
-    db.exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON abitur BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    db.refuseWrites("INSERT");
     click("cmdAdd");
     text("txtFamily")->setText("Иванов");
     text("txtKolBal")->setText("200");
@@ -250,17 +250,21 @@ TEST_F(RecordEditingTest, aRefusedWriteIsReportedAndNothingTypedIsLost)
     EXPECT_EQ(fields(), (QStringList{"Иванов", "-", ".", "200"}));
     EXPECT_EQ(storedCount(), 25);
 
-    db.exec("DROP TRIGGER refuse_insert;");
+    db.allowWrites("INSERT");
     click("cmdUpdate");
     EXPECT_EQ(storedCount(), 26);
-    EXPECT_EQ(stored(26, "family"), Store::Value("Иванов"));
+    // A server's key sequence may have spent a key on the refused insert (keys are never reused),
+    // so the new applicant is found by his place, the last one.
+    Store::Recordset last;
+    last.open("select family from abitur order by kod_id desc", state.cnBase, 3, 1, 1);
+    EXPECT_EQ(last.field("family"), Store::Value("Иванов"));
     EXPECT_EQ(counter(), "Запись: 26 из 26");
 }
 
 TEST_F(RecordEditingTest, aRefusedChangeIsReportedAndTheChangeStaysOpen)
 {
     load();
-    db.exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON abitur BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    db.refuseWrites("UPDATE");
     hBase()->setValue(2);
     click("cmdChange");
     text("txtFamily")->setText("Новая");

@@ -26,11 +26,17 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
     App::StartUpContext context{
         state,
         box,
-        [] { return App::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password()}; },
+        [] { return App::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), {}}; },
         QString::fromStdString(TestSupport::utf8(db.folder())),
         window,
         [&] { windowVisibleWithSplash = windowVisibleWithSplash || (window.isVisible() && TestSupport::topLevelVisible("frmSplash")); },
         {},
+        {},
+        [&db]() -> std::optional<Store::ServerLogin> {
+            if (db.backend() == TestSupport::Backend::Server)
+                return db.serverLogin();
+            return std::nullopt;
+        },
     };
     App::startUp(context);
 

@@ -8,6 +8,7 @@
 #include "reports/StatisticsWindow.h"
 #include "store/Recordset.h"
 #include "testsupport/SilentMessageBox.h"
+#include "testsupport/SharedFixture.h"
 #include "testsupport/TestDatabase.h"
 #include "word/DocumentViewer.h"
 
@@ -15,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -39,11 +39,7 @@ struct Fixture {
 
 Fixture &fixtureOf(int applicants)
 {
-    static std::map<int, std::unique_ptr<Fixture>> fixtures;
-    auto &f = fixtures[applicants];
-    if (!f)
-        f = std::make_unique<Fixture>(applicants);
-    return *f;
+    return TestSupport::sharedFixture<Fixture>(applicants);
 }
 
 void BM_StatisticsRefresh(benchmark::State &s)

@@ -3,6 +3,7 @@
 #include "ReportsFixture.h"
 
 #include "reports/Csv.h"
+#include "reports/RegisterCsv.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,43 @@ TEST(Csv, shouldNameTheFileThatCannotBeCreated)
     const QString failure = Reports::writeCsvFile(missing, {{"a"}});
     EXPECT_TRUE(failure.startsWith("Не удалось создать файл")) << failure.toStdString();
     EXPECT_TRUE(failure.contains(missing));
+}
+
+} // namespace
+
+namespace {
+
+struct RegisterCsvTest : ::testing::Test, ReportsFixture {};
+
+TEST_F(RegisterCsvTest, shouldSaveTheCurrentRegisterWithCodesAndTheirNames)
+{
+    add({"Алиева", "Айгуль", "Маратовна", 187, 2, 21, 2, 2, 1, 2});
+    add({"Бекова; мл.", "Имя", "Отчество", 0, std::nullopt, 99, std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt});
+    add({"Другая", "Имя", "Отчество", 150, 1, 11});
+    state.session.sqlAbitur = "select * from abitur where abitur.family like 'б%' or kod_fac=2 order by abitur.kod_id;";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("реестр.csv");
+    ASSERT_EQ(Reports::saveRegisterCsv(state.cnBase, state.session.sqlAbitur, path), "");
+
+    const QList<QStringList> rows = readCsvWithPython(path);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].size(), 18);
+    EXPECT_EQ(rows[0].mid(0, 7), (QStringList{"Код", "Фамилия", "Имя", "Отчество", "Балл", "Код факультета",
+                                             "Факультет"}));
+    EXPECT_EQ(rows[1], (QStringList{"1", "Алиева", "Айгуль", "Маратовна", "187", "2", "Экономический", "21", "080105",
+                                    "Финансы и кредит", "2", "кырг", "2", "заочная", "1", "бюджет", "2", "15-к"}));
+    EXPECT_EQ(rows[2], (QStringList{"2", "Бекова; мл.", "Имя", "Отчество", "0", "", "", "99", "", "", "", "", "", "",
+                                    "", "", "", ""}));
+}
+
+TEST_F(RegisterCsvTest, shouldTellAFailingQueryAndWriteNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("реестр.csv");
+    const QString failure = Reports::saveRegisterCsv(state.cnBase, "select * from nowhere;", path);
+    EXPECT_TRUE(failure.startsWith("Список не сохранён: ")) << failure.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 // register (timed beside plain SQLite reading the same rows once); a move and a stored change must
 // not.
 #include "store/Recordset.h"
+#include "store/SafetyCopies.h"
 #include "testsupport/SideBySide.h"
 #include "testsupport/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -47,6 +49,47 @@ void BM_OpenRegister(benchmark::State &state)
     timing.report(state);
 }
 BENCHMARK(BM_OpenRegister)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Opening the connection as start-up does (the account check, the file's quick_check), beside plain
+// SQLite opening the file and reading its schema: the check must not slow the start noticeably.
+void BM_OpenConnection(benchmark::State &state)
+{
+    Store_ &s = storeOf(static_cast<int>(state.range(0)));
+    TestSupport::SideBySide timing;
+    for (auto _ : state) {
+        timing.ours(state, [&] {
+            Store::Connection c;
+            s.db.open(c);
+        });
+        timing.reference([&] {
+            TestSupport::RawSqlite raw(s.db.databasePath());
+            benchmark::DoNotOptimize(raw.readAll("select count(*) from sqlite_master"));
+        });
+    }
+    timing.report(state);
+}
+BENCHMARK(BM_OpenConnection)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The day's safety copy start-up writes (online backup API, then the copy's integrity check),
+// beside copying the file as it lies.
+void BM_SafetyCopy(benchmark::State &state)
+{
+    Store_ &s = storeOf(static_cast<int>(state.range(0)));
+    const std::filesystem::path folder = s.db.folder() / "bench-copies";
+    TestSupport::SideBySide timing;
+    std::time_t when = 1000000000;
+    for (auto _ : state) {
+        timing.ours(state, [&] { Store::writeSafetyCopy(TestSupport::utf8(s.db.databasePath()), TestSupport::utf8(folder), ++when); });
+        std::filesystem::remove_all(folder);
+        timing.reference([&] {
+            std::filesystem::create_directories(folder);
+            std::filesystem::copy_file(s.db.databasePath(), folder / "plain.mdb");
+        });
+        std::filesystem::remove_all(folder);
+    }
+    timing.report(state);
+}
+BENCHMARK(BM_SafetyCopy)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MoveByPosition(benchmark::State &state)
 {

@@ -312,9 +312,12 @@ TEST_P(RecordsetTest, keylessRowsAreWrittenOneAtATime)
 
 TEST_P(RecordsetTest, tableOpenAndCloneShareRowsWithOwnPositions)
 {
+    // A changed row keeps its place (a server moves it in storage).
+    cn.execute("update facultet set facultet = 'Филологический' where kod_fac = 1");
     Recordset faculties;
     faculties.open("facultet", cn, Option::OpenKeyset, Option::LockOptimistic, Option::CmdTable);
     EXPECT_EQ(faculties.recordCount(), 3);
+    EXPECT_EQ(faculties.field("kod_fac").toInt32(), 1);
     faculties.moveLast();
     auto copy = faculties.clone(-1);
     EXPECT_EQ(copy->absolutePosition(), 1);

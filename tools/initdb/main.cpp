@@ -1,5 +1,6 @@
 // kerlan-initdb FOLDER [--applicants N] [--seed S] [--user NAME] [--save-settings]
 // kerlan-initdb FOLDER --import OLD.mdb [--code-page N] [--dry-run] [--user NAME] [--save-settings]
+// kerlan-initdb --backup FOLDER [DEST]      kerlan-initdb --restore FOLDER COPY
 //
 // Creates, under the program folder FOLDER, data/pk_base.mdb with all tables and a demo set of
 // reference data and N generated applicants, and system.mdw with one account whose password is
@@ -12,6 +13,11 @@
 // --dry-run reads and checks everything, prints the report and writes nothing (no password is
 // asked). Exit status: 0 done, 1 failed (nothing was made), 2 bad arguments, 3 done but some rows
 // were refused (the report names each one).
+//
+// --backup writes a consistent safety copy of FOLDER's register (SQLite's online backup API, so a
+// running program may go on working) named pk_base-YYYYMMDD-HHMMSS.mdb into DEST or FOLDER/backup,
+// and prints its path. --restore checks COPY (integrity and schema) and puts it in the register's
+// place while no program has it open; the replaced file is kept beside it.
 #include "DemoData.h"
 
 #include "app/Account.h"
@@ -23,6 +29,7 @@
 #include "platform/Arguments.h"
 #include "platform/Terminal.h"
 #include "store/Error.h"
+#include "store/SafetyCopies.h"
 #include "store/Workgroup.h"
 
 #include <QCoreApplication>
@@ -31,6 +38,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -133,9 +141,53 @@ int main(int argc, char **argv)
     line.addOption({QStringLiteral("save-settings")},
                    {QStringLiteral("записать учётную запись в настройки этой установки"),
                     QStringLiteral("store the account in this installation's settings")});
-    line.setPositional(1, 1);
+    line.addOption({QStringLiteral("backup")},
+                   {QStringLiteral("ПАПКА [КУДА]: записать страховую копию реестра (по умолчанию в ПАПКА/backup), "
+                                   "в том числе пока программа работает"),
+                    QStringLiteral("FOLDER [DEST]: write a safety copy of the register (into FOLDER/backup unless "
+                                   "given), also while the program runs")});
+    line.addOption({QStringLiteral("restore")},
+                   {QStringLiteral("ПАПКА КОПИЯ: проверить копию и поставить её на место реестра (программа должна "
+                                   "быть закрыта; прежний файл сохраняется рядом)"),
+                    QStringLiteral("FOLDER COPY: check the copy and put it in the register's place (the program must "
+                                   "be closed; the replaced file is kept beside it)")});
+    line.setPositional(1, 2);
     if (const auto stop = line.parse(Platform::commandLineArguments(argc, argv)))
         return *stop;
+    const bool backup = line.isSet(QStringLiteral("backup")), restore = line.isSet(QStringLiteral("restore"));
+    if (backup && restore)
+        return line.fail({QStringLiteral("--backup и --restore не сочетаются"),
+                          QStringLiteral("--backup and --restore do not go together")});
+    if (restore && line.positional().size() != 2)
+        return line.fail({QStringLiteral("--restore: укажите папку программы и файл копии"),
+                          QStringLiteral("--restore takes the program folder and the copy's file")});
+    if (!backup && !restore && line.positional().size() != 1)
+        return line.fail({QStringLiteral("лишний аргумент %1").arg(line.positional().last()),
+                          QStringLiteral("unexpected argument %1").arg(line.positional().last())});
+    if (backup || restore) {
+        const QString programFolder = line.positional().first();
+        const std::string database =
+            QDir(programFolder).filePath(QStringLiteral("data/pk_base.mdb")).toStdString();
+        try {
+            if (backup) {
+                const std::string dest = line.positional().size() > 1 ? line.positional().at(1).toStdString()
+                                                                      : Store::safetyCopiesFolder(database);
+                const std::string copy = Store::writeSafetyCopy(database, dest, std::time(nullptr));
+                std::cout << copy << "\n";
+                std::cerr << "Safety copy written: " << copy << "\n";
+            } else {
+                const std::string kept =
+                    Store::restoreSafetyCopy(line.positional().at(1).toStdString(), database, std::time(nullptr));
+                std::cerr << "Restored " << database << " from " << line.positional().at(1).toStdString() << ".\n";
+                if (!kept.empty())
+                    std::cerr << "The replaced file is kept as " << kept << "\n";
+            }
+        } catch (const std::exception &e) {
+            std::cerr << "kerlan-initdb: " << e.what() << "\nkerlan-initdb: nothing was changed.\n";
+            return 1;
+        }
+        return 0;
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Kerlan"));

@@ -218,4 +218,38 @@ TEST(InitDbTest, aPasswordTypedOnATerminalIsNotEchoed)
 }
 #endif
 
+// A safety copy written and put back by the tool, as the README tells the committee to.
+TEST(InitDbTest, backupThenRestoreAndADamagedCopyIsRefused)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("k"));
+    ASSERT_EQ(initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("5")}, "pw\n").exitCode, 0);
+    QProcess p;
+    p.start(QStringLiteral(KERLAN_INITDB), {QStringLiteral("--backup"), folder});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString copy = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    EXPECT_TRUE(copy.startsWith(QDir(folder).filePath(QStringLiteral("backup/pk_base-")))) << copy.toStdString();
+
+    const QString database = QDir(folder).filePath(QStringLiteral("data/pk_base.mdb"));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.mdb"));
+    QFile::copy(copy, damaged);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2 / 4096 * 4096);
+        f.write(QByteArray(4096, 'Z'));
+    }
+    QFile::remove(database);
+    const InitDbRun refused = initdb(home, {QStringLiteral("--restore"), folder, damaged}, {});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("повреждён"))) << refused.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(database));
+    const InitDbRun restored = initdb(home, {QStringLiteral("--restore"), folder, copy}, {});
+    EXPECT_EQ(restored.exitCode, 0) << restored.errors.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(database));
+    EXPECT_EQ(initdb(home, {QStringLiteral("--restore"), folder}, {}).exitCode, 2);
+}
+
 } // namespace
+

@@ -1,0 +1,126 @@
+#include "app/Account.h"
+#include "app/InstallationSettings.h"
+#include "app/ProgramState.h"
+#include "app/ServerSettings.h"
+#include "app/StartUp.h"
+#include "store/Error.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace App;
+using TestSupport::ScriptedMessageBox;
+using TestSupport::TestDatabase;
+
+namespace {
+
+class LoadOnlyWindow : public QWidget, public MainWindowInterface {
+public:
+    explicit LoadOnlyWindow(ProgramState &state) : m_state(state) {}
+    void loadWindow() override { openAtLoad = m_state.cnBase.state() == Store::Option::StateOpen; }
+    QWidget *widget() override { return this; }
+    bool openAtLoad = false;
+
+private:
+    ProgramState &m_state;
+};
+
+struct ServerStartUpTest : ::testing::Test {
+    TestDatabase db{3, true, TestSupport::Backend::Server};
+    QTemporaryDir home;
+    QString file = home.filePath("Kerlan.conf");
+    QString folder = QString::fromStdString(TestSupport::utf8(db.folder()));
+    ProgramState state;
+    ScriptedMessageBox box;
+    LoadOnlyWindow window{state};
+
+    void setServer(const std::string &connection)
+    {
+        InstallationSettings settings(folder, file);
+        settings.setValue(kServerKey, QString::fromStdString(connection));
+        settings.sync();
+    }
+    void run()
+    {
+        StartUpContext ctx{state,  box, [] { return Account{}; }, folder, window, [] {}, {}, {},
+                           [this] { return readServerLogin(folder, file); }};
+        startUp(ctx);
+    }
+};
+
+TEST_F(ServerStartUpTest, theServerSettingOpensTheRegisterOnTheServer)
+{
+    // No password in the settings: libpq takes it from the password file.
+    setServer(db.serverLogin().connectionString);
+    run();
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    EXPECT_TRUE(window.openAtLoad);
+    Store::Recordset rs;
+    rs.open("select count(*) as n from abitur", state.cnBase, 2, 3, 1);
+    EXPECT_EQ(rs.field("n").toInt32(), 3);
+}
+
+TEST_F(ServerStartUpTest, aRefusedOrUnreachableServerIsReportedByNameAndTheProgramKeepsRunning)
+{
+    const std::string role = db.serverDatabase() + "_clerk";
+    Store::executeOnServer(db.serverLogin(), "CREATE ROLE " + role + " LOGIN PASSWORD 'верный'");
+    struct Case {
+        const char *name;
+        std::string server;
+        QString says;
+        int number;
+    } cases[] = {
+        {"refused password", db.serverLogin().connectionString + " user=" + role, "отклонил вход", -2147217843},
+        {"no server there", "host=/nonexistent/kerlan dbname=kerlan", "/nonexistent/kerlan", -2147467259},
+    };
+    for (const auto &c : cases) {
+        ProgramState fresh;
+        ScriptedMessageBox messages;
+        LoadOnlyWindow shown(fresh);
+        setServer(c.server);
+        writeAccount(*std::make_unique<InstallationSettings>(folder, file), QString::fromStdString(role), "неверный");
+        StartUpContext ctx{fresh, messages, [] { return Account{}; }, folder, shown, [] {}, {}, {},
+                           [this] { return readServerLogin(folder, file); }};
+        startUp(ctx);
+        ASSERT_EQ(messages.shown().size(), 1u) << c.name;
+        const QString text = messages.shown()[0].text;
+        EXPECT_TRUE(text.contains(c.says)) << c.name << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("неверный")) << c.name << ": the password is shown";
+        EXPECT_EQ(fresh.errNum, c.number) << c.name;
+        EXPECT_TRUE(shown.isVisible()) << c.name;
+    }
+    Store::executeOnServer(db.serverLogin(), "DROP ROLE " + role);
+}
+
+TEST(ServerSettingsTest, theFileIsTheRegisterUnlessASettingNamesAServer)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath("Kerlan.conf");
+    InstallationSettings settings("/opt/kerlan", file);
+    EXPECT_FALSE(readServerLogin("/opt/kerlan", file).has_value());
+
+    settings.setValue(kServerKey, "host=pk dbname=kerlan");
+    settings.setValue(kConnectTimeoutKey, 999);
+    settings.sync();
+    auto login = readServerLogin("/opt/kerlan", file);
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(login->connectionString, "host=pk dbname=kerlan");
+    EXPECT_EQ(login->connectTimeoutSeconds, 60);
+    EXPECT_EQ(login->password(), ""); // no account password: the password file
+
+    writeAccount(settings, "desk1", "тайна");
+    login = readServerLogin("/opt/kerlan", file);
+    EXPECT_EQ(login->user, "desk1");
+    EXPECT_EQ(login->password(), "тайна");
+#ifndef Q_OS_WIN
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_THROW(login->password(), Store::Error);
+#endif
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "store/RowStore.h"
+
+#include "store/Error.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace Store {
+
+namespace {
+
+// The type byte of a value; integers follow as zigzag varints (small magnitudes in one byte),
+// reals as their eight bytes, texts as a varint length and the bytes.
+enum Tag : std::uint8_t { TagNull = 0, TagInteger = 1, TagReal = 2, TagText = 3 };
+
+constexpr std::size_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
+
+void putVarint(std::string &out, std::uint64_t v)
+{
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+}
+
+std::uint64_t getVarint(const std::string &in, std::size_t &p)
+{
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(in[p++]);
+        v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+        if (b < 0x80)
+            return v;
+    }
+}
+
+void skipValue(const std::string &in, std::size_t &p)
+{
+    switch (static_cast<unsigned char>(in[p++])) {
+    case TagInteger:
+        while (static_cast<unsigned char>(in[p++]) >= 0x80) {
+        }
+        break;
+    case TagReal:
+        p += sizeof(double);
+        break;
+    case TagText: {
+        const std::uint64_t length = getVarint(in, p);
+        p += static_cast<std::size_t>(length);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+Value readValue(const std::string &in, std::size_t &p)
+{
+    switch (static_cast<unsigned char>(in[p++])) {
+    case TagInteger: {
+        const std::uint64_t u = getVarint(in, p);
+        return Value(static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1)));
+    }
+    case TagReal: {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, in.data() + p, sizeof bits);
+        p += sizeof bits;
+        return Value(std::bit_cast<double>(bits));
+    }
+    case TagText: {
+        const auto length = static_cast<std::size_t>(getVarint(in, p));
+        Value v(std::string(in, p, length));
+        p += length;
+        return v;
+    }
+    default:
+        return Value();
+    }
+}
+
+[[noreturn]] void tooLarge()
+{
+    throw Error(ErrorNumber::ProviderError, "Недостаточно памяти: набор записей слишком велик.", "Kerlan.Store");
+}
+
+} // namespace
+
+std::size_t RowStore::find(std::size_t row, std::size_t column) const
+{
+    std::size_t p = m_offsets[row];
+    for (std::size_t c = 0; c < column; ++c)
+        skipValue(m_bytes, p);
+    return p;
+}
+
+std::size_t RowStore::rowLength(std::size_t row) const
+{
+    return find(row, m_columns) - m_offsets[row];
+}
+
+Value RowStore::value(std::size_t row, std::size_t column) const
+{
+    std::size_t p = find(row, column);
+    return readValue(m_bytes, p);
+}
+
+std::vector<Value> RowStore::row(std::size_t row) const
+{
+    std::vector<Value> out;
+    out.reserve(m_columns);
+    std::size_t p = m_offsets[row];
+    for (std::size_t c = 0; c < m_columns; ++c)
+        out.push_back(readValue(m_bytes, p));
+    return out;
+}
+
+void RowStore::beginRowIfNeeded()
+{
+    if (m_cellsInRow++ != 0)
+        return;
+    if (m_bytes.size() > kMaxOffset && m_unused > 0)
+        compact();
+    if (m_bytes.size() > kMaxOffset)
+        tooLarge();
+    m_offsets.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+}
+
+void RowStore::appendNull()
+{
+    beginRowIfNeeded();
+    m_bytes.push_back(static_cast<char>(TagNull));
+}
+
+void RowStore::appendInteger(std::int64_t v)
+{
+    beginRowIfNeeded();
+    m_bytes.push_back(static_cast<char>(TagInteger));
+    const auto u = static_cast<std::uint64_t>(v);
+    putVarint(m_bytes, (u << 1) ^ (v < 0 ? ~std::uint64_t{0} : 0));
+}
+
+void RowStore::appendReal(double v)
+{
+    beginRowIfNeeded();
+    m_bytes.push_back(static_cast<char>(TagReal));
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    char raw[sizeof bits];
+    std::memcpy(raw, &bits, sizeof bits);
+    m_bytes.append(raw, sizeof raw);
+}
+
+void RowStore::appendText(std::string_view text)
+{
+    beginRowIfNeeded();
+    m_bytes.push_back(static_cast<char>(TagText));
+    putVarint(m_bytes, text.size());
+    m_bytes.append(text);
+}
+
+void RowStore::append(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Null:
+        appendNull();
+        break;
+    case Value::Type::Integer:
+        appendInteger(v.toInt64());
+        break;
+    case Value::Type::Real:
+        appendReal(v.toDouble());
+        break;
+    case Value::Type::Text:
+        appendText(v.toText());
+        break;
+    }
+}
+
+void RowStore::endRow()
+{
+    if (m_cellsInRow == 0) // a row without columns
+        beginRowIfNeeded();
+    m_cellsInRow = 0;
+    ++m_rows;
+}
+
+void RowStore::appendRow(const std::vector<Value> &values)
+{
+    for (std::size_t c = 0; c < m_columns; ++c)
+        append(c < values.size() ? values[c] : Value());
+    endRow();
+}
+
+void RowStore::shrinkToFit()
+{
+    m_offsets.shrink_to_fit();
+    m_bytes.shrink_to_fit();
+}
+
+void RowStore::set(std::size_t row, std::size_t column, const Value &v)
+{
+    std::vector<Value> values = this->row(row);
+    values[column] = v;
+    const std::size_t oldLength = rowLength(row);
+    // The row is written anew at the end; the old one stays where it is until that succeeded.
+    const std::size_t before = m_offsets.size();
+    try {
+        for (const Value &value : values)
+            append(value);
+    } catch (...) {
+        m_offsets.resize(before);
+        m_cellsInRow = 0;
+        throw;
+    }
+    const std::uint32_t offset = m_offsets.back();
+    m_offsets.resize(before);
+    m_cellsInRow = 0;
+    m_offsets[row] = offset;
+    m_unused += oldLength;
+    if (m_unused > 65536 && m_unused > m_bytes.size() / 2)
+        compact();
+}
+
+void RowStore::erase(std::size_t row)
+{
+    m_unused += rowLength(row);
+    m_offsets.erase(m_offsets.begin() + static_cast<std::ptrdiff_t>(row));
+    --m_rows;
+    if (m_unused > 65536 && m_unused > m_bytes.size() / 2)
+        compact();
+}
+
+void RowStore::compact()
+{
+    std::string bytes;
+    bytes.reserve(m_bytes.size() - m_unused);
+    for (std::size_t r = 0; r < m_offsets.size(); ++r) {
+        const std::size_t length = rowLength(r);
+        const auto offset = static_cast<std::uint32_t>(bytes.size());
+        bytes.append(m_bytes, m_offsets[r], length);
+        m_offsets[r] = offset;
+    }
+    m_bytes = std::move(bytes);
+    m_unused = 0;
+}
+
+} // namespace Store

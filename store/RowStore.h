@@ -1,0 +1,60 @@
+#pragma once
+
+// Internal to the store: the rows a record set has read, kept compactly. A register of 32,767
+// applicants is read at every load and held all the time the program runs, so all rows lie end to
+// end in one buffer, each value as a type byte and then its bytes (an integer in as few bytes as
+// it needs, a text in place), about the size the database file gives them; a row is found through
+// one offset. A changed row is written anew at the end; the space rows no longer use is taken back
+// once it is more than half the buffer.
+
+#include "store/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Store {
+
+class RowStore {
+public:
+    explicit RowStore(std::size_t columns = 0) : m_columns(columns) {}
+
+    std::size_t rowCount() const { return m_rows; }
+    std::size_t columnCount() const { return m_columns; }
+
+    Value value(std::size_t row, std::size_t column) const;
+    std::vector<Value> row(std::size_t row) const;
+
+    // A new last row is built value by value, its columns in order, and closed by endRow.
+    void appendNull();
+    void appendInteger(std::int64_t v);
+    void appendReal(double v);
+    void appendText(std::string_view text);
+    void append(const Value &v);
+    void endRow();
+    void appendRow(const std::vector<Value> &values);
+    // Gives back what the building reserved beyond the rows read.
+    void shrinkToFit();
+
+    void set(std::size_t row, std::size_t column, const Value &v);
+    void erase(std::size_t row);
+
+private:
+    // Where the value of a column starts in the encoded row at offset.
+    std::size_t find(std::size_t row, std::size_t column) const;
+    std::size_t rowLength(std::size_t row) const;
+    void encode(const Value &v);
+    void beginRowIfNeeded();
+    void compact();
+
+    std::size_t m_columns;
+    std::size_t m_rows = 0;
+    std::vector<std::uint32_t> m_offsets; // where each row starts in m_bytes
+    std::string m_bytes;
+    std::size_t m_cellsInRow = 0;         // values appended to the row being built
+    std::size_t m_unused = 0;             // bytes of rows written anew or erased
+};
+
+} // namespace Store

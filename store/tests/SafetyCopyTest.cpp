@@ -1,0 +1,203 @@
+// Safety copies of a register, its check at open, and a damaged register that takes no changes.
+#include "store/Connection.h"
+#include "store/Error.h"
+#include "store/Recordset.h"
+#include "store/SafetyCopies.h"
+#include "testsupport/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using namespace Store;
+using TestSupport::TestDatabase;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string bytesOf(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// 4 KB of random bytes over the page in the middle of the file.
+void damageTheMiddle(const fs::path &file, unsigned seed)
+{
+    const auto size = fs::file_size(file);
+    const std::uintmax_t at = (size / 2) / 4096 * 4096;
+    std::mt19937 random(seed);
+    std::string noise(4096, '\0');
+    for (char &c : noise)
+        c = static_cast<char>(random());
+    std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+}
+
+std::time_t at(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+long long applicants(const TestDatabase &db)
+{
+    Connection c;
+    db.open(c);
+    Recordset rs;
+    rs.open("select * from abitur", c, 3, 1, 1);
+    return rs.recordCount();
+}
+
+TEST(SafetyCopyTest, aDamagedRegisterOpensForReadingRefusesChangesAndNamesTheNewestCopy)
+{
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        TestDatabase db(3000);
+        const std::string database = TestSupport::utf8(db.databasePath());
+        const std::string folder = safetyCopiesFolder(database);
+        writeSafetyCopy(database, folder, at(2026, 12, 20, 9, 0, 0));
+        const std::string newest = writeSafetyCopy(database, folder, at(2026, 12, 21, 9, 0, 0));
+        {
+            Connection sound;
+            db.open(sound);
+            EXPECT_EQ(sound.damage(), "");
+        }
+        damageTheMiddle(db.databasePath(), seed);
+        const std::string before = bytesOf(db.databasePath());
+
+        Connection c;
+        db.open(c);
+        const std::string damage = c.damage();
+        EXPECT_NE(damage.find("повреждён"), std::string::npos) << seed << ": " << damage;
+        EXPECT_NE(damage.find(newest), std::string::npos) << damage;
+        EXPECT_NE(damage.find("kerlan-initdb --restore"), std::string::npos) << damage;
+        for (const char *change : {"INSERT INTO facultet (kod_fac, facultet) VALUES (9, 'x')",
+                                   "UPDATE abitur SET kol_bal = 1", "DELETE FROM spec"}) {
+            try {
+                c.execute(change);
+                ADD_FAILURE() << "a change into a damaged register was taken: " << change;
+            } catch (const Error &e) {
+                EXPECT_EQ(e.number(), ErrorNumber::DatabaseDamaged) << e.description();
+                EXPECT_EQ(e.description(), damage);
+            }
+        }
+        c.close();
+        EXPECT_EQ(bytesOf(db.databasePath()), before) << "the damaged file was written to";
+    }
+}
+
+TEST(SafetyCopyTest, copiesAreNamedByTimeListedNewestFirstAndTheDailyOneKeepsFourteen)
+{
+    TestDatabase db(20);
+    const std::string database = TestSupport::utf8(db.databasePath());
+    const std::string folder = safetyCopiesFolder(database);
+    EXPECT_EQ(fs::path(folder), db.folder() / "backup");
+    EXPECT_TRUE(safetyCopies(folder).empty());
+
+    const std::string first = dailySafetyCopy(database, at(2026, 12, 1, 8, 30, 5));
+    EXPECT_EQ(fs::path(first).filename(), "pk_base-20261201-083005.mdb");
+    EXPECT_NO_THROW(checkRegisterFile(first));
+    EXPECT_EQ(dailySafetyCopy(database, at(2026, 12, 1, 17, 0, 0)), "") << "a second copy on one day";
+    // Files that are not whole copies never count.
+    std::ofstream(fs::path(folder) / "pk_base-20261231-000000.mdb.partial") << "cut short";
+    std::ofstream(fs::path(folder) / "notes.txt") << "x";
+    for (int day = 2; day <= 20; ++day)
+        EXPECT_NE(dailySafetyCopy(database, at(2026, 12, day, 8, 0, 0)), "");
+    const std::vector<std::string> copies = safetyCopies(folder);
+    ASSERT_EQ(copies.size(), 14u);
+    EXPECT_EQ(fs::path(copies.front()).filename(), "pk_base-20261220-080000.mdb");
+    EXPECT_EQ(fs::path(copies.back()).filename(), "pk_base-20261207-080000.mdb");
+
+    // Never over the database, never into its own folder.
+    EXPECT_THROW(writeSafetyCopy(database, TestSupport::utf8(db.databasePath().parent_path()), std::time(nullptr)),
+                 Error);
+}
+
+TEST(SafetyCopyTest, restorePutsACheckedCopyBackOnlyWhileNoProgramHasTheRegisterOpen)
+{
+    TestDatabase db(10);
+    const std::string database = TestSupport::utf8(db.databasePath());
+    const std::string copy = writeSafetyCopy(database, safetyCopiesFolder(database), at(2026, 12, 1, 8, 0, 0));
+    db.exec("DELETE FROM abitur");
+    ASSERT_EQ(applicants(db), 0);
+
+    // A damaged copy, and a file that is not a register, are refused; the database stays as it is.
+    const fs::path damaged = db.folder() / "damaged.mdb";
+    fs::copy_file(copy, damaged);
+    damageTheMiddle(damaged, 7);
+    std::ofstream(db.folder() / "letter.mdb") << "письмо";
+    for (const fs::path &bad : {damaged, db.folder() / "letter.mdb", db.folder() / "missing.mdb"}) {
+        EXPECT_THROW(restoreSafetyCopy(TestSupport::utf8(bad), database, std::time(nullptr)), Error) << bad;
+        EXPECT_EQ(applicants(db), 0);
+    }
+    {
+        Connection open;
+        db.open(open);
+        try {
+            restoreSafetyCopy(copy, database, std::time(nullptr));
+            ADD_FAILURE() << "restored under an open program";
+        } catch (const Error &e) {
+            EXPECT_NE(e.description().find("открыт программой"), std::string::npos) << e.description();
+        }
+    }
+    const std::string kept = restoreSafetyCopy(copy, database, at(2026, 12, 2, 8, 0, 0));
+    EXPECT_EQ(applicants(db), 10);
+    EXPECT_TRUE(fs::exists(kept));
+    EXPECT_NO_THROW(checkRegisterFile(kept));
+}
+
+#ifndef _WIN32
+// The copying process killed at random moments: the database stays whole and unchanged, and every
+// file that carries a copy's name is a whole, sound copy.
+TEST(SafetyCopyTest, killingTheCopyAtRandomMomentsLeavesTheDatabaseAndTheLastGoodCopyIntact)
+{
+    TestDatabase db(3000);
+    const std::string database = TestSupport::utf8(db.databasePath());
+    const std::string folder = safetyCopiesFolder(database);
+    const std::string good = writeSafetyCopy(database, folder, at(2026, 12, 1, 8, 0, 0));
+    const std::string before = bytesOf(db.databasePath());
+    std::mt19937 random(13);
+    for (int round = 0; round < 12; ++round) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0;; ++i) {
+                try {
+                    writeSafetyCopy(database, folder, at(2026, 12, 2, 8, round, i % 60));
+                } catch (...) {
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        EXPECT_EQ(bytesOf(db.databasePath()), before) << "round " << round;
+        const std::vector<std::string> copies = safetyCopies(folder);
+        ASSERT_FALSE(copies.empty());
+        EXPECT_NE(std::find(copies.begin(), copies.end(), good), copies.end());
+        for (const std::string &copy : copies)
+            EXPECT_NO_THROW(checkRegisterFile(copy)) << copy;
+    }
+    EXPECT_EQ(applicants(db), 3000);
+}
+#endif
+
+} // namespace
