@@ -187,9 +187,9 @@ const InStepCase kInStepCases[] = {
     {"failedRequery",
      [](GridTest &t) {
          t.hBase()->setValue(9);
-         t.db.exec("ALTER TABLE abitur RENAME TO abitur_away");
+         t.state.cnBase.execute("ALTER TABLE abitur RENAME TO abitur_away");
          t.button("cmdChange")->click(); // reads the row afresh: fails
-         t.db.exec("ALTER TABLE abitur_away RENAME TO abitur");
+         t.state.cnBase.execute("ALTER TABLE abitur_away RENAME TO abitur");
      },
      "Неопознаная ошибка"},
     {"emptyResult",
