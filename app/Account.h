@@ -7,6 +7,7 @@
 namespace App {
 
 class InstallationSettings;
+class Keyring;
 
 // The workgroup account of an installation. Never shown, logged or written by the program.
 struct Account {
@@ -19,12 +20,24 @@ struct Account {
 
 // Reads the installation's account: its own values when it has a user name of its own, else the
 // shared top-level ones that settings written before installations were kept apart hold. User and
-// password always come from the same place. Raises Store::Error when no account is set up, or when
-// the settings file that holds the password can be read by other users.
-Account readAccount(const InstallationSettings &settings);
+// password always come from the same place: the password from the keyring when the settings say
+// it is kept there (Workgroup/PasswordStore = keyring), else from the settings file. Raises
+// Store::Error when no account is set up, when the keyring cannot give the password, or when the
+// settings file that holds the password can be read by other users.
+Account readAccount(const InstallationSettings &settings, Keyring *keyring = nullptr);
 
-// Stores the account in the installation's own settings (installation tools only) and makes the
-// settings file readable by its owner only.
-void writeAccount(InstallationSettings &settings, const QString &user, const QString &password);
+// Where writeAccount put the password.
+enum class PasswordPlace { Keyring, SettingsFile };
+
+// Stores the account in the installation's own settings (installation tools only): the user name in
+// the settings, the password in the keyring when one is given and takes it, otherwise in the
+// settings file, which is then made readable by its owner only.
+PasswordPlace writeAccount(InstallationSettings &settings, const QString &user, const QString &password,
+                           Keyring *keyring = nullptr);
+
+// The key of an installation's workgroup password in the keyring.
+QString keyringKey(const InstallationSettings &settings);
+
+inline const QString kPasswordStoreKey = QStringLiteral("Workgroup/PasswordStore");
 
 } // namespace App

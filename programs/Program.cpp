@@ -2,6 +2,7 @@
 
 #include "app/Account.h"
 #include "app/InstallationSettings.h"
+#include "app/Keyring.h"
 #include "app/ProgramPaths.h"
 #include "app/ServerSettings.h"
 #include "app/StartUp.h"
@@ -42,7 +43,7 @@ void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::
     App::StartUpContext context{
         state,
         box,
-        [folder] { return App::readAccount(App::InstallationSettings(folder)); },
+        [folder] { return App::readAccount(App::InstallationSettings(folder), App::desktopKeyring().get()); },
         folder,
         window,
         {},

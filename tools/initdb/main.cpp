@@ -23,6 +23,7 @@
 #include "app/Account.h"
 #include "app/CommandLine.h"
 #include "app/InstallationSettings.h"
+#include "app/Keyring.h"
 #include "app/ProgramPaths.h"
 #include "legacy/JetFile.h"
 #include "legacy/LegacyImport.h"
@@ -268,13 +269,17 @@ int main(int argc, char **argv)
             Store::Connection connection;
             connection.open(App::connectionText(database, workgroup).toStdString(), user.toStdString(), password);
             App::InstallationSettings settings(folder);
-            App::writeAccount(settings, user, QString::fromStdString(password));
+            const App::PasswordPlace place =
+                App::writeAccount(settings, user, QString::fromStdString(password), App::desktopKeyring().get());
             if (settings.sync() != QSettings::NoError)
                 throw Store::Error(Store::ErrorNumber::ProviderError,
                                    "не удалось записать настройки " + settings.fileName().toStdString(),
                                    "kerlan-initdb");
             std::cerr << "Account stored in " << settings.fileName().toStdString() << " (group "
-                      << settings.group().toStdString() << "); the database was not changed.\n";
+                      << settings.group().toStdString() << "); the password "
+                      << (place == App::PasswordPlace::Keyring ? "in the desktop's keyring"
+                                                                : "in that file, readable by its owner only")
+                      << "; the database was not changed.\n";
             return 0;
         } catch (const Store::Error &e) {
             std::cerr << "kerlan-initdb: " << e.description() << "\nkerlan-initdb: nothing was changed.\n";
@@ -320,13 +325,17 @@ int main(int argc, char **argv)
         }
         if (saveSettings) {
             App::InstallationSettings settings(folder);
-            App::writeAccount(settings, user, QString::fromStdString(password));
+            const App::PasswordPlace place =
+                App::writeAccount(settings, user, QString::fromStdString(password), App::desktopKeyring().get());
             if (settings.sync() != QSettings::NoError)
                 throw Store::Error(Store::ErrorNumber::ProviderError,
                                    "не удалось записать настройки " + settings.fileName().toStdString(),
                                    "kerlan-initdb");
             std::cerr << "Account stored in " << settings.fileName().toStdString() << " (group "
-                      << settings.group().toStdString() << ")\n";
+                      << settings.group().toStdString() << "); the password "
+                      << (place == App::PasswordPlace::Keyring ? "in the desktop's keyring"
+                                                                : "in that file, readable by its owner only")
+                      << "\n";
         }
     } catch (const Store::Error &e) {
         undo();

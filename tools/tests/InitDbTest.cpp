@@ -26,6 +26,9 @@ InitDbRun initdb(const QTemporaryDir &home, const QStringList &args, const QByte
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path()); // --save-settings writes here, not to the user's settings
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    // No desktop keyring: the password goes to the owner-only settings file these tests read (the
+    // keyring has tests of its own, on a private one).
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KERLAN_INITDB), args);
     EXPECT_TRUE(p.waitForStarted());
@@ -198,6 +201,7 @@ TEST(InitDbTest, aPasswordTypedOnATerminalIsNotEchoed)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("script"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"),
