@@ -87,12 +87,18 @@ public:
     // empty when it takes them.
     virtual std::string damage() const { return {}; }
 
-    // A mark for reading the text sql now: two reads of the same text that get the same non-empty
-    // mark return the same rows, since nothing was written or restructured in between, through
-    // this connection or any other, and the text asks for nothing that changes by itself (the
-    // clock, random numbers). Empty when the backend cannot promise that; such reads are never
-    // shared.
-    virtual std::string readMark(const std::string &sql) { (void)sql; return {}; }
+    // A mark for the rows a statement of the text sql is reading; asked while the statement is on
+    // its first row, so that the database cannot change under it. Two reads of the same text
+    // with the same non-empty mark return the same rows: nothing was written or restructured in
+    // between, through this connection or any other, and the text reads only (no write, nothing
+    // that changes by itself, such as the clock or random numbers). Empty when the backend cannot
+    // promise that; such reads are never shared.
+    virtual std::string readMark(const BackendStatement &statement, const std::string &sql)
+    {
+        (void)statement;
+        (void)sql;
+        return {};
+    }
 };
 
 // A table or column name in double quotes, doubling any quote inside, as both dialects read it.

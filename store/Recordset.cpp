@@ -88,7 +88,13 @@ void Recordset::load()
     const std::string sql = m_options == Option::CmdTable ? backend.tableQuery(m_source) : m_source;
     auto data = std::make_shared<RecordsetData>();
     ConnectionImpl::LastRead &last = m_connection->lastRead;
-    const std::string mark = backend.readMark(sql);
+    const auto st = backend.prepare(sql);
+    // Run first and describe after: a server then sends the rows and their description at once.
+    bool haveRow = st->step();
+    const int n = st->columnCount();
+    // Asked on the first row, while the statement keeps the database from changing under it; an
+    // empty result is not worth sharing.
+    const std::string mark = haveRow ? backend.readMark(*st, sql) : std::string();
     std::shared_ptr<RowStore> shared;
     if (!mark.empty() && last.mark == mark && last.sql == sql)
         shared = last.rows.lock();
@@ -96,23 +102,18 @@ void Recordset::load()
         data->columns = last.columns;
         data->rows = std::move(shared);
     } else {
-        const auto st = backend.prepare(sql);
-        // Run first and describe after: a server then sends the rows and their description at once.
-        bool more = st->step();
-        const int n = st->columnCount();
         data->columns.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
             data->columns.push_back(ColumnInfo::fromDescription(st->describe(i)));
         data->rows = std::make_shared<RowStore>(static_cast<std::size_t>(n));
         RowStore &rows = *data->rows;
-        for (; more; more = st->step()) {
+        for (; haveRow; haveRow = st->step()) {
             for (int i = 0; i < n; ++i)
                 st->appendColumn(i, rows);
             rows.endRow();
         }
         rows.shrinkToFit();
-        // Only a read that itself changed nothing may be shared.
-        if (!mark.empty() && backend.readMark(sql) == mark)
+        if (!mark.empty())
             last = {sql, mark, data->columns, data->rows};
         else
             last = {};

@@ -598,8 +598,10 @@ std::string SqliteBackend::rowIdentity() const
     return "rowid";
 }
 
-std::string SqliteBackend::readMark(const std::string &sql)
+std::string SqliteBackend::readMark(const BackendStatement &statement, const std::string &sql)
 {
+    if (!sqlite3_stmt_readonly(static_cast<const SqliteStatement &>(statement).handle()))
+        return {};
     // A text that names the clock, random numbers or the connection's own counters may read other
     // rows a moment later. The names are looked for anywhere in the text, which can only make a
     // read unshared that could have been shared.
@@ -609,28 +611,15 @@ std::string SqliteBackend::readMark(const std::string &sql)
     for (const char *name : volatileNames)
         if (text.find(name) != std::string::npos)
             return {};
-    // data_version moves with every commit of another connection, total_changes with every row
-    // written through this one, and the schema versions with any change of the tables (those of
-    // temporary tables too, which can stand in for a table of the same name).
-    static const char *const versions[] = {"PRAGMA data_version", "PRAGMA main.schema_version",
-                                           "PRAGMA temp.schema_version"};
+    // The data version of a database file moves with every change of its content or its tables,
+    // whoever made it; inside the statement's read transaction it is up to date. Temporary tables
+    // (which can stand in for a table of the same name) have a version of their own.
     std::string mark = std::to_string(sqlite3_total_changes64(m_db.get()));
-    for (std::size_t i = 0; i < std::size(versions); ++i) {
-        if (!m_versions[i]) {
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(m_db.get(), versions[i], -1, &st, nullptr) != SQLITE_OK || !st) {
-                sqlite3_finalize(st);
-                return {};
-            }
-            m_versions[i].reset(st);
-        }
-        sqlite3_stmt *st = m_versions[i].get();
-        const bool read = sqlite3_step(st) == SQLITE_ROW;
-        if (read)
-            mark += "/" + std::to_string(sqlite3_column_int64(st, 0));
-        sqlite3_reset(st);
-        if (!read)
-            return {};
+    for (const char *schema : {"main", "temp"}) {
+        unsigned int version = 0;
+        if (sqlite3_file_control(m_db.get(), schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+            version = 0; // no temporary database yet
+        mark += "/" + std::to_string(version);
     }
     return mark;
 }

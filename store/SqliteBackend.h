@@ -35,6 +35,7 @@ public:
     Value column(int column) const override;
     void appendColumn(int column, RowStore &rows) const override;
     std::int64_t changes() const override { return m_changes; }
+    sqlite3_stmt *handle() const { return m_stmt.get(); }
 
 private:
     sqlite3 *m_db;
@@ -64,14 +65,13 @@ public:
     std::string rowIdentity() const override;
     std::string damage() const override { return m_damage; }
     ~SqliteBackend() override;
-    std::string readMark(const std::string &sql) override;
+    std::string readMark(const BackendStatement &statement, const std::string &sql) override;
 
 private:
     // Held shared while the register is open, so that a restore cannot replace it under the program.
     std::unique_ptr<Platform::FileLock> m_inUse;
     SqliteHandle m_db;
     std::string m_damage;
-    SqliteStatementHandle m_versions[3]; // the versions readMark combines, prepared once
 };
 
 } // namespace Store

@@ -1,6 +1,7 @@
 // Two record sets opened one after the other on the same text share one read of the rows while
 // nothing changes in between; whatever either of them writes, each still behaves as a record set
-// that read its rows alone.
+// that read its rows alone. The record-set cases run on both backends (a server's reads are never
+// shared, and must behave just the same).
 #include "store/Error.h"
 #include "store/Recordset.h"
 #include "store/RowStore.h"
@@ -29,8 +30,8 @@ std::int32_t errorOf(const std::function<void()> &f)
     return 0;
 }
 
-struct SharedReadTest : ::testing::Test {
-    TestDatabase db{25};
+struct SharedReadTest : ::testing::TestWithParam<TestSupport::Backend> {
+    TestDatabase db{25, true, GetParam()};
     Connection cn;
     Recordset first, second;
     void SetUp() override
@@ -41,7 +42,7 @@ struct SharedReadTest : ::testing::Test {
     }
 };
 
-TEST_F(SharedReadTest, writesThroughOneAreNotSeenByTheOtherUntilItsRequery)
+TEST_P(SharedReadTest, writesThroughOneAreNotSeenByTheOtherUntilItsRequery)
 {
     first.setAbsolutePosition(3);
     first.setField("name", "Изменено");
@@ -78,7 +79,7 @@ TEST_F(SharedReadTest, writesThroughOneAreNotSeenByTheOtherUntilItsRequery)
     EXPECT_EQ(second.cell(24, 3).toText(), "Новиков");
 }
 
-TEST_F(SharedReadTest, aCloneSeesTheWritesOfTheRecordSetItWasMadeFrom)
+TEST_P(SharedReadTest, aCloneSeesTheWritesOfTheRecordSetItWasMadeFrom)
 {
     auto copy = second.clone();
     second.setAbsolutePosition(2);
@@ -96,7 +97,7 @@ struct Between {
     const char *query = kRegister;
 };
 
-TEST(SharedRead, aChangeBetweenTheOpensIsRead)
+TEST_P(SharedReadTest, aChangeBetweenTheOpensIsRead)
 {
     const Between cases[] = {
         {"rowWrittenHere", [](Connection &cn, const TestDatabase &) { cn.execute("update abitur set name = 'X' where kod_id = 1"); },
@@ -106,7 +107,11 @@ TEST(SharedRead, aChangeBetweenTheOpensIsRead)
         {"columnAdded", [](Connection &cn, const TestDatabase &) { cn.execute("alter table abitur add column extra INTEGER"); },
          [](const Recordset &, const Recordset &rs) { return rs.fieldCount() == 12; }},
         {"temporaryTableOfTheSameName",
-         [](Connection &cn, const TestDatabase &) { cn.execute("create temp table abitur as select kod_id from main.abitur"); },
+         [](Connection &cn, const TestDatabase &db) {
+             cn.execute(db.backend() == TestSupport::Backend::File
+                            ? "create temp table abitur as select kod_id from main.abitur"
+                            : "create temp table abitur as select kod_id from abitur");
+         },
          [](const Recordset &, const Recordset &rs) { return rs.fieldCount() == 1; }},
         {"textWithRandomNumbers", [](Connection &, const TestDatabase &) {},
          [](const Recordset &before, const Recordset &after) { return before.cell(0, 0) != after.cell(0, 0); },
@@ -114,17 +119,21 @@ TEST(SharedRead, aChangeBetweenTheOpensIsRead)
     };
     for (const Between &c : cases) {
         SCOPED_TRACE(c.name);
-        TestDatabase db(25);
+        TestDatabase fresh(25, true, GetParam());
         Connection cn;
-        db.open(cn);
+        fresh.open(cn);
         Recordset before;
         before.open(c.query, cn, 2, 3, 1);
-        c.change(cn, db);
+        c.change(cn, fresh);
         Recordset after;
         after.open(c.query, cn, 2, 3, 1);
         EXPECT_TRUE(c.seen(before, after));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, SharedReadTest,
+                         ::testing::Values(TestSupport::Backend::File, TestSupport::Backend::Server),
+                         [](const auto &info) { return std::string(TestSupport::backendName(info.param)); });
 
 TEST(RowStoreTest, keepsEveryValueThroughChangesDeletionsAndTheReuseOfTextSpace)
 {

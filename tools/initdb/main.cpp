@@ -101,6 +101,23 @@ void writeReportFile(const QString &path, const std::string &report)
                            "kerlan-initdb");
 }
 
+// Stores the account in the installation's settings (the password in the desktop's keyring where
+// there is one) and says where; raises Store::Error when the settings cannot be written.
+void storeAccount(const QString &folder, const QString &user, const std::string &password)
+{
+    App::InstallationSettings settings(folder);
+    const App::PasswordPlace place =
+        App::writeAccount(settings, user, QString::fromStdString(password), App::desktopKeyring().get());
+    if (settings.sync() != QSettings::NoError)
+        throw Store::Error(Store::ErrorNumber::ProviderError,
+                           "не удалось записать настройки " + settings.fileName().toStdString(), "kerlan-initdb");
+    std::cerr << "Account stored in " << settings.fileName().toStdString() << " (group "
+              << settings.group().toStdString() << "); the password "
+              << (place == App::PasswordPlace::Keyring ? "in the desktop's keyring"
+                                                        : "in that file, readable by its owner only")
+              << "\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -268,18 +285,8 @@ int main(int argc, char **argv)
         try {
             Store::Connection connection;
             connection.open(App::connectionText(database, workgroup).toStdString(), user.toStdString(), password);
-            App::InstallationSettings settings(folder);
-            const App::PasswordPlace place =
-                App::writeAccount(settings, user, QString::fromStdString(password), App::desktopKeyring().get());
-            if (settings.sync() != QSettings::NoError)
-                throw Store::Error(Store::ErrorNumber::ProviderError,
-                                   "не удалось записать настройки " + settings.fileName().toStdString(),
-                                   "kerlan-initdb");
-            std::cerr << "Account stored in " << settings.fileName().toStdString() << " (group "
-                      << settings.group().toStdString() << "); the password "
-                      << (place == App::PasswordPlace::Keyring ? "in the desktop's keyring"
-                                                                : "in that file, readable by its owner only")
-                      << "; the database was not changed.\n";
+            storeAccount(folder, user, password);
+            std::cerr << "The database was not changed.\n";
             return 0;
         } catch (const Store::Error &e) {
             std::cerr << "kerlan-initdb: " << e.description() << "\nkerlan-initdb: nothing was changed.\n";
@@ -324,18 +331,7 @@ int main(int argc, char **argv)
             Tools::addApplicants(connection, static_cast<int>(applicants), static_cast<std::uint32_t>(seed));
         }
         if (saveSettings) {
-            App::InstallationSettings settings(folder);
-            const App::PasswordPlace place =
-                App::writeAccount(settings, user, QString::fromStdString(password), App::desktopKeyring().get());
-            if (settings.sync() != QSettings::NoError)
-                throw Store::Error(Store::ErrorNumber::ProviderError,
-                                   "не удалось записать настройки " + settings.fileName().toStdString(),
-                                   "kerlan-initdb");
-            std::cerr << "Account stored in " << settings.fileName().toStdString() << " (group "
-                      << settings.group().toStdString() << "); the password "
-                      << (place == App::PasswordPlace::Keyring ? "in the desktop's keyring"
-                                                                : "in that file, readable by its owner only")
-                      << "\n";
+            storeAccount(folder, user, password);
         }
     } catch (const Store::Error &e) {
         undo();
