@@ -37,6 +37,11 @@ SurnameSearch::SurnameSearch(App::ProgramState &state, App::MessageBoxInterface 
 {
 }
 
+QString SurnameSearch::nobodyFoundText(const QString &family)
+{
+    return QStringLiteral("Абитуриенты с фамилией, начинающейся на «%1», не найдены.").arg(family);
+}
+
 QString SurnameSearch::fieldCaption()
 {
     return QStringLiteral("Фамилия для поиска");
@@ -59,6 +64,23 @@ void SurnameSearch::find(const QString &family, bool prefix)
         return;
     }
     if (prefix) {
+        // Nobody found is a normal outcome: say so once, and the register keeps its set and its
+        // applicant rather than reopening on an empty set.
+        bool nobody = false;
+        const bool counted = App::runGuarded(
+            [&] {
+                Store::Recordset rs;
+                rs.open(prefixSearchQuery(family).toStdString(), m_state.cnBase, Store::Option::OpenStatic,
+                        Store::Option::LockReadOnly, Store::Option::CmdText);
+                nobody = rs.recordCount() == 0;
+            },
+            App::reportThroughMyError(m_state, m_box));
+        if (!counted)
+            return;
+        if (nobody) {
+            m_box.tell(nobodyFoundText(family), App::MsgIcon::Information);
+            return;
+        }
         m_state.session.sqlAbitur = prefixSearchQuery(family);
         m_host.openFormKerlan();
         return;

@@ -22,8 +22,9 @@ public:
     SurnameSearch(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host);
 
     // "Найти": with an empty text only a hint is shown, and a text holding a control character
-    // (a pasted NUL, say) is refused with a message naming the field, before any query. The prefix search narrows the register
-    // to the surnames that begin with the text and reloads it; the exact search keeps the
+    // (a pasted NUL, say) is refused with a message naming the field, before any query. The prefix
+    // search narrows the register to the surnames that begin with the text and reloads it (when
+    // nobody's does, one message says so and the register stays as it was); the exact search keeps the
     // register's set and moves to the first applicant of that set, in its order, whose surname
     // is the text (nobody, or an applicant being added: nothing changes, no message). Pressed
     // again with the same text (case and ё/е ignored) while the register still stands on the
@@ -36,6 +37,8 @@ public:
 
     // The hint shown for an empty field.
     static QString emptyFieldText();
+    // The message of a prefix search that finds nobody.
+    static QString nobodyFoundText(const QString &family);
     // The search field's name in messages (its accessible name too).
     static QString fieldCaption();
 
