@@ -165,17 +165,15 @@ void MainWindow::buildMenus()
     connect(item(operations, "mnuVibor", QStringLiteral("&Выборка")), &QAction::triggered, this,
             &MainWindow::openSelection);
     connect(item(operations, "mnuStat", QStringLiteral("&Статистика")), &QAction::triggered, this, [this] {
-        openChild(m_children.openStatistics, QStringLiteral("frmStat"), QStringLiteral("Статистика"), true);
+        openChild(m_children.openStatistics);
     });
     connect(item(operations, "mnuPrikazAll", QStringLiteral("Номер &приказа для списка…")), &QAction::triggered, this,
             [this] {
                 if (m_children.openOrderAssignment)
                     m_children.openOrderAssignment(*this, this);
-                else
-                    openChild({}, QStringLiteral("frmPrikazAll"), QStringLiteral("Номер приказа"), true);
             });
     connect(item(operations, "mnuNastr", QStringLiteral("&Настройка")), &QAction::triggered, this, [this] {
-        openChild(m_children.openSettings, QStringLiteral("frmNastr"), QStringLiteral("Настройка"), true);
+        openChild(m_children.openSettings);
     });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Помощь"));

@@ -74,7 +74,7 @@ void SurnameSearch::find(const QString &family, bool prefix)
                         Store::Option::LockReadOnly, Store::Option::CmdText);
                 nobody = rs.recordCount() == 0;
             },
-            App::reportThroughMyError(m_state, m_box));
+            App::reportThroughMyError(m_box));
         if (!counted)
             return;
         if (nobody) {
