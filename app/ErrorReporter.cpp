@@ -100,9 +100,13 @@ void runEachStep(const FailureHandler &onFailure, std::initializer_list<Step> st
         runGuarded(step, onFailure);
 }
 
-FailureHandler reportThroughMyError(MessageBoxInterface &box)
+FailureHandler reportThroughMyError(ProgramState &state, MessageBoxInterface &box)
 {
-    return [&box](const Store::Error &error) { MyError(box, error.number(), error); };
+    return [&state, &box](const Store::Error &error) {
+        if (state.quietAfterFailedOpen)
+            return;
+        MyError(box, error.number(), error);
+    };
 }
 
 FailureHandler reportPlain(MessageBoxInterface &box, MsgIcon icon)

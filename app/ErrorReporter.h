@@ -41,8 +41,8 @@ bool runGuarded(const Step &work, const FailureHandler &onFailure);
 void runEachStep(const FailureHandler &onFailure, std::initializer_list<Step> steps);
 
 // The handler of the routines that report through MyError: MyError shows the error, classified by
-// its own number.
-FailureHandler reportThroughMyError(MessageBoxInterface &box);
+// its own number, unless the state says the failure follows from one already told.
+FailureHandler reportThroughMyError(ProgramState &state, MessageBoxInterface &box);
 
 // A handler that shows plainErrorText in an OK box with the given icon.
 FailureHandler reportPlain(MessageBoxInterface &box, MsgIcon icon = MsgIcon::None);

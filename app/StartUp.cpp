@@ -17,7 +17,7 @@ namespace App {
 void startUp(StartUpContext &ctx)
 {
     ProgramState &state = ctx.state;
-    const FailureHandler report = reportThroughMyError(ctx.box);
+    const FailureHandler report = reportThroughMyError(state, ctx.box);
     const auto processEvents = [&ctx] {
         if (ctx.processEvents)
             ctx.processEvents();
@@ -96,7 +96,14 @@ void startUp(StartUpContext &ctx)
             splash->setInfo(QStringLiteral("Загрузка модуля программы"));
             processEvents();
         },
-        [&] { ctx.mainWindow.loadWindow(); },
+        [&] {
+            struct Quiet {
+                bool &flag;
+                ~Quiet() { flag = false; }
+            } quiet{state.quietAfterFailedOpen};
+            state.quietAfterFailedOpen = state.cnBase.state() != Store::Option::StateOpen;
+            ctx.mainWindow.loadWindow();
+        },
         [&] {
             ctx.mainWindow.widget()->hide();
             if (splash) {

@@ -106,7 +106,7 @@ ExportChoice BrowsForm::choice() const
 
 void BrowsForm::loadBrows()
 {
-    App::runGuarded([this] { loadTexts(true); }, App::reportThroughMyError(m_box));
+    App::runGuarded([this] { loadTexts(true); }, App::reportThroughMyError(m_state, m_box));
 }
 
 void BrowsForm::loadTexts(bool mayCreateRow)

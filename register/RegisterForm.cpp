@@ -43,7 +43,7 @@ void requirePosition(int position)
 } // namespace
 
 RegisterForm::RegisterForm(App::ProgramState &state, App::MessageBoxInterface &box, QObject *parent)
-    : QObject(parent), m_state(state), m_box(box), m_report(App::reportThroughMyError(box)),
+    : QObject(parent), m_state(state), m_box(box), m_report(App::reportThroughMyError(state, box)),
       m_grid(state.session.rsGrid)
 {
 }

@@ -132,7 +132,7 @@ void SelectionWindow::load()
     // variables. A lookup list left empty by the register's load cannot fill its list: that is
     // reported and the window still opens with the other lists.
     using Shared::fillChoiceList;
-    App::runEachStep(App::reportThroughMyError(m_box),
+    App::runEachStep(App::reportThroughMyError(m_state, m_box),
                      {
                          [this] { fillChoiceList(*m_cboFacultet, m_state.lookups.lstFacultet); },
                          [this] { fillChoiceList(*controls(Criterion::Form).list, m_state.lookups.lstForm); },

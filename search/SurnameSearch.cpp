@@ -74,7 +74,7 @@ void SurnameSearch::find(const QString &family, bool prefix)
                         Store::Option::LockReadOnly, Store::Option::CmdText);
                 nobody = rs.recordCount() == 0;
             },
-            App::reportThroughMyError(m_box));
+            App::reportThroughMyError(m_state, m_box));
         if (!counted)
             return;
         if (nobody) {
@@ -87,7 +87,7 @@ void SurnameSearch::find(const QString &family, bool prefix)
     }
     // The register's own failures are reported where they happen; what fails here (the set can
     // no longer be read, a position beyond the scroll bar's range) goes to the error reporter.
-    App::runGuarded([&] { findExact(family); }, App::reportThroughMyError(m_box));
+    App::runGuarded([&] { findExact(family); }, App::reportThroughMyError(m_state, m_box));
 }
 
 void SurnameSearch::findExact(const QString &family)

@@ -63,7 +63,7 @@ TEST(ErrorReporterTest, stepsResumeAfterAFailureAndReportThroughErrNum)
     ProgramState state;
     TestSupport::ScriptedMessageBox box;
     std::vector<int> ran;
-    runEachStep(reportThroughMyError(box), {
+    runEachStep(reportThroughMyError(state, box), {
         [&] { ran.push_back(1); },
         [&] { throw Store::Error(3704, "closed", "rs"); },
         [&] { ran.push_back(3); },
