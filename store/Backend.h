@@ -99,6 +99,19 @@ public:
         (void)sql;
         return {};
     }
+
+    // Who changed what: the record of each stored add, change or delete of an applicant goes into
+    // the log table in the write's own transaction. The login is the workgroup account or the
+    // server's login role; the time is the database's (one clock for every desk), UTC.
+    const std::string &login() const { return m_login; }
+    void setLogin(std::string login) { m_login = std::move(login); }
+    virtual std::string currentTimeSql() const = 0;
+    // Makes sure the log table is there (a register file made before it had none); runs inside
+    // the write's transaction.
+    virtual void ensureLogTable() {}
+
+private:
+    std::string m_login;
 };
 
 // A table or column name in double quotes, doubling any quote inside, as both dialects read it.

@@ -96,6 +96,7 @@ void Connection::open(const std::string &connectionText, const std::string &user
         throw Error(ErrorNumber::InvalidArgument, "В строке подключения не указан файл рабочей группы.", kSource);
     Workgroup::verify(workgroup, user, password);
     m_impl->openFile(database);
+    m_impl->backend().setLogin(user);
 }
 
 void Connection::openServer(const ServerLogin &login)

@@ -69,6 +69,7 @@ public:
                                  const std::vector<Value> &values, const std::vector<std::string> &readBack) override;
     std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
+    std::string currentTimeSql() const override;
 
     // The live connection; when it was lost, connects once more (raising when the server is still
     // out of reach), since the work in progress was already reported as failed.

@@ -10,7 +10,44 @@ namespace {
 {
     throw Error(number, description, "Kerlan.Store");
 }
+
+bool isApplicants(const std::string &table)
+{
+    return lowerAscii(table) == "abitur";
+}
+
+std::string shown(const Value &v)
+{
+    return v.isNull() ? "(пусто)" : v.toText();
+}
 } // namespace
+
+void RowWriter::log(const std::string &action, const std::vector<Value> &before, const std::vector<Value> &after,
+                    const std::set<std::size_t> &columns)
+{
+    const auto &info = m_data.columns;
+    Value key;
+    std::string changes;
+    for (std::size_t i = 0; i < info.size(); ++i) {
+        if (!isApplicants(info[i].table))
+            continue;
+        if (lowerAscii(info[i].origin) == "kod_id")
+            key = after.empty() ? before[i] : after[i];
+        if (!columns.count(i))
+            continue;
+        const Value old = before.empty() ? Value() : before[i];
+        const Value now = after.empty() ? Value() : after[i];
+        if (action == "change" && old == now)
+            continue;
+        changes += (changes.empty() ? "" : "\n") + info[i].origin + ": " + (before.empty() ? "" : shown(old)) + " → " +
+                   (after.empty() ? "" : shown(now));
+    }
+    m_backend.ensureLogTable();
+    const auto st = m_backend.prepare("INSERT INTO abitur_log (log_time, login, kod_id, action, changes) VALUES (" +
+                                      m_backend.currentTimeSql() + ", ?, ?, ?, ?)");
+    st->bind({Value(m_backend.login()), key, Value(action), Value(changes)});
+    st->step();
+}
 
 std::string RowWriter::singleTable() const
 {
@@ -108,10 +145,12 @@ std::vector<Value> RowWriter::insert(const std::string &table, const std::set<st
     }
     Transaction tx(m_backend);
     const std::vector<Value> stored = m_backend.insertRow(table, names, params, readBack);
-    tx.commit();
     std::vector<Value> row(columns.size());
     for (std::size_t k = 0; k < mapped.size(); ++k)
         row[mapped[k]] = stored[k];
+    if (isApplicants(table))
+        log("add", {}, row, std::set<std::size_t>(mapped.begin(), mapped.end()));
+    tx.commit();
     return row;
 }
 
@@ -132,6 +171,12 @@ void RowWriter::update(const std::string &table, const std::vector<Value> &row, 
     st->step();
     if (st->changes() != 1)
         raise(ErrorNumber::RowChanged, "Запись не сохранена: её изменили или удалили после того, как она была прочитана.");
+    if (isApplicants(table)) {
+        std::vector<Value> after = row;
+        for (std::size_t i : changed)
+            after[i] = values[i];
+        log("change", row, after, changed);
+    }
     tx.commit();
 }
 
@@ -150,6 +195,8 @@ void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
     st->step();
     if (st->changes() != 1)
         raise(ErrorNumber::RowChanged, "Запись не удалена: её изменили или удалили после того, как она была прочитана.");
+    if (isApplicants(table))
+        log("delete", row, {}, all);
     tx.commit();
 }
 

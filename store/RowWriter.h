@@ -5,7 +5,8 @@
 // the table's key when the result holds all of it (otherwise by every column of the table) plus
 // the original values of the changed columns, so another desk's change to other columns is kept;
 // a delete compares every column read. When that row is no longer there, someone else changed or
-// deleted it meanwhile: nothing is written and RowChanged is raised.
+// deleted it meanwhile: nothing is written and RowChanged is raised. Every stored write of an
+// applicant is recorded in the log table in the same transaction (see Schema.h, logTableSql).
 
 #include "store/Backend.h"
 #include "store/ColumnInfo.h"
@@ -40,6 +41,10 @@ private:
         std::string sql;
         std::vector<Value> params;
     };
+    // Records the write of an applicant in the log table, inside the write's transaction (before
+    // or after is empty for an add or a delete); a change lists only the columns it changed.
+    void log(const std::string &action, const std::vector<Value> &before, const std::vector<Value> &after,
+             const std::set<std::size_t> &columns);
     RowCondition rowCondition(const std::vector<Value> &row, const std::string &table,
                               const std::set<std::size_t> &changed) const;
 

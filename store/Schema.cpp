@@ -132,4 +132,36 @@ Value convertForColumn(const SchemaColumn &column, const Value &value)
     return convertForColumn(ColumnInfo::fromDescription({column.name, "", column.name, column.type}), value);
 }
 
+const std::string &logTableSql()
+{
+    static const std::string sql = R"sql(
+CREATE TABLE IF NOT EXISTS abitur_log (
+    kod_log INTEGER PRIMARY KEY AUTOINCREMENT,
+    log_time VARCHAR(30) NOT NULL,
+    login VARCHAR(255) NOT NULL,
+    kod_id INTEGER,
+    action VARCHAR(10) NOT NULL,
+    changes TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS abitur_log_by_applicant ON abitur_log (kod_id, kod_log);
+)sql";
+    return sql;
+}
+
+const char *const kApplicantLimitMessage =
+    "В реестре уже 32767 абитуриентов, больше программа не вмещает; новый абитуриент не добавлен.";
+
+const std::string &applicantLimitSql()
+{
+    static const std::string sql = std::string(R"sql(
+CREATE TABLE abitur_count (n INTEGER NOT NULL);
+INSERT INTO abitur_count VALUES (0);
+CREATE TRIGGER abitur_limit BEFORE INSERT ON abitur WHEN (SELECT n FROM abitur_count) >= 32767
+BEGIN SELECT RAISE(ABORT, ')sql") + kApplicantLimitMessage + R"sql('); END;
+CREATE TRIGGER abitur_counted_in AFTER INSERT ON abitur BEGIN UPDATE abitur_count SET n = n + 1; END;
+CREATE TRIGGER abitur_counted_out AFTER DELETE ON abitur BEGIN UPDATE abitur_count SET n = n - 1; END;
+)sql";
+    return sql;
+}
+
 } // namespace Store

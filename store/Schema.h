@@ -11,6 +11,18 @@ namespace Store {
 // The statements that create the tables and indexes of a Kerlan database.
 const std::string &schemaSql();
 
+// The table that records every stored add, change and delete of an applicant (who changed what),
+// in the file's dialect: kod_log, log_time (UTC, "YYYY-MM-DD HH:MM:SS.mmm"), login, kod_id, action
+// ("add", "change", "delete") and changes (one line per column: "column: old → new"). Not one of
+// the register's tables of schemaSql(): nothing copies or imports it.
+const std::string &logTableSql();
+
+// The register's limit of 32,767 applicants (what its scroll bar can count), held by the database
+// itself for every desk: a counter row kept by triggers, checked inside the adding transaction.
+inline constexpr int kMaxApplicants = 32767;
+const std::string &applicantLimitSql(); // the file's dialect
+extern const char *const kApplicantLimitMessage;
+
 // A column of a Kerlan table as schemaSql() declares it.
 struct SchemaColumn {
     std::string name;

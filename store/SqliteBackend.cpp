@@ -508,7 +508,7 @@ void SqliteBackend::createFile(const std::string &path)
     if (rc != SQLITE_OK)
         throw Error(ErrorNumber::ProviderError, "Не удалось создать файл базы данных: " + path, kSource);
     try {
-        execScript(db.get(), "BEGIN; " + schemaSql() + " COMMIT;");
+        execScript(db.get(), "BEGIN; " + schemaSql() + applicantLimitSql() + logTableSql() + " COMMIT;");
     } catch (...) {
         db.reset();
         std::filesystem::remove(utf8Path(path), ec);
@@ -591,6 +591,16 @@ std::vector<Value> SqliteBackend::insertRow(const std::string &table, const std:
 std::string SqliteBackend::sameValueCondition(const std::string &quotedColumn, bool) const
 {
     return quotedColumn + " = ? COLLATE BINARY";
+}
+
+std::string SqliteBackend::currentTimeSql() const
+{
+    return "strftime('%Y-%m-%d %H:%M:%f', 'now')";
+}
+
+void SqliteBackend::ensureLogTable()
+{
+    execScript(m_db.get(), logTableSql());
 }
 
 std::string SqliteBackend::rowIdentity() const

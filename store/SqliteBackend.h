@@ -63,6 +63,8 @@ public:
                                  const std::vector<Value> &values, const std::vector<std::string> &readBack) override;
     std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
+    std::string currentTimeSql() const override;
+    void ensureLogTable() override;
     std::string damage() const override { return m_damage; }
     ~SqliteBackend() override;
     std::string readMark(const BackendStatement &statement, const std::string &sql) override;

@@ -392,6 +392,92 @@ TEST_P(RecordsetTest, refusedWritesAreExplainedInRussian)
 
 } // namespace
 
+namespace {
+
+// Fills the register up to n applicants in one statement (the limit's counter follows each row).
+void fillTo(Connection &cn, int n, int have)
+{
+    cn.execute("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " + std::to_string(n - have) +
+               ") INSERT INTO abitur (family, name, otch, kol_bal) SELECT 'Ф', 'И', 'О', 0 FROM k");
+}
+
+TEST_P(RecordsetTest, everyStoredWriteOfAnApplicantIsLoggedInItsTransactionAndNoRefusedOne)
+{
+    rs.setAbsolutePosition(2);
+    rs.setField("family", "Изменённая");
+    rs.setField("kol_bal", 102); // unchanged: not listed
+    rs.update();
+    rs.addNew();
+    rs.setField("family", "Новый");
+    rs.update();
+    const int added = rs.field("kod_id").toInt32();
+    rs.setAbsolutePosition(3);
+    rs.deleteCurrent(1);
+
+    // Refused writes leave no record: a row changed meanwhile, and one the database refuses.
+    Recordset stale;
+    stale.open(kRegister, cn, 2, 3, 1);
+    db.exec("update abitur set name = 'Другое' where kod_id = 4");
+    stale.setAbsolutePosition(3);
+    stale.setField("name", "Моё");
+    EXPECT_EQ(errorOf([&] { stale.update(); }), ErrorNumber::RowChanged);
+    stale.cancelUpdate();
+    db.refuseWrites("UPDATE");
+    stale.setAbsolutePosition(4);
+    stale.setField("name", "Моё");
+    EXPECT_EQ(errorOf([&] { stale.update(); }), ErrorNumber::ProviderError);
+    stale.cancelUpdate();
+
+    Recordset who;
+    who.open(GetParam() == TestSupport::Backend::Server ? "select current_user as u" : "select 'tester' as u", cn, 2, 3, 1);
+    Recordset log;
+    log.open("select login, kod_id, action, changes, log_time from abitur_log order by kod_log", cn, 2, 3, 1);
+    ASSERT_EQ(log.recordCount(), 3);
+    const struct {
+        std::int32_t key;
+        const char *action;
+        const char *changesStartWith;
+    } expected[] = {{2, "change", "family: Фамилия2 → Изменённая"}, {added, "add", "kod_id:  → "}, {3, "delete", "kod_id: 3 → "}};
+    for (const auto &e : expected) {
+        EXPECT_EQ(log.field("login").toText(), who.field("u").toText()) << e.action;
+        EXPECT_EQ(log.field("kod_id").toInt32(), e.key) << e.action;
+        EXPECT_EQ(log.field("action").toText(), e.action);
+        EXPECT_EQ(log.field("changes").toText().rfind(e.changesStartWith, 0), 0u) << log.field("changes").toText();
+        EXPECT_EQ(log.field("log_time").toText().size(), 23u) << log.field("log_time").toText();
+        log.moveNext();
+    }
+    log.moveFirst();
+    EXPECT_EQ(log.field("changes").toText(), "family: Фамилия2 → Изменённая");
+}
+
+TEST_P(RecordsetTest, theRegisterHoldsAtMost32767ApplicantsWhateverAdds)
+{
+    fillTo(cn, 32766, 25);
+    rs.addNew();
+    rs.setField("family", "Последний");
+    rs.update();
+    rs.addNew();
+    rs.setField("family", "Лишний");
+    try {
+        rs.update();
+        ADD_FAILURE() << "the 32768th applicant was stored";
+    } catch (const Error &e) {
+        EXPECT_NE(e.description().find("32767"), std::string::npos) << e.description();
+    }
+    rs.cancelUpdate();
+    EXPECT_EQ(errorOf([&] { cn.execute("insert into abitur (family) values ('В обход')"); }), ErrorNumber::ProviderError);
+    EXPECT_EQ(countRows("true"), 32767);
+    // A delete makes room again.
+    rs.moveFirst();
+    rs.deleteCurrent(1);
+    rs.addNew();
+    rs.setField("family", "Снова");
+    rs.update();
+    EXPECT_EQ(countRows("true"), 32767);
+}
+
+} // namespace
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsetTest,
                          ::testing::Values(TestSupport::Backend::File, TestSupport::Backend::Server),
                          [](const auto &info) { return std::string(TestSupport::backendName(info.param)); });

@@ -3,11 +3,13 @@
 
 #include "store/Error.h"
 #include "store/Recordset.h"
+#include "store/Schema.h"
 #include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -209,6 +211,37 @@ TEST_F(ServerTest, desksAddingAtTheSameMomentGetDistinctKeys)
     Connection check;
     db.open(check);
     EXPECT_EQ(count(check, "true"), 5 + kDesks * kEach);
+}
+
+TEST_F(ServerTest, theLimitHoldsWhenDesksAddAtTheSameMoment)
+{
+    Connection admin;
+    db.open(admin);
+    admin.execute("INSERT INTO abitur (family) SELECT 'Ф' FROM generate_series(1, " +
+                  std::to_string(kMaxApplicants - 2 - 5) + ")");
+    constexpr int kDesks = 6;
+    std::vector<int> stored(kDesks, 0), refused(kDesks, 0);
+    std::vector<std::thread> desks;
+    for (int d = 0; d < kDesks; ++d)
+        desks.emplace_back([&, d] {
+            Connection cn;
+            db.open(cn);
+            Recordset rs;
+            rs.open("select * from abitur where kod_id < 0", cn, 2, 3, 1);
+            rs.addNew();
+            rs.setField("family", "Стол" + std::to_string(d));
+            try {
+                rs.update();
+                stored[d] = 1;
+            } catch (const Error &e) {
+                refused[d] = e.description().find("32767") != std::string::npos;
+            }
+        });
+    for (auto &t : desks)
+        t.join();
+    EXPECT_EQ(std::accumulate(stored.begin(), stored.end(), 0), 2);
+    EXPECT_EQ(std::accumulate(refused.begin(), refused.end(), 0), kDesks - 2);
+    EXPECT_EQ(count(admin, "true"), kMaxApplicants);
 }
 
 } // namespace
