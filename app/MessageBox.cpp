@@ -28,8 +28,10 @@ MsgAnswer QtMessageBox::show(const QString &text, const QString &title, MsgIcon 
     const auto qtButtons = question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
     QMessageBox box(qtIcon, title, text, qtButtons, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("KerlanMessageBox"));
-    if (buttons == MsgButtons::YesNoDefaultNo)
-        box.setDefaultButton(QMessageBox::No);
+    if (question) {
+        box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
     const int answer = box.exec();
     if (question)
         return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;

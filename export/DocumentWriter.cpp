@@ -3,6 +3,7 @@
 #include "app/Texts.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
+#include "app/DeskSettings.h"
 #include "app/ErrorReporter.h"
 #include "export/DocumentBlocks.h"
 #include "store/Recordset.h"
@@ -229,7 +230,7 @@ void DocumentWriter::finishDocument()
                            {Mark, QStringLiteral("Ответственный секретарь\r\n"),
                             QStringLiteral("приемной комиссии\t\t\t\t") + job.otvet, Mark},
                            12, Left);
-            const QString path = saveUnderFreeName(*m_wordDoc, m_state.programFolder, m_seed());
+            const QString path = saveUnderFreeName(*m_wordDoc, App::documentsFolder(m_state.programFolder), m_seed());
             if (path.isEmpty()) {
                 m_box.tell(allNamesTakenMessage(), App::MsgIcon::Critical);
                 return;

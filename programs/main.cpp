@@ -1,17 +1,24 @@
 // The program: start-up wires the state, the message boxes, the settings and the main window.
+#include "app/DeskSettings.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "export/BrowsWindow.h"
 #include "info/AboutWindow.h"
 #include "info/WhatsNewWindow.h"
+#include "options/AskingViewer.h"
+#include "options/SettingsWindow.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Registry.h"
 #include "programs/Program.h"
 #include "register/MainWindow.h"
+#include "register/OrderAssignmentWindow.h"
+#include "reports/RegisterCsv.h"
+#include "reports/StatisticsWindow.h"
 #include "search/SearchWindows.h"
 #include "word/DesktopViewer.h"
 
 #include <QApplication>
+#include <QFileDialog>
 
 int main(int argc, char **argv)
 {
@@ -30,8 +37,26 @@ int main(int argc, char **argv)
     // window of the right kind.
     Register::ChildWindows children;
     Search::installSearch(children, state, box);
-    Word::DesktopViewer documentViewer;
+    Word::DesktopViewer desktopViewer;
+    // The installation's "ask before opening" is read at each document, so a change counts at once.
+    Options::AskingViewer documentViewer(desktopViewer, box,
+                                         [&state] { return App::askBeforeOpening(state.programFolder); });
     children.openExport = [&](QWidget *parent) { Export::openBrowsWindow(state, box, documentViewer, parent); };
+    children.openStatistics = [&](QWidget *parent) {
+        Reports::openStatisticsWindow(state, box, documentViewer, parent);
+    };
+    children.openSettings = [&](QWidget *parent) { Options::openSettingsWindow(state.programFolder, box, parent); };
+    children.openOrderAssignment = [&](Register::RegisterHost &host, QWidget *parent) {
+        Register::openOrderAssignmentWindow(state, box, host, parent);
+    };
+    children.saveRegisterCsv = [&](QWidget *parent) {
+        Reports::saveRegisterCsvAsked(state.cnBase, state.session.sqlAbitur, App::documentsFolder(state.programFolder),
+                                      box, [parent](const QString &suggested) {
+                                          return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить список в CSV"),
+                                                                              suggested,
+                                                                              QStringLiteral("Таблица CSV (*.csv)"));
+                                      });
+    };
     const std::unique_ptr<Platform::Registry> registry = Platform::systemRegistry();
     const std::unique_ptr<Platform::ProgramLauncher> launcher = Platform::systemLauncher();
     children.openWhatsNew = [&box](QWidget *parent) { Info::showWhatsNew(box, parent); };

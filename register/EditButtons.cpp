@@ -32,17 +32,34 @@ EditControls nextControls(const EditControls &before, EditStep step)
     case EditStep::ChangeStarted:
         c.add = c.update = c.del = c.change = false;
         c.ok = true;
+        c.defaultButton = EditControls::Default::Ok;
         c.grid = false;
         break;
     case EditStep::ChangeSaved:
         c.add = c.del = c.change = true;
         c.ok = false;
+        if (c.defaultButton == EditControls::Default::Ok)
+            c.defaultButton = EditControls::Default::Add;
         c.grid = true;
         break;
     case EditStep::Deleted:
         c.defaultButton = EditControls::Default::Add;
         break;
+    case EditStep::Abandoned:
+        if (c.update && !c.add)
+            return nextControls(before, EditStep::AddSaved);
+        if (c.ok)
+            return nextControls(before, EditStep::ChangeSaved);
+        break;
     }
+    return c;
+}
+
+EditControls shownControls(const EditControls &controls, bool hasApplicant)
+{
+    EditControls c = controls;
+    if (!hasApplicant)
+        c.del = c.change = false;
     return c;
 }
 

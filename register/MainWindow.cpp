@@ -142,9 +142,22 @@ void MainWindow::showControls(const EditControls &controls)
     m_cmdOk->setEnabled(controls.ok);
     m_hBase->setEnabled(controls.scroll);
     m_dbBase->setEnabled(controls.grid);
-    const bool addIsDefault = controls.defaultButton == EditControls::Default::Add;
-    m_cmdAdd->setDefault(addIsDefault);
-    m_cmdUpdate->setDefault(!addIsDefault);
+    m_cmdAdd->setDefault(controls.defaultButton == EditControls::Default::Add);
+    m_cmdUpdate->setDefault(controls.defaultButton == EditControls::Default::Update);
+    m_cmdOk->setDefault(controls.defaultButton == EditControls::Default::Ok);
+}
+
+QPushButton *MainWindow::defaultButton() const
+{
+    switch (m_form.controls().defaultButton) {
+    case EditControls::Default::Add:
+        break;
+    case EditControls::Default::Update:
+        return m_cmdUpdate;
+    case EditControls::Default::Ok:
+        return m_cmdOk;
+    }
+    return m_cmdAdd;
 }
 
 void MainWindow::showGridRow(int row)
@@ -228,11 +241,17 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     // A main window has no default button of its own: Enter that no control took presses it.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QPushButton *target = m_form.controls().defaultButton == EditControls::Default::Add ? m_cmdAdd : m_cmdUpdate;
-        if (auto *focused = qobject_cast<QPushButton *>(focusWidget()))
+        QPushButton *target = defaultButton();
+        if (auto *focused = qobject_cast<QPushButton *>(focusWidget()); focused && focused->isEnabled())
             target = focused;
         if (target->isEnabled())
             target->click();
+        event->accept();
+        return;
+    }
+    // Escape gives up an open add or change; while browsing it does nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_form.abandon();
         event->accept();
         return;
     }

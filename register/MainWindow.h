@@ -75,6 +75,8 @@ private:
     void showEntries(Choice c);
     void showChoice(Choice c, int position);
     void showControls(const EditControls &controls);
+    // The button Enter presses when no button has the focus.
+    QPushButton *defaultButton() const;
     void showGridRow(int row);
     QLineEdit *field(Field f) const;
     Shared::ChoiceList *list(Choice c) const { return m_lists[static_cast<std::size_t>(c)]; }

@@ -154,14 +154,29 @@ void MainWindow::buildMenus()
     };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("mnuFile"));
+    connect(item(file, "mnuCsv", QStringLiteral("&Сохранить список в CSV…")), &QAction::triggered, this, [this] {
+        if (m_children.saveRegisterCsv)
+            m_children.saveRegisterCsv(this);
+    });
     connect(item(file, "mnuExit", QStringLiteral("&Выход")), &QAction::triggered, this, &MainWindow::endProgram);
 
     QMenu *operations = menuBar()->addMenu(QStringLiteral("Оп&ерации"));
     operations->setObjectName(QStringLiteral("mnuOper"));
     connect(item(operations, "mnuVibor", QStringLiteral("&Выборка")), &QAction::triggered, this,
             &MainWindow::openSelection);
-    item(operations, "mnuStat", QStringLiteral("&Статистика"));
-    item(operations, "mnuNastr", QStringLiteral("&Настройка"));
+    connect(item(operations, "mnuStat", QStringLiteral("&Статистика")), &QAction::triggered, this, [this] {
+        openChild(m_children.openStatistics, QStringLiteral("frmStat"), QStringLiteral("Статистика"), true);
+    });
+    connect(item(operations, "mnuPrikazAll", QStringLiteral("Номер &приказа для списка…")), &QAction::triggered, this,
+            [this] {
+                if (m_children.openOrderAssignment)
+                    m_children.openOrderAssignment(*this, this);
+                else
+                    openChild({}, QStringLiteral("frmPrikazAll"), QStringLiteral("Номер приказа"), true);
+            });
+    connect(item(operations, "mnuNastr", QStringLiteral("&Настройка")), &QAction::triggered, this, [this] {
+        openChild(m_children.openSettings, QStringLiteral("frmNastr"), QStringLiteral("Настройка"), true);
+    });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Помощь"));
     help->setObjectName(QStringLiteral("mnuHelp"));

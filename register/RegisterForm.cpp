@@ -49,6 +49,15 @@ RegisterForm::RegisterForm(App::ProgramState &state, App::MessageBoxInterface &b
 
 RegisterForm::~RegisterForm() = default;
 
+bool RegisterForm::hasApplicant() const
+{
+    const Store::Recordset &rs = m_state.session.rsAbitur;
+    bool has = false;
+    App::runGuarded([&] { has = rs.state() == Store::Option::StateOpen && rs.recordCount() > 0; },
+                    App::ignoreFailure());
+    return has;
+}
+
 const App::LookupList &RegisterForm::entries(Choice c) const
 {
     switch (c) {
@@ -120,18 +129,28 @@ void RegisterForm::reopenRegister()
 
 void RegisterForm::showReopenedRegister()
 {
+    // An empty set (a new campaign, a selection that matches nobody) is a normal register: no
+    // fields, the lists as they stand, "Записей нет", nobody to delete or change, and no error.
+    const bool empty = !hasApplicant();
     App::runEachStep(m_report, {
-        [&] { showChoices(); },
+        [&] {
+            if (!empty)
+                showChoices();
+        },
         [&] { showCounter(); },
         [&] { reopened(); },
         [&] { bindGrid(); },
         [&] { gridVid(); },
         [&] {
+            if (empty)
+                return;
             const int position = m_state.session.rsGrid.absolutePosition();
             requirePosition(position);
             setValue(position);
         },
     });
+    publishControls();
+    syncGrid();
 }
 
 void RegisterForm::openAbitur()
@@ -156,7 +175,10 @@ void RegisterForm::openGrid()
 void RegisterForm::readTexts()
 {
     const Store::Recordset &rs = m_state.session.rsAbitur;
-    m_texts = {fieldText(rs, "family"), fieldText(rs, "name"), fieldText(rs, "otch"), fieldText(rs, "kol_bal")};
+    if (!hasApplicant())
+        m_texts = {};
+    else
+        m_texts = {fieldText(rs, "family"), fieldText(rs, "name"), fieldText(rs, "otch"), fieldText(rs, "kol_bal")};
     m_typed = {};
     emit textsChanged();
 }
@@ -205,6 +227,10 @@ void RegisterForm::refreshUntouched()
 void RegisterForm::showCounter()
 {
     const Store::Recordset &rs = m_state.session.rsAbitur;
+    if (!hasApplicant()) {
+        setCounter(QStringLiteral("Записей нет"));
+        return;
+    }
     setCounter(QStringLiteral("Запись: ") + QString::number(rs.absolutePosition()) + QStringLiteral(" из ") +
                QString::number(rs.recordCount()));
 }
@@ -238,6 +264,10 @@ void RegisterForm::setScrollRange()
     // the old position first, and the register would move to its end. An empty register keeps
     // the range 1..1.
     const int count = m_state.session.rsAbitur.recordCount();
+    if (count == 0) {
+        setRange(0);
+        return;
+    }
     const int position = m_state.session.rsAbitur.absolutePosition();
     if (position >= 1 && position <= m_maximum)
         setValue(position);

@@ -69,7 +69,10 @@ public:
     int position() const { return m_position; }
     int maximum() const { return m_maximum; }
     const QString &counter() const { return m_counter; }
-    const EditControls &controls() const { return m_controls; }
+    // The editing controls as shown (no delete or change on an empty register).
+    const EditControls &controls() const { return m_shownControls; }
+    // The register has an applicant to show (its set is open and not empty).
+    bool hasApplicant() const;
     // False while an applicant is being added or changed: the grid then no longer moves the register.
     bool browsing() const { return m_browsing; }
     // The register shows a selection ("Была выполнена выборка!"); follows the query at a full load.
@@ -88,6 +91,12 @@ public:
     void change();
     void saveChange(); // "Принять"
     void remove();     // "Удалить", after the user's confirmation
+    // Escape: an open add or change is given up (after asking, when something was typed or
+    // picked) and the stored applicant is shown again. Returns false when nothing was open or the
+    // user chose to go on.
+    bool abandon();
+    // The question "Удалить" asks: the applicant named on a second line.
+    QString deleteQuestion() const;
 
 signals:
     void textsChanged();
@@ -136,6 +145,11 @@ private:
     App::FailureHandler moveFailure();
 
     void applyControls(EditStep step);
+    // Publishes the controls as shown when they differ from what was last published.
+    void publishControls();
+    // After every command, whatever failed in it: the grid's current row is the register's
+    // applicant (while browsing), so a pick or a button never acts on someone else.
+    void syncGrid();
     void setBrowsing(bool browsing) { m_browsing = browsing; }
     void reopened();
     void clearTexts();
@@ -167,6 +181,7 @@ private:
     int m_maximum = 1;
     QString m_counter;
     EditControls m_controls;
+    EditControls m_shownControls;
     bool m_browsing = true;
     bool m_selectionShown = false;
 };

@@ -7,7 +7,12 @@
 #include "register/ApplicantFields.h"
 #include "register/ApplicantKey.h"
 #include "register/SamePerson.h"
+#include "shared/Lookups.h"
 #include "store/Error.h"
+
+#include <QStringList>
+
+#include <algorithm>
 
 namespace Register {
 
@@ -30,7 +35,7 @@ void putPlaceholder(QString &text, const QString &placeholder)
 QString storedText(const Store::Recordset &rs, const char *column)
 {
     const Store::Value v = rs.field(column);
-    return v.isNull() ? QString() : QString::fromStdString(v.toText());
+    return v.isNull() ? QString() : App::fromStored(v.toText());
 }
 
 // Whether the typed full name may be stored: asks first when another applicant has it (a change
@@ -67,7 +72,27 @@ bool namesMayBeStored(App::MessageBoxInterface &box, const Store::Connection &co
 void RegisterForm::applyControls(EditStep step)
 {
     m_controls = nextControls(m_controls, step);
-    emit controlsChanged(m_controls);
+    m_shownControls = shownControls(m_controls, hasApplicant());
+    emit controlsChanged(m_shownControls);
+}
+
+void RegisterForm::publishControls()
+{
+    const EditControls shown = shownControls(m_controls, hasApplicant());
+    if (shown == m_shownControls)
+        return;
+    m_shownControls = shown;
+    emit controlsChanged(m_shownControls);
+}
+
+void RegisterForm::syncGrid()
+{
+    App::runGuarded(
+        [&] {
+            if (m_browsing && hasApplicant())
+                moveGrid(m_state.session.rsAbitur.absolutePosition());
+        },
+        App::ignoreFailure());
 }
 
 void RegisterForm::reopened()
@@ -174,7 +199,8 @@ void RegisterForm::requeryGridAt(int position)
 {
     m_state.session.rsGrid.requery(Store::Option::Unspecified);
     m_grid.rebind();
-    moveGrid(position);
+    if (hasApplicant())
+        moveGrid(position);
 }
 
 void RegisterForm::saveNew()
@@ -200,6 +226,9 @@ void RegisterForm::saveNew()
         [&] { gridVid(); },
         [&] { setBrowsing(true); },
     });
+    syncGrid();
+    // The next applicant is typed from the surname on, whichever control pressed the save.
+    emit focusRequested(Field::Family);
 }
 
 void RegisterForm::change()
@@ -244,6 +273,7 @@ void RegisterForm::change()
             showCounter();
         },
         App::ignoreFailure());
+    syncGrid();
 }
 
 void RegisterForm::saveChange()
@@ -260,45 +290,115 @@ void RegisterForm::saveChange()
         [&] { gridVid(); },
         [&] { setBrowsing(true); },
     });
+    syncGrid();
+    emit focusRequested(Field::Family);
 }
 
 void RegisterForm::remove()
 {
+    if (!hasApplicant())
+        return; // nobody to delete: the button is off, and a stray call asks nothing
     setBrowsing(false);
     deleteRecord();
+    // Each step runs whatever failed before it: the register browses again on every path (else
+    // the grid would stop moving it, and show one applicant while the fields show another).
+    App::runEachStep(m_report, {
+        [&] { showCounter(); },
+        [&] { requeryGridAt(m_position); },
+        [&] { applyControls(EditStep::Deleted); },
+        [&] { gridVid(); },
+    });
+    setBrowsing(true);
+    publishControls();
+    syncGrid();
+}
+
+QString RegisterForm::deleteQuestion() const
+{
+    // The applicant the delete acts on: the register's row, whatever the fields were typed into.
+    const Store::Recordset &rs = m_state.session.rsAbitur;
+    QStringList names;
+    QString faculty;
     App::runGuarded(
         [&] {
-            showCounter();
-            requeryGridAt(m_position);
-            applyControls(EditStep::Deleted);
-            gridVid();
-            setBrowsing(true);
+            for (const char *column : {"family", "name", "otch"})
+                if (const QString name = storedText(rs, column); !name.isEmpty())
+                    names << name;
+            const Store::Value code = rs.field("kod_fac");
+            const App::LookupList &faculties = entries(Choice::Faculty);
+            if (!code.isNull())
+                if (const int p = Shared::FindKodPos(faculties.count, code.toInt16(), faculties); p >= 1)
+                    faculty = faculties.naim[static_cast<std::size_t>(p)];
         },
-        m_report);
+        App::ignoreFailure());
+    QString line = names.join(QLatin1Char(' '));
+    if (!faculty.isEmpty())
+        line += QStringLiteral(", ") + faculty;
+    return QStringLiteral("Удалить абитуриента?") + (line.isEmpty() ? QString() : QStringLiteral("\n") + line);
 }
 
 void RegisterForm::deleteRecord()
 {
     Store::Recordset &rs = m_state.session.rsAbitur;
-    App::runGuarded(
+    const App::FailureHandler report = App::reportPlain(m_box);
+    const bool done = App::runGuarded(
         [&] {
-            if (m_box.show(QStringLiteral("Удалить абитуриента?"), App::kTitle, App::MsgIcon::None,
-                           App::MsgButtons::YesNo) == App::MsgAnswer::Yes) {
+            // "Нет" is the default: Enter alone never deletes.
+            if (m_box.show(deleteQuestion(), App::kTitle, App::MsgIcon::None, App::MsgButtons::YesNoDefaultNo) ==
+                App::MsgAnswer::Yes) {
                 rs.deleteCurrent(Store::Option::AffectCurrent);
                 rs.requery(Store::Option::Unspecified);
             }
             showAtPosition();
         },
-        App::reportPlain(m_box));
+        report);
+    if (done)
+        return;
+    // A refused delete (another desk deleted or changed the row first): the register is read
+    // afresh, as the grid is next, so both show the rows as they are stored.
+    App::runGuarded(
+        [&] {
+            rs.requery(Store::Option::Unspecified);
+            showAtPosition();
+        },
+        App::ignoreFailure());
 }
 
 void RegisterForm::showAtPosition()
 {
-    // A smaller register lowers a position beyond its end.
+    // A smaller register lowers a position beyond its end; an empty one shows nobody.
     setRange(m_state.session.rsAbitur.recordCount());
+    if (!hasApplicant()) {
+        readTexts();
+        return;
+    }
     m_state.session.rsAbitur.setAbsolutePosition(m_position);
     loadTxt();
     showChoices();
+}
+
+bool RegisterForm::abandon()
+{
+    const bool adding = m_controls.update && !m_controls.add;
+    const bool changing = m_controls.ok && !m_browsing;
+    if (!adding && !changing)
+        return false;
+    const bool typed = std::find(m_typed.begin(), m_typed.end(), true) != m_typed.end() ||
+                       std::find(m_picked.begin(), m_picked.end(), true) != m_picked.end();
+    if (typed && m_box.show(adding ? QStringLiteral("Отменить добавление абитуриента? Введённое не будет сохранено.")
+                                   : QStringLiteral("Отменить изменение абитуриента? Изменения не будут сохранены."),
+                            App::kTitle, App::MsgIcon::Question, App::MsgButtons::YesNoDefaultNo) != App::MsgAnswer::Yes)
+        return false;
+    App::runEachStep(m_report, {
+        [&] { applyControls(EditStep::Abandoned); },
+        [&] { showAtPosition(); },
+        [&] { showCounter(); },
+    });
+    setBrowsing(true);
+    publishControls();
+    syncGrid();
+    emit focusRequested(Field::Family);
+    return true;
 }
 
 } // namespace Register

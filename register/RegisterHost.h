@@ -29,6 +29,12 @@ struct ChildWindows {
     std::function<void(QWidget *parent)> openExport;                       // frmBrows, modal
     std::function<void(QWidget *parent)> openWhatsNew;                     // frmNew, not modal
     std::function<void(QWidget *parent)> openAbout;                        // frmAbout, modal
+    std::function<void(QWidget *parent)> openStatistics;                   // frmStat, modal
+    std::function<void(QWidget *parent)> openSettings;                     // frmNastr, modal
+    // frmPrikazAll, modal: one order number for the applicants of the current register.
+    std::function<void(RegisterHost &host, QWidget *parent)> openOrderAssignment;
+    // Saves the applicants of the current register as a CSV file (asks where).
+    std::function<void(QWidget *parent)> saveRegisterCsv;
     // Fills the search frame "Поиск" (Frame1) with its controls and handlers.
     std::function<void(RegisterHost &host, QGroupBox *frame)> buildSearch;
     // Ends the program at once (closing the window, "Выход"); empty: leave the event loop.

@@ -4,7 +4,18 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace Register {
+
+bool typesText(const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+        return false;
+    const bool control = modifiers & (Qt::ControlModifier | Qt::MetaModifier);
+    const bool altGr = (modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier);
+    return !control || altGr;
+}
 
 ScoreKeyFilter::ScoreKeyFilter(App::MessageBoxInterface &box, QObject *parent) : QObject(parent), m_box(box) {}
 
@@ -14,20 +25,9 @@ bool ScoreKeyFilter::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const QString text = key->text();
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete: // some platforms give it a character; it types nothing
+    if (!typesText(text, key->modifiers()))
         return false;
-    default:
-        break;
-    }
-    if (text.isEmpty())
-        return false;
-    const QChar c = text.at(0);
-    if (c == QChar(8) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
         return false;
     m_box.tell(QStringLiteral("Нужно вводить только цифры: 1, 2, ... и т.д."), App::MsgIcon::Information);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace App {
 class MessageBoxInterface;
@@ -8,9 +9,15 @@ class MessageBoxInterface;
 
 namespace Register {
 
-// The score field's key filter: typed digits and Backspace pass; any other typed character is
-// discarded with a message. Keys that type nothing (arrows, Enter for the default button) pass,
-// and text put in by other means (pasting from the menu, code) is not filtered.
+// Whether a key would type its text into a field: a printable text, without Control or Meta held
+// (Control with Alt is AltGr on Windows keyboards, which types). Shortcuts (Ctrl+A, Ctrl+V, ...),
+// moves (arrows, Home, End), Backspace, Delete, Enter and Tab type nothing.
+bool typesText(const QString &text, Qt::KeyboardModifiers modifiers);
+
+// The score field's key filter: only a key that would type something other than digits is
+// discarded, with a message; every key that types nothing (shortcuts, moves, deletions, Enter for
+// the default button) passes. Text put in by other means (pasting, code) is not filtered here: the
+// save refuses a score that is not a number.
 class ScoreKeyFilter : public QObject {
     Q_OBJECT
 public:

@@ -1,9 +1,12 @@
 #include "reports/RegisterCsv.h"
 
 #include "app/ErrorReporter.h"
+#include "app/MessageBox.h"
 #include "reports/Csv.h"
 #include "reports/ReportQueries.h"
 #include "store/Recordset.h"
+
+#include <QDir>
 
 namespace Reports {
 
@@ -33,7 +36,9 @@ QList<QStringList> registerCsvRows(const Store::Connection &connection, const QS
     return rows;
 }
 
-QString saveRegisterCsv(const Store::Connection &connection, const QString &sqlAbitur, const QString &path)
+namespace {
+
+QString saveRows(const Store::Connection &connection, const QString &sqlAbitur, const QString &path, int &count)
 {
     QList<QStringList> rows;
     QString failure;
@@ -41,7 +46,32 @@ QString saveRegisterCsv(const Store::Connection &connection, const QString &sqlA
                     [&](const Store::Error &error) {
                         failure = QStringLiteral("Список не сохранён: ") + App::plainErrorText(error);
                     });
+    count = static_cast<int>(rows.size()) - 1;
     return failure.isEmpty() ? writeCsvFile(path, rows) : failure;
+}
+
+} // namespace
+
+QString saveRegisterCsv(const Store::Connection &connection, const QString &sqlAbitur, const QString &path)
+{
+    int count = 0;
+    return saveRows(connection, sqlAbitur, path, count);
+}
+
+void saveRegisterCsvAsked(const Store::Connection &connection, const QString &sqlAbitur, const QString &folder,
+                          App::MessageBoxInterface &box, const std::function<QString(const QString &)> &prompt)
+{
+    const QString path = prompt ? prompt(QDir(folder).filePath(QStringLiteral("Абитуриенты.csv"))) : QString();
+    if (path.isEmpty())
+        return;
+    int count = 0;
+    const QString failure = saveRows(connection, sqlAbitur, path, count);
+    if (!failure.isEmpty()) {
+        box.tell(failure, App::MsgIcon::Critical);
+        return;
+    }
+    box.tell(QStringLiteral("Список сохранён (абитуриентов: %1):\n%2").arg(count).arg(QDir::toNativeSeparators(path)),
+             App::MsgIcon::Information);
 }
 
 } // namespace Reports

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+namespace App {
+class MessageBoxInterface;
+}
 namespace Store {
 class Connection;
 }
@@ -19,5 +24,10 @@ QList<QStringList> registerCsvRows(const Store::Connection &connection, const QS
 // Writes those rows as a CSV file (see writeCsvFile). Returns an empty text, or the cause of the
 // failure in Russian; a failing query is told as well and writes nothing.
 QString saveRegisterCsv(const Store::Connection &connection, const QString &sqlAbitur, const QString &path);
+
+// "Сохранить список в CSV…": asks where (suggesting the documents folder), saves the register's
+// current query there and says how many applicants were saved, or why nothing was.
+void saveRegisterCsvAsked(const Store::Connection &connection, const QString &sqlAbitur, const QString &folder,
+                          App::MessageBoxInterface &box, const std::function<QString(const QString &)> &prompt);
 
 } // namespace Reports

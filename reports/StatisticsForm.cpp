@@ -1,5 +1,6 @@
 #include "reports/StatisticsForm.h"
 
+#include "app/DeskSettings.h"
 #include "app/ErrorReporter.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
@@ -31,7 +32,7 @@ StatisticsForm::StatisticsForm(App::ProgramState &state, App::MessageBoxInterfac
 
 QString StatisticsForm::documentsFolder() const
 {
-    return m_folder ? m_folder() : m_state.programFolder;
+    return m_folder ? m_folder() : App::documentsFolder(m_state.programFolder);
 }
 
 bool StatisticsForm::selectionAvailable() const

@@ -39,7 +39,8 @@ public:
     StatisticsForm(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
                    Export::SeedSource seed, FilePrompt prompt, QObject *parent = nullptr);
 
-    // Where documents and CSV files go; the program folder unless the installation says otherwise.
+    // Where documents and CSV files go: the installation's documents folder (the program folder
+    // unless set otherwise); tests may give another.
     void setDocumentsFolder(std::function<QString()> folder) { m_folder = std::move(folder); }
     QString documentsFolder() const;
 

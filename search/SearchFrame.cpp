@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,9 +32,24 @@ SearchFrame::SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box
     m_cmdFind->setText(QStringLiteral("&Найти"));
     m_cmdSbros->setText(QStringLiteral("&Сброс"));
 
+    // Enter in the search field runs the search, not the register window's default button.
+    m_txtFamilyF->installEventFilter(this);
     connect(m_cmdFind, &QPushButton::clicked, this,
             [this] { m_search.find(m_txtFamilyF->text(), m_chkFind->isChecked()); });
     connect(m_cmdSbros, &QPushButton::clicked, this, [this] { m_search.reset(); });
+}
+
+bool SearchFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtFamilyF && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            m_cmdFind->click();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SearchFrame::restoreStartState()

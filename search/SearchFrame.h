@@ -25,6 +25,9 @@ public:
     // window has it.
     void restoreStartState();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     SurnameSearch m_search;
     QLabel *m_label9;

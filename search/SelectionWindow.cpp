@@ -8,6 +8,7 @@
 #include "shared/TextTips.h"
 #include "register/RegisterHost.h"
 #include "search/SearchFrame.h"
+#include "store/Recordset.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -184,6 +185,14 @@ void openSelection(App::ProgramState &state, App::MessageBoxInterface &box, Regi
         return;
     host.reloadWindow();
     restoreSearchFrames(host.window());
+    // A selection that matches nobody is a normal outcome: the register shows the empty set, and
+    // one calm message says why.
+    const Store::Recordset &rs = state.session.rsAbitur;
+    bool nobody = false;
+    App::runGuarded([&] { nobody = rs.state() == Store::Option::StateOpen && rs.recordCount() == 0; },
+                    App::ignoreFailure());
+    if (nobody)
+        box.tell(QStringLiteral("Абитуриенты, отвечающие условиям выборки, не найдены."), App::MsgIcon::Information);
 }
 
 } // namespace Search

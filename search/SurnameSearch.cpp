@@ -8,6 +8,7 @@
 #include "search/Find.h"
 #include "search/Queries.h"
 #include "store/Recordset.h"
+#include "store/TextFold.h"
 
 #include <QScrollBar>
 
@@ -36,6 +37,11 @@ SurnameSearch::SurnameSearch(App::ProgramState &state, App::MessageBoxInterface 
 {
 }
 
+QString SurnameSearch::nobodyFoundText(const QString &family)
+{
+    return QStringLiteral("Абитуриенты с фамилией, начинающейся на «%1», не найдены.").arg(family);
+}
+
 QString SurnameSearch::fieldCaption()
 {
     return QStringLiteral("Фамилия для поиска");
@@ -58,6 +64,23 @@ void SurnameSearch::find(const QString &family, bool prefix)
         return;
     }
     if (prefix) {
+        // Nobody found is a normal outcome: say so once, and the register keeps its set and its
+        // applicant rather than reopening on an empty set.
+        bool nobody = false;
+        const bool counted = App::runGuarded(
+            [&] {
+                Store::Recordset rs;
+                rs.open(prefixSearchQuery(family).toStdString(), m_state.cnBase, Store::Option::OpenStatic,
+                        Store::Option::LockReadOnly, Store::Option::CmdText);
+                nobody = rs.recordCount() == 0;
+            },
+            App::reportThroughMyError(m_state, m_box));
+        if (!counted)
+            return;
+        if (nobody) {
+            m_box.tell(nobodyFoundText(family), App::MsgIcon::Information);
+            return;
+        }
         m_state.session.sqlAbitur = prefixSearchQuery(family);
         m_host.openFormKerlan();
         return;
@@ -81,8 +104,14 @@ void SurnameSearch::findExact(const QString &family)
     if (ids.empty())
         return;
     // The first namesake in the register's own order, not the lowest key of the whole table: that
-    // one may lie outside a narrowed set while another namesake is in it.
-    for (int row = 0; row < rows; ++row) {
+    // one may lie outside a narrowed set while another namesake is in it. Again with the same
+    // text from the namesake found last: the next one after it, round to the first.
+    const std::u32string folded = Store::foldForCompare(family.toStdString());
+    const bool again = folded == m_lastFamily && m_lastPosition >= 1 && m_lastPosition <= rows &&
+                       rs.absolutePosition() == m_lastPosition;
+    const int start = again ? m_lastPosition : 0; // 0-based row the walk starts at
+    for (int step = 0; step < rows; ++step) {
+        const int row = (start + step) % rows;
         if (!std::binary_search(ids.begin(), ids.end(), rs.cell(row, keyColumn).toInt32()))
             continue;
         const int position = row + 1;
@@ -92,6 +121,8 @@ void SurnameSearch::findExact(const QString &family)
                                                                  " вне диапазона полосы прокрутки.",
                                "Kerlan.Search");
         m_host.setScrollValue(position);
+        m_lastFamily = folded;
+        m_lastPosition = position;
         return;
     }
 }

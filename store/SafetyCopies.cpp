@@ -119,13 +119,14 @@ std::vector<std::string> safetyCopies(const std::string &folder)
     return paths;
 }
 
-void checkRegisterFile(const std::string &path)
+void checkRegisterFile(const std::string &path, CopyCheck check)
 {
     std::error_code ec;
     if (!fs::is_regular_file(utf8Path(path), ec))
         throw Error(ErrorNumber::ProviderError, "Не найден файл копии: " + path, kSource);
     Handle db = openFile(path, SQLITE_OPEN_READONLY);
-    const std::string verdict = firstRow(db.get(), "PRAGMA integrity_check(1)");
+    const std::string verdict =
+        firstRow(db.get(), check == CopyCheck::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
     if (verdict != "ok")
         throw Error(ErrorNumber::ProviderError,
                     "Файл " + path + " повреждён или не является базой данных Kerlan (" + verdict + ").", kSource);
@@ -146,7 +147,8 @@ void checkRegisterFile(const std::string &path)
     }
 }
 
-std::string writeSafetyCopy(const std::string &databasePath, const std::string &folder, std::time_t when)
+std::string writeSafetyCopy(const std::string &databasePath, const std::string &folder, std::time_t when,
+                            CopyCheck check)
 {
     const fs::path dir = utf8Path(folder);
     std::error_code ec;
@@ -187,7 +189,7 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
                 throw Error(ErrorNumber::ProviderError,
                             "Копирование базы прервано: " + std::string(sqlite3_errstr(rc)), kSource);
         }
-        checkRegisterFile(utf8(partial));
+        checkRegisterFile(utf8(partial), check);
         fs::rename(partial, target, ec);
         if (ec)
             throw Error(ErrorNumber::ProviderError, "Не удалось записать копию " + utf8(target) + ": " + ec.message(),
@@ -214,7 +216,7 @@ std::string dailySafetyCopy(const std::string &databasePath, std::time_t now, st
     for (const std::string &copy : safetyCopies(folder))
         if (utf8(utf8Path(copy).filename()).compare(0, today.size(), today) == 0)
             return {};
-    const std::string written = writeSafetyCopy(databasePath, folder, now);
+    const std::string written = writeSafetyCopy(databasePath, folder, now, CopyCheck::Quick);
     pruneSafetyCopies(folder, keep);
     return written;
 }

@@ -14,7 +14,7 @@ using D = EditControls::Default;
 // add, update, del, change, ok, scroll, grid, default
 constexpr EditControls kBrowsing{true, false, true, true, false, true, true, D::Add};
 constexpr EditControls kAdding{false, true, false, false, false, false, false, D::Update};
-constexpr EditControls kChanging{false, false, false, false, true, true, false, D::Add};
+constexpr EditControls kChanging{false, false, false, false, true, true, false, D::Ok};
 
 struct Transition {
     const char *name;
@@ -39,9 +39,13 @@ const Transition kTransitions[] = {
     {"addSavedLeavesAcceptAlone", {false, true, false, false, true, false, false, D::Update}, EditStep::AddSaved,
      {true, false, true, true, true, true, true, D::Add}},
     {"changeLeavesScrollBarAlone", {true, false, true, true, false, false, true, D::Add}, EditStep::ChangeStarted,
-     {false, false, false, false, true, false, false, D::Add}},
+     {false, false, false, false, true, false, false, D::Ok}},
     {"changeSavedLeavesSaveButtonAlone", {false, true, false, false, true, true, false, D::Update},
      EditStep::ChangeSaved, {true, true, true, true, false, true, true, D::Update}},
+    // Escape gives up what is open and browses as after a save; while browsing it changes nothing.
+    {"escapeDuringAdd", kAdding, EditStep::Abandoned, kBrowsing},
+    {"escapeDuringChange", kChanging, EditStep::Abandoned, kBrowsing},
+    {"escapeWhileBrowsing", kBrowsing, EditStep::Abandoned, kBrowsing},
 };
 
 class EditButtonsTest : public ::testing::TestWithParam<Transition> {};
@@ -58,6 +62,23 @@ INSTANTIATE_TEST_SUITE_P(Transitions, EditButtonsTest, ::testing::ValuesIn(kTran
 TEST(EditButtons, initialStateIsBrowsing)
 {
     EXPECT_EQ(EditControls{}, kBrowsing);
+}
+
+TEST(EditButtons, anEmptyRegisterOffersNobodyToDeleteOrChange)
+{
+    const struct {
+        const char *name;
+        EditControls state;
+        bool hasApplicant;
+        EditControls shown;
+    } cases[] = {
+        {"browsingWithApplicants", kBrowsing, true, kBrowsing},
+        {"browsingAnEmptySet", kBrowsing, false, {true, false, false, false, false, true, true, D::Add}},
+        {"addingToAnEmptySet", kAdding, false, kAdding},
+        {"changingKeepsAccept", kChanging, false, kChanging},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Register::shownControls(c.state, c.hasApplicant), c.shown) << c.name;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
+#include <functional>
+
 using namespace RegisterTest;
 
 namespace {
@@ -139,5 +141,105 @@ TEST_F(GridTest, afterAChangeTookAnApplicantOutOfTheSearchTheGridAndTheRegisterA
     EXPECT_EQ(grid()->currentIndex().row(), 5);
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
 }
+
+} // namespace
+
+namespace {
+
+// After every path, failures included, the grid's current row is the applicant the fields show,
+// and picking a row moves the register to that applicant.
+struct InStepCase {
+    const char *name;
+    std::function<void(GridTest &)> path;
+    const char *failure = nullptr; // the start of the message the path's failure shows
+};
+
+const InStepCase kInStepCases[] = {
+    {"failedDelete",
+     [](GridTest &t) {
+         t.hBase()->setValue(5);
+         t.db.exec("DELETE FROM abitur WHERE kod_id = 5"); // another desk was quicker
+         t.box.answer(App::MsgAnswer::Yes);
+         t.button("cmdDel")->click();
+     },
+     "Удалить абитуриента?"},
+    {"failedSaveOnAdd",
+     [](GridTest &t) {
+         t.hBase()->setValue(3);
+         t.button("cmdAdd")->click();
+         t.text("txtFamily")->setText(QString(300, QChar(u'Я'))); // longer than its column
+         t.button("cmdUpdate")->click();
+         t.box.answer(App::MsgAnswer::Yes);
+         QTest::keyClick(t.text("txtFamily"), Qt::Key_Escape);
+     },
+     "Абитуриент не сохранен"},
+    {"failedSaveOnChange",
+     [](GridTest &t) {
+         t.hBase()->setValue(8);
+         t.button("cmdChange")->click();
+         t.db.exec("UPDATE abitur SET name = 'Другое' WHERE kod_id = 8"); // changed meanwhile
+         t.text("txtOtch")->setText("Моё");
+         t.button("cmdOk")->click();
+         t.box.answer(App::MsgAnswer::Yes);
+         QTest::keyClick(t.text("txtOtch"), Qt::Key_Escape);
+     },
+     "Абитуриент не сохранен"},
+    {"failedRequery",
+     [](GridTest &t) {
+         t.hBase()->setValue(9);
+         t.state.cnBase.execute("ALTER TABLE abitur RENAME TO abitur_away");
+         t.button("cmdChange")->click(); // reads the row afresh: fails
+         t.state.cnBase.execute("ALTER TABLE abitur_away RENAME TO abitur");
+     },
+     "Неопознаная ошибка"},
+    {"emptyResult",
+     [](GridTest &t) {
+         t.hBase()->setValue(4);
+         t.state.session.sqlAbitur = "select * from abitur where kod_id < 0 order by abitur.kod_id;";
+         t.window->openFormKerlan();
+         t.state.session.sqlAbitur = App::kDefaultSqlAbitur;
+         t.window->openFormKerlan();
+     }},
+    {"selection",
+     [](GridTest &t) {
+         t.hBase()->setValue(10);
+         t.state.session.sqlAbitur = "select * from abitur where kod_fac=2 order by abitur.kod_id;";
+         t.state.session.viborFlag = true;
+         t.window->reloadWindow();
+     }},
+};
+
+class GridInStepTest : public GridTest, public ::testing::WithParamInterface<InStepCase> {};
+
+TEST_P(GridInStepTest, gridRowAndShownApplicantAreTheSamePersonAfterThePath)
+{
+    load();
+    GetParam().path(*this);
+    if (GetParam().failure) {
+        ASSERT_GE(box.shown().size(), 1u) << "the path did not fail: " << box.texts().join("\n").toStdString();
+        EXPECT_TRUE(box.shown()[0].text.startsWith(GetParam().failure)) << box.shown()[0].text.toStdString();
+    } else {
+        EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    }
+    box.clear();
+    const auto inStep = [this](const char *when) {
+        ASSERT_TRUE(window->form().browsing()) << when;
+        const QModelIndex current = grid()->currentIndex();
+        ASSERT_TRUE(current.isValid()) << when;
+        EXPECT_EQ(current.siblingAtColumn(0).data().toString(), text("txtFamily")->text()) << when;
+        EXPECT_EQ(current.siblingAtColumn(1).data().toString(), text("txtName")->text()) << when;
+        EXPECT_EQ(counter(), QString("Запись: %1 из %2").arg(current.row() + 1).arg(grid()->model()->rowCount()))
+            << when;
+    };
+    inStep("after the path");
+    const int target = grid()->currentIndex().row() == 1 ? 2 : 1;
+    clickRow(target);
+    inStep("after a pick");
+    EXPECT_EQ(grid()->currentIndex().row(), target);
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FailurePaths, GridInStepTest, ::testing::ValuesIn(kInStepCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

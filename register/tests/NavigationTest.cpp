@@ -88,40 +88,47 @@ struct EmptyRegisterTest : RegisterTestBase {
     EmptyRegisterTest() : RegisterTestBase(0) {}
 };
 
-TEST_F(EmptyRegisterTest, reportsThroughMyErrorAndStaysUsable)
+// A new campaign: the register opens empty as a normal register, without a single error box.
+TEST_F(EmptyRegisterTest, opensCalmlyWithNobodyToDeleteOrChangeAndTakesTheFirstApplicant)
 {
     load();
-    // The first read finds no current row; every later step that needs one is reported in turn.
-    ASSERT_FALSE(box.texts().isEmpty());
-    EXPECT_TRUE(box.texts()[0].contains("3021")) << box.texts()[0].toStdString();
-    for (const auto &shown : box.shown())
-        EXPECT_EQ(shown.title, "Kerlan");
-    EXPECT_EQ(counter(), "Запись: -1 из 0");
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(counter(), "Записей нет");
+    EXPECT_EQ(fields(), (QStringList{"", "", "", ""}));
     EXPECT_EQ(grid()->model()->rowCount(), 0);
     EXPECT_EQ(list("cboFacultet")->count(), 3); // the lookup lists still load
+    EXPECT_EQ(list("cboFacultet")->listIndex(), 0);
+    EXPECT_FALSE(button("cmdDel")->isEnabled());
+    EXPECT_FALSE(button("cmdChange")->isEnabled());
+    EXPECT_TRUE(button("cmdAdd")->isEnabled());
 
-    // Moving or reopening an empty register ends nothing and reports nothing new for a move.
-    box.clear();
+    // Moving or reopening an empty register reports nothing and ends nothing.
     hBase()->setValue(2);
     window->setScrollValue(1);
-    EXPECT_TRUE(box.texts().isEmpty());
     window->openFormKerlan();
-    EXPECT_FALSE(box.texts().isEmpty());
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(window->isVisible());
-}
 
-TEST_F(EmptyRegisterTest, deleteOnEmptyRegisterReportsAndReturnsToBrowsing)
-{
-    load();
-    box.clear();
+    // The first applicant: then there is someone to delete or change.
+    button("cmdAdd")->click();
+    text("txtFamily")->setText("Первая");
+    button("cmdUpdate")->click();
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(counter(), "Запись: 1 из 1");
+    EXPECT_TRUE(button("cmdDel")->isEnabled());
+    EXPECT_TRUE(button("cmdChange")->isEnabled());
+    EXPECT_EQ(grid()->currentIndex().row(), 0);
+
+    // Deleting the last applicant leaves the same calm empty register.
     box.answer(App::MsgAnswer::Yes);
     button("cmdDel")->click();
-    ASSERT_GE(box.shown().size(), 2u);
-    EXPECT_EQ(box.shown()[0].text, "Удалить абитуриента?");
-    EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::YesNo);
-    EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::None);
-    EXPECT_EQ(programEnds, 0);
+    ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(counter(), "Записей нет");
+    EXPECT_EQ(fields(), (QStringList{"", "", "", ""}));
+    EXPECT_FALSE(button("cmdDel")->isEnabled());
+    EXPECT_FALSE(button("cmdChange")->isEnabled());
+    EXPECT_TRUE(window->form().browsing());
 }
 
 TEST_F(NavigationTest, aRegisterThatCannotOpenReportsItsMovesAndEndsNothing)

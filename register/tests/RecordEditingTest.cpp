@@ -31,7 +31,7 @@ TEST_F(RecordEditingTest, buttonsFollowTheEditingStates)
         {nullptr, true, false, true, true, false, true, true, "cmdAdd", true},
         {"cmdAdd", false, true, false, false, false, false, false, "cmdUpdate", false},
         {"cmdUpdate", true, false, true, true, false, true, true, "cmdAdd", true},
-        {"cmdChange", false, false, false, false, true, true, false, "cmdAdd", false},
+        {"cmdChange", false, false, false, false, true, true, false, "cmdOk", false},
         {"cmdOk", true, false, true, true, false, true, true, "cmdAdd", true},
         {"cmdDel", true, false, true, true, false, true, true, "cmdAdd", true},
     };
@@ -120,8 +120,9 @@ TEST_F(RecordEditingTest, answeringNoLeavesTheApplicantAndThePosition)
     box.answer(MsgAnswer::No);
     click("cmdDel");
     ASSERT_EQ(box.shown().size(), 1u);
-    EXPECT_EQ(box.shown()[0].text, "Удалить абитуриента?");
-    EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::YesNo);
+    // The question names whom it deletes, and Enter answers No.
+    EXPECT_EQ(box.shown()[0].text, "Удалить абитуриента?\nФамилия5 Имя5 Отчество5, " + list("cboFacultet")->currentText());
+    EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(box.shown()[0].icon, MsgIcon::None);
     EXPECT_EQ(box.shown()[0].title, "Kerlan");
     EXPECT_EQ(storedCount(), 25);

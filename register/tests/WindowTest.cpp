@@ -90,7 +90,17 @@ TEST_F(WindowTest, controlsDoNotOverlapAndFitTheWindow)
 
 TEST_F(WindowTest, menusHaveTheirItemsAndOnlyTheirWindowsOpen)
 {
-    int exports = 0, about = 0, whatsNew = 0;
+    int exports = 0, about = 0, whatsNew = 0, statistics = 0, settings = 0, orders = 0, csv = 0;
+    children.openStatistics = [&](QWidget *parent) {
+        EXPECT_EQ(parent, window.get());
+        ++statistics;
+    };
+    children.openSettings = [&](QWidget *) { ++settings; };
+    children.openOrderAssignment = [&](Register::RegisterHost &host, QWidget *) {
+        EXPECT_EQ(host.window(), window.get());
+        ++orders;
+    };
+    children.saveRegisterCsv = [&](QWidget *) { ++csv; };
     children.openExport = [&](QWidget *parent) {
         EXPECT_EQ(parent, window.get());
         ++exports;
@@ -102,12 +112,18 @@ TEST_F(WindowTest, menusHaveTheirItemsAndOnlyTheirWindowsOpen)
     EXPECT_EQ(action("mnuVibor")->text(), "&Выборка");
     EXPECT_EQ(action("mnuStat")->text(), "&Статистика");
     EXPECT_EQ(action("mnuNastr")->text(), "&Настройка");
+    EXPECT_EQ(action("mnuPrikazAll")->text(), "Номер &приказа для списка…");
+    EXPECT_EQ(action("mnuCsv")->text(), "&Сохранить список в CSV…");
     EXPECT_EQ(action("mnuNew")->text(), "&Новое в этой версии");
     EXPECT_EQ(action("mnuAbout")->text(), "&О программе");
 
+    EXPECT_EQ(exports + about + whatsNew + statistics + settings + orders + csv, 0);
     action("mnuStat")->trigger();
     action("mnuNastr")->trigger();
+    action("mnuPrikazAll")->trigger();
+    action("mnuCsv")->trigger();
     EXPECT_EQ(exports + about + whatsNew, 0);
+    EXPECT_EQ(statistics + settings + orders + csv, 4);
     button("cmdPrint")->click();
     action("mnuAbout")->trigger();
     action("mnuNew")->trigger();

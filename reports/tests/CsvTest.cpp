@@ -106,3 +106,27 @@ TEST_F(RegisterCsvTest, shouldTellAFailingQueryAndWriteNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegisterCsvTest, shouldAskWhereAndSayHowManyWereSaved)
+{
+    add({"Алиева"});
+    QTemporaryDir dir;
+    QString suggested;
+    const QString path = dir.filePath("список.csv");
+    Reports::saveRegisterCsvAsked(state.cnBase, App::kDefaultSqlAbitur, dir.path(), box, [&](const QString &s) {
+        suggested = s;
+        return path;
+    });
+    EXPECT_EQ(suggested, QDir(dir.path()).filePath("Абитуриенты.csv"));
+    EXPECT_EQ(box.texts(), QStringList{"Список сохранён (абитуриентов: 1):\n" + QDir::toNativeSeparators(path)});
+    EXPECT_EQ(readCsvWithPython(path).size(), 2);
+
+    box.clear();
+    Reports::saveRegisterCsvAsked(state.cnBase, App::kDefaultSqlAbitur, dir.path(), box,
+                                  [](const QString &) { return QString(); });
+    EXPECT_TRUE(box.shown().empty());
+}
+
+} // namespace

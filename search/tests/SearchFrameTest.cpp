@@ -33,6 +33,28 @@ TEST_F(SearchFrameTest, frameCarriesItsControls)
         EXPECT_TRUE(frame->rect().contains(w->geometry())) << w->objectName().toStdString();
 }
 
+// Enter in the search field runs "Найти" in either mode; it never starts an add there. Elsewhere
+// Enter still presses the window's default button.
+TEST_F(SearchFrameTest, enterInTheSearchFieldRunsTheSearch)
+{
+    auto *field = child<QLineEdit>("txtFamilyF");
+    moveTo(1);
+    field->setText("Семенов");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(position(), 4); // the first of Семёнов / Семенов
+    EXPECT_TRUE(child<QPushButton>("cmdAdd")->isEnabled()) << "no add started";
+
+    field->setText("Ива");
+    child<QCheckBox>("chkFind")->setChecked(true);
+    QTest::keyClick(field, Qt::Key_Enter); // the keypad's Enter
+    EXPECT_EQ(registerKeys().size(), 3u);
+    EXPECT_TRUE(child<QPushButton>("cmdAdd")->isEnabled());
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+
+    QTest::keyClick(child<QLineEdit>("txtFamily"), Qt::Key_Return);
+    EXPECT_FALSE(child<QPushButton>("cmdAdd")->isEnabled()) << "Enter in a register field presses Добавить";
+}
+
 TEST_F(SearchFrameTest, emptyFieldShowsTheHintInBothModesAndChangesNothing)
 {
     for (bool prefix : {false, true}) {
@@ -86,20 +108,27 @@ TEST_F(SearchFrameTest, prefixSearchNarrowsTheRegisterToTheMatchingSurnames)
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
-TEST_F(SearchFrameTest, prefixSearchMatchingNobodyLeavesAnEmptyRegisterThatStillWorks)
+// Nobody found is a normal outcome: one calm message, and the register keeps its set and applicant.
+TEST_F(SearchFrameTest, prefixSearchMatchingNobodySaysSoOnceAndKeepsTheRegister)
 {
-    find("Сидоров", true);
-    EXPECT_TRUE(registerKeys().empty());
-    EXPECT_FALSE(box.shown().empty()) << "the empty register reports its missing row";
+    find("Ива", true); // a narrowed set first: the register must keep it
+    const std::vector<int> narrowed = registerKeys();
+    ASSERT_GT(narrowed.size(), 1u);
+    moveTo(2);
+    const QString shown = shownFamily();
+    const QString query = state.session.sqlAbitur;
+    box.clear();
+
+    find("Щщщ", true);
+    ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(box.shown()[0].text, "Абитуриенты с фамилией, начинающейся на «Щщщ», не найдены.");
+    EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Information);
+    EXPECT_EQ(state.session.sqlAbitur, query);
+    EXPECT_EQ(registerKeys(), narrowed);
+    EXPECT_EQ(position(), 2);
+    EXPECT_EQ(shownFamily(), shown);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(programEnds, 0);
-
-    box.clear();
-    find("Петров", false);
-    find("%", true);
-    EXPECT_EQ(registerKeys().size(), 10u);
-    EXPECT_EQ(shownFamily(), "Иванов");
-    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
 struct ExactCase {
@@ -247,6 +276,36 @@ TEST_F(SearchFrameTest, resetGivesTheWholeRegisterAndKeepsFieldBoxAndSelectionLa
     EXPECT_TRUE(state.session.viborFlag);
     EXPECT_EQ(child<QLineEdit>("txtFamilyF")->text(), "Пет");
     EXPECT_TRUE(child<QCheckBox>("chkFind")->isChecked());
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchFrameTest, exactSearchAgainGoesToTheNextNamesakeAndWrapsRound)
+{
+    const struct {
+        const char *typed;
+        int position;
+    } presses[] = {
+        {"иванов", 1}, {"ИВАНОВ", 3}, {"Иванов", 1}, // the same text in another case goes on
+        {"семенов", 4}, {"семёнов", 7}, {"Семенов", 4},
+        {"иванова", 6}, {"иванова", 6}, // the only one stays where it is
+        {"Сидоров", 6},                 // nobody: nothing changes
+    };
+    moveTo(2);
+    for (const auto &p : presses) {
+        find(QString::fromUtf8(p.typed), false);
+        EXPECT_EQ(position(), p.position) << p.typed;
+        EXPECT_EQ(counter(), QStringLiteral("Запись: %1 из 10").arg(p.position)) << p.typed;
+    }
+    // Moved elsewhere meanwhile: the search starts from the first namesake again.
+    find("иванов", false);
+    ASSERT_EQ(position(), 1);
+    moveTo(3);
+    find("иванов", false);
+    EXPECT_EQ(position(), 1);
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 

@@ -40,6 +40,32 @@ TEST_F(SelectionInRegisterTest, okReloadsTheRegisterOnTheSelectionAndShowsTheLab
     EXPECT_EQ(programEnds, 0);
 }
 
+// A selection that matches nobody: one calm message, and an empty register that still works.
+TEST_F(SelectionInRegisterTest, aSelectionMatchingNobodyShowsTheEmptySetCalmly)
+{
+    db.exec("DELETE FROM abitur WHERE kod_fac = 3");
+    reset();
+    selectFacultyOnly(2);
+    ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(box.shown()[0].text, "Абитуриенты, отвечающие условиям выборки, не найдены.");
+    EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Information);
+    EXPECT_TRUE(registerKeys().empty());
+    EXPECT_EQ(counter(), "Записей нет");
+    EXPECT_EQ(shownFamily(), "");
+    EXPECT_FALSE(child<QPushButton>("cmdDel")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("cmdChange")->isEnabled());
+    EXPECT_TRUE(selectionLabelShown());
+    EXPECT_TRUE(window->isVisible());
+
+    // "Сброс" brings everyone back, and with them "Удалить" and "Изменить".
+    box.clear();
+    reset();
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(registerKeys().size(), 8u);
+    EXPECT_TRUE(child<QPushButton>("cmdDel")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdChange")->isEnabled());
+}
+
 TEST_F(SelectionInRegisterTest, cancelAndEscapeLeaveQueryLabelAndPositionAsTheyWere)
 {
     const struct {

@@ -70,8 +70,8 @@ void BM_OpenConnection(benchmark::State &state)
 }
 BENCHMARK(BM_OpenConnection)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The day's safety copy start-up writes (online backup API, then the copy's integrity check),
-// beside copying the file as it lies.
+// The day's safety copy start-up writes (online backup API, then the copy's quick_check), beside
+// copying the file as it lies.
 void BM_SafetyCopy(benchmark::State &state)
 {
     Store_ &s = storeOf(static_cast<int>(state.range(0)));
@@ -79,7 +79,10 @@ void BM_SafetyCopy(benchmark::State &state)
     TestSupport::SideBySide timing;
     std::time_t when = 1000000000;
     for (auto _ : state) {
-        timing.ours(state, [&] { Store::writeSafetyCopy(TestSupport::utf8(s.db.databasePath()), TestSupport::utf8(folder), ++when); });
+        timing.ours(state, [&] {
+            Store::writeSafetyCopy(TestSupport::utf8(s.db.databasePath()), TestSupport::utf8(folder), ++when,
+                                   Store::CopyCheck::Quick);
+        });
         std::filesystem::remove_all(folder);
         timing.reference([&] {
             std::filesystem::create_directories(folder);

@@ -3,7 +3,9 @@
 #include "app/Captions.h"
 #include "app/ProgramState.h"
 #include "app/Splash.h"
+#include "app/InstallationSettings.h"
 #include "export/BrowsWindow.h"
+#include "options/SettingsWindow.h"
 #include "info/AboutWindow.h"
 #include "info/WhatsNewWindow.h"
 #include "platform/ProgramLauncher.h"
@@ -11,6 +13,8 @@
 #include "reference/DataControl.h"
 #include "reference/RegionsWindow.h"
 #include "register/MainWindow.h"
+#include "register/OrderAssignmentWindow.h"
+#include "reports/StatisticsWindow.h"
 #include "search/SearchWindows.h"
 #include "search/SelectionWindow.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -60,6 +64,7 @@ struct Program {
     std::unique_ptr<Platform::ProgramLauncher> launcher = Platform::systemLauncher();
     // Windows a case opens before the one it checks (frmVibor needs the register loaded).
     std::vector<std::unique_ptr<QWidget>> keep;
+    std::unique_ptr<App::InstallationSettings> settings;
 
     Program()
     {
@@ -99,6 +104,26 @@ const WindowCase kWindows[] = {
              std::make_unique<Export::BrowsWindow>(p.state, p.box, p.viewer, [] { return std::uint64_t{1}; });
          window->load();
          return window;
+     }},
+    {"frmStat",
+     [](Program &p) -> std::unique_ptr<QWidget> {
+         auto window = std::make_unique<Reports::StatisticsWindow>(p.state, p.box, p.viewer,
+                                                                   [] { return std::uint64_t{1}; }, nullptr);
+         window->load();
+         return window;
+     }},
+    {"frmPrikazAll",
+     [](Program &p) -> std::unique_ptr<QWidget> {
+         p.keep.push_back(p.registerWindow());
+         auto window = std::make_unique<Register::OrderAssignmentWindow>(p.state, p.box, nullptr);
+         window->load();
+         return window;
+     }},
+    {"frmNastr",
+     [](Program &p) -> std::unique_ptr<QWidget> {
+         p.settings = std::make_unique<App::InstallationSettings>(
+             p.state.programFolder, p.state.programFolder + QStringLiteral("/Kerlan.conf"));
+         return std::make_unique<Options::SettingsWindow>(*p.settings, p.box, nullptr);
      }},
     {"frmNew", [](Program &p) { return std::make_unique<Info::WhatsNewWindow>(p.box); }},
     {"frmAbout",

@@ -1,0 +1,128 @@
+#include "app/DeskSettings.h"
+
+#include "app/InstallationSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+namespace App {
+
+namespace {
+
+void store(InstallationSettings &settings, const QString &key, const QString &text)
+{
+    if (text.isEmpty())
+        settings.remove(key);
+    else
+        settings.setValue(key, text);
+}
+
+QString folderProblem(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    if (QDir::isRelativePath(folder))
+        return QStringLiteral("Папка для документов «%1»: укажите полный путь к папке.").arg(folder);
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("Папка для документов «%1» не найдена.").arg(folder);
+    if (!info.isDir())
+        return QStringLiteral("«%1» — это файл, а не папка для документов.").arg(folder);
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("kerlan-XXXXXX.tmp")));
+    if (!probe.open())
+        return QStringLiteral("В папку для документов «%1» нельзя записать файл: %2. Выберите другую папку или "
+                              "попросите права на запись в эту.")
+            .arg(folder, probe.errorString());
+    return {};
+}
+
+QString serverProblem(const QString &server)
+{
+    if (server.isEmpty())
+        return {};
+    static const QRegularExpression form(
+        QStringLiteral("^(?<host>[A-Za-z0-9](?:[A-Za-z0-9.-]{0,251}[A-Za-z0-9])?|\\[[0-9A-Fa-f:.]+\\])"
+                       "(?::(?<port>[0-9]{1,5}))?$"));
+    const QRegularExpressionMatch m = form.match(server);
+    if (!m.hasMatch())
+        return QStringLiteral("Сервер «%1»: укажите имя или адрес сервера, при необходимости с портом через "
+                              "двоеточие (например, db.priem.local или 10.0.0.5:5432), без пробелов и других знаков.")
+            .arg(server);
+    const QString port = m.captured(QStringLiteral("port"));
+    if (!port.isEmpty() && (port.toInt() < 1 || port.toInt() > 65535))
+        return QStringLiteral("Сервер «%1»: порт должен быть числом от 1 до 65535.").arg(server);
+    return {};
+}
+
+QString databaseProblem(const QString &server, const QString &database)
+{
+    if (server.isEmpty())
+        return database.isEmpty() ? QString()
+                                  : QStringLiteral("База данных «%1» указана без сервера: укажите сервер или "
+                                                   "очистите поле базы данных.")
+                                        .arg(database);
+    if (database.isEmpty())
+        return QStringLiteral("Укажите базу данных на сервере %1.").arg(server);
+    static const QRegularExpression form(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$-]{0,62}$"));
+    if (!form.match(database).hasMatch())
+        return QStringLiteral("База данных «%1»: имя из латинских букв, цифр, «_», «-» и «$», не длиннее 63 "
+                              "знаков, начинается с буквы или «_».")
+            .arg(database);
+    return {};
+}
+
+} // namespace
+
+DeskSettings readDeskSettings(const InstallationSettings &settings)
+{
+    DeskSettings d;
+    d.documentsFolder = settings.value(kDocumentsFolderKey).toString();
+    d.askBeforeOpening = settings.value(kAskBeforeOpeningKey, false).toBool();
+    bool ok = false;
+    const int copies = settings.value(kSafetyCopiesKey, d.safetyCopies).toInt(&ok);
+    if (ok && copies >= kMinSafetyCopies && copies <= kMaxSafetyCopies)
+        d.safetyCopies = copies;
+    d.server = settings.value(kServerKey).toString();
+    d.serverDatabase = settings.value(kServerDatabaseKey).toString();
+    return d;
+}
+
+void writeDeskSettings(InstallationSettings &settings, const DeskSettings &values)
+{
+    store(settings, kDocumentsFolderKey, QDir::cleanPath(values.documentsFolder) == QStringLiteral(".")
+                                             ? QString()
+                                             : values.documentsFolder);
+    settings.setValue(kAskBeforeOpeningKey, values.askBeforeOpening);
+    settings.setValue(kSafetyCopiesKey, values.safetyCopies);
+    store(settings, kServerKey, values.server);
+    store(settings, kServerDatabaseKey, values.serverDatabase);
+}
+
+QStringList deskSettingsProblems(const DeskSettings &values)
+{
+    QStringList problems;
+    for (const QString &p : {folderProblem(values.documentsFolder), serverProblem(values.server),
+                             databaseProblem(values.server, values.serverDatabase)})
+        if (!p.isEmpty())
+            problems << p;
+    if (values.safetyCopies < kMinSafetyCopies || values.safetyCopies > kMaxSafetyCopies)
+        problems << QStringLiteral("Число резервных копий должно быть от %1 до %2.")
+                        .arg(kMinSafetyCopies)
+                        .arg(kMaxSafetyCopies);
+    return problems;
+}
+
+QString documentsFolder(const QString &programFolder)
+{
+    const QString folder = InstallationSettings(programFolder).value(kDocumentsFolderKey).toString();
+    return folder.isEmpty() ? programFolder : folder;
+}
+
+bool askBeforeOpening(const QString &programFolder)
+{
+    return InstallationSettings(programFolder).value(kAskBeforeOpeningKey, false).toBool();
+}
+
+} // namespace App

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace App {
+
+class InstallationSettings;
+
+// Keys of the settings a clerk may change in "Настройка", kept per installation.
+inline const QString kDocumentsFolderKey = QStringLiteral("Documents/Folder");
+inline const QString kAskBeforeOpeningKey = QStringLiteral("Documents/AskBeforeOpening");
+inline const QString kSafetyCopiesKey = QStringLiteral("SafetyCopies/Kept");
+inline const QString kServerKey = QStringLiteral("Database/Server");
+inline const QString kServerDatabaseKey = QStringLiteral("Database/Name");
+
+// What a desk may set for its installation. The password of the account is not among them: it
+// stays where the account is kept (the owner-only settings or the password file).
+struct DeskSettings {
+    QString documentsFolder; // where documents are saved; empty: the program folder
+    bool askBeforeOpening = false;
+    int safetyCopies = 5;    // safety copies of the register kept
+    QString server;          // "host" or "host:port" of a shared server; empty: the database file
+    QString serverDatabase;  // the database on that server
+    bool operator==(const DeskSettings &) const = default;
+};
+
+inline constexpr int kMinSafetyCopies = 1;
+inline constexpr int kMaxSafetyCopies = 99;
+
+DeskSettings readDeskSettings(const InstallationSettings &settings);
+// Stores the values into the installation's own group (an empty text removes its key).
+void writeDeskSettings(InstallationSettings &settings, const DeskSettings &values);
+
+// What keeps the values from being stored, one sentence each in Russian; empty when they may be.
+// A documents folder must be given as a full path to an existing folder in which a file can be
+// created (tried, then removed). A server is a host name or address, optionally with ":port",
+// with nothing that could add other connection options; it needs a database name.
+QStringList deskSettingsProblems(const DeskSettings &values);
+
+// The folder documents of the installation in programFolder are saved in: the setting, or the
+// program folder when none is set.
+QString documentsFolder(const QString &programFolder);
+// Whether the installation asks before each saved document is opened.
+bool askBeforeOpening(const QString &programFolder);
+
+} // namespace App

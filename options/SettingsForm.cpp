@@ -1,0 +1,45 @@
+#include "options/SettingsForm.h"
+
+#include "app/InstallationSettings.h"
+#include "app/MessageBox.h"
+
+#include <QSettings>
+
+namespace Options {
+
+SettingsForm::SettingsForm(App::InstallationSettings &settings, App::MessageBoxInterface &box)
+    : m_settings(settings), m_box(box), m_stored(App::readDeskSettings(settings))
+{
+}
+
+bool SettingsForm::save(const App::DeskSettings &values)
+{
+    App::DeskSettings cleaned = values;
+    cleaned.documentsFolder = cleaned.documentsFolder.trimmed();
+    cleaned.server = cleaned.server.trimmed();
+    cleaned.serverDatabase = cleaned.serverDatabase.trimmed();
+    const QStringList problems = App::deskSettingsProblems(cleaned);
+    if (!problems.isEmpty()) {
+        m_box.tell(QStringLiteral("Настройки не сохранены:\n") + problems.join(QLatin1Char('\n')),
+                   App::MsgIcon::Exclamation);
+        return false;
+    }
+    if (cleaned == m_stored)
+        return true;
+    App::writeDeskSettings(m_settings, cleaned);
+    if (m_settings.sync() != QSettings::NoError) {
+        m_box.tell(QStringLiteral("Настройки не сохранены: файл настроек %1 недоступен для записи.")
+                       .arg(m_settings.fileName()),
+                   App::MsgIcon::Critical);
+        return false;
+    }
+    const bool serverChanged = cleaned.server != m_stored.server || cleaned.serverDatabase != m_stored.serverDatabase;
+    m_stored = cleaned;
+    if (serverChanged)
+        m_box.tell(QStringLiteral("Настройки сохранены. Сервер и база данных будут использованы при следующем запуске "
+                                  "программы."),
+                   App::MsgIcon::Information);
+    return true;
+}
+
+} // namespace Options

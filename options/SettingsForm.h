@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/DeskSettings.h"
+
+namespace App {
+class InstallationSettings;
+class MessageBoxInterface;
+} // namespace App
+
+namespace Options {
+
+// The rules of "Настройка", without widgets: the values as stored, and saving new ones, which are
+// checked first. Refused values are told, all problems in one message, and nothing is stored; the
+// documents folder and the question before opening take effect at the next document, the server
+// at the next start (the open register is not moved to another database under the user's hands).
+class SettingsForm {
+public:
+    SettingsForm(App::InstallationSettings &settings, App::MessageBoxInterface &box);
+
+    const App::DeskSettings &stored() const { return m_stored; }
+    // Checks and stores; true when stored (also when nothing changed).
+    bool save(const App::DeskSettings &values);
+
+private:
+    App::InstallationSettings &m_settings;
+    App::MessageBoxInterface &m_box;
+    App::DeskSettings m_stored;
+};
+
+} // namespace Options

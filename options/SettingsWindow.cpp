@@ -1,0 +1,135 @@
+#include "options/SettingsWindow.h"
+
+#include "app/InstallationSettings.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace Options {
+
+namespace {
+
+template <class T> T *named(T *widget, const char *objectName, const QString &accessibleName)
+{
+    widget->setObjectName(QString::fromLatin1(objectName));
+    widget->setAccessibleName(accessibleName);
+    return widget;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::MessageBoxInterface &box,
+                               FolderPrompt prompt, QWidget *parent)
+    : QDialog(parent), m_form(settings, box), m_prompt(std::move(prompt))
+{
+    setObjectName(QStringLiteral("frmNastr"));
+    setWindowTitle(QStringLiteral("Настройка"));
+    auto *root = new QVBoxLayout(this);
+
+    auto *documents = new QGroupBox(QStringLiteral("Документы"), this);
+    auto *docForm = new QFormLayout(documents);
+    const QString folderCaption = QStringLiteral("Папка для документов");
+    m_txtFolder = named(new QLineEdit(documents), "txtFolder", folderCaption);
+    m_txtFolder->setPlaceholderText(QStringLiteral("папка программы"));
+    auto *browse = named(new QPushButton(QStringLiteral("Обзор…"), documents), "cmdBrowse",
+                         QStringLiteral("Обзор… папки для документов"));
+    browse->setAutoDefault(false);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_txtFolder, 1);
+    folderRow->addWidget(browse);
+    docForm->addRow(folderCaption, folderRow);
+    m_chkAsk = named(new QCheckBox(QStringLiteral("Спрашивать перед открытием каждого документа"), documents), "chkAsk",
+                     QStringLiteral("Спрашивать перед открытием каждого документа"));
+    docForm->addRow(m_chkAsk);
+    root->addWidget(documents);
+
+    auto *copies = new QGroupBox(QStringLiteral("Резервные копии"), this);
+    auto *copiesForm = new QFormLayout(copies);
+    const QString copiesCaption = QStringLiteral("Хранить копий реестра");
+    m_spnCopies = named(new QSpinBox(copies), "spnCopies", copiesCaption);
+    m_spnCopies->setRange(App::kMinSafetyCopies, App::kMaxSafetyCopies);
+    // The number is typed into the spin box's own field, which a screen reader announces.
+    if (auto *field = m_spnCopies->findChild<QLineEdit *>())
+        field->setAccessibleName(copiesCaption);
+    copiesForm->addRow(copiesCaption, m_spnCopies);
+    root->addWidget(copies);
+
+    auto *server = new QGroupBox(QStringLiteral("Общий сервер (несколько рабочих мест)"), this);
+    auto *serverForm = new QFormLayout(server);
+    const QString serverCaption = QStringLiteral("Сервер");
+    const QString baseCaption = QStringLiteral("База данных");
+    m_txtServer = named(new QLineEdit(server), "txtServer", serverCaption);
+    m_txtServer->setPlaceholderText(QStringLiteral("пусто: файл базы данных"));
+    m_txtBase = named(new QLineEdit(server), "txtBase", baseCaption);
+    serverForm->addRow(serverCaption, m_txtServer);
+    serverForm->addRow(baseCaption, m_txtBase);
+    auto *passwordNote = new QLabel(
+        QStringLiteral("Пароль здесь не вводится и не хранится: он остаётся в защищённых настройках учётной записи."),
+        server);
+    passwordNote->setWordWrap(true);
+    serverForm->addRow(passwordNote);
+    root->addWidget(server);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *ok = named(new QPushButton(QStringLiteral("Сохранить"), this), "cmdOk", QStringLiteral("Сохранить"));
+    auto *cancel = named(new QPushButton(QStringLiteral("Отмена"), this), "cmdCancel", QStringLiteral("Отмена"));
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    root->addLayout(buttons);
+
+    const App::DeskSettings &stored = m_form.stored();
+    m_txtFolder->setText(stored.documentsFolder);
+    m_chkAsk->setChecked(stored.askBeforeOpening);
+    m_spnCopies->setValue(stored.safetyCopies);
+    m_txtServer->setText(stored.server);
+    m_txtBase->setText(stored.serverDatabase);
+
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString chosen = m_prompt ? m_prompt(m_txtFolder->text()) : QString();
+        if (!chosen.isEmpty())
+            m_txtFolder->setText(chosen);
+    });
+    connect(ok, &QPushButton::clicked, this, &SettingsWindow::save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+App::DeskSettings SettingsWindow::typed() const
+{
+    App::DeskSettings d;
+    d.documentsFolder = m_txtFolder->text();
+    d.askBeforeOpening = m_chkAsk->isChecked();
+    d.safetyCopies = m_spnCopies->value();
+    d.server = m_txtServer->text();
+    d.serverDatabase = m_txtBase->text();
+    return d;
+}
+
+void SettingsWindow::save()
+{
+    if (m_form.save(typed()))
+        accept();
+}
+
+void openSettingsWindow(const QString &programFolder, App::MessageBoxInterface &box, QWidget *parent)
+{
+    App::InstallationSettings settings(programFolder);
+    SettingsWindow window(settings, box,
+                          [parent](const QString &start) {
+                              return QFileDialog::getExistingDirectory(parent, QStringLiteral("Папка для документов"),
+                                                                       start);
+                          },
+                          parent);
+    window.exec();
+}
+
+} // namespace Options

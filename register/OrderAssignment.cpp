@@ -1,0 +1,150 @@
+#include "register/OrderAssignment.h"
+
+#include "app/Texts.h"
+#include "store/Connection.h"
+#include "store/Recordset.h"
+
+#include <map>
+
+namespace Register {
+
+namespace {
+
+QString textAt(const std::vector<Store::Value> &row, int column)
+{
+    if (column < 0 || row[static_cast<std::size_t>(column)].isNull())
+        return {};
+    return App::fromStored(row[static_cast<std::size_t>(column)].toText());
+}
+
+// Ends the transaction it began unless committed; never throws.
+class Work {
+public:
+    explicit Work(Store::Connection &connection) : m_connection(connection) { m_connection.execute("BEGIN"); }
+    ~Work()
+    {
+        if (!m_done) {
+            try {
+                m_connection.execute("ROLLBACK");
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_connection.execute("COMMIT");
+        m_done = true;
+    }
+
+private:
+    Store::Connection &m_connection;
+    bool m_done = false;
+};
+
+} // namespace
+
+void OrderAssignment::load(const Store::Connection &connection, const QString &sqlAbitur)
+{
+    Store::Recordset rs;
+    rs.open(sqlAbitur.toStdString(), connection, Store::Option::OpenStatic, Store::Option::LockReadOnly,
+            Store::Option::CmdText);
+    std::vector<std::string> columns;
+    for (int c = 0; c < rs.fieldCount(); ++c)
+        columns.push_back(rs.fieldName(c));
+    const int kodId = rs.fieldIndex("kod_id"), kodIdp = rs.fieldIndex("kod_idp");
+    const int family = rs.fieldIndex("family"), name = rs.fieldIndex("name"), otch = rs.fieldIndex("otch");
+    std::vector<Applicant> applicants;
+    for (; !rs.eof(); rs.moveNext()) {
+        Applicant a;
+        for (int c = 0; c < rs.fieldCount(); ++c)
+            a.row.push_back(rs.field(c));
+        a.kodId = rs.field(kodId).toInt32();
+        if (kodIdp >= 0 && !rs.field(kodIdp).isNull())
+            a.kodIdp = rs.field(kodIdp).toInt16();
+        a.fullName = QStringList{textAt(a.row, family), textAt(a.row, name), textAt(a.row, otch)}.join(QLatin1Char(' '));
+        applicants.push_back(std::move(a));
+    }
+    m_applicants = std::move(applicants);
+    m_columns = std::move(columns);
+    m_kodIdColumn = kodId;
+    m_kodIdpColumn = kodIdp;
+}
+
+void OrderAssignment::setTicked(std::size_t index, bool ticked)
+{
+    if (index < m_applicants.size())
+        m_applicants[index].ticked = ticked;
+}
+
+void OrderAssignment::tickAll(bool ticked)
+{
+    for (Applicant &a : m_applicants)
+        a.ticked = ticked;
+}
+
+int OrderAssignment::tickedCount() const
+{
+    int n = 0;
+    for (const Applicant &a : m_applicants)
+        n += a.ticked ? 1 : 0;
+    return n;
+}
+
+int OrderAssignment::changeCount(std::int16_t kodIdp) const
+{
+    int n = 0;
+    for (const Applicant &a : m_applicants)
+        n += a.ticked && a.kodIdp != kodIdp ? 1 : 0;
+    return n;
+}
+
+OrderAssignment::Result OrderAssignment::assign(Store::Connection &connection, std::int16_t kodIdp)
+{
+    Result result;
+    std::map<std::int32_t, Applicant *> changing;
+    QStringList keys;
+    for (Applicant &a : m_applicants) {
+        if (a.ticked && a.kodIdp != kodIdp) {
+            changing[a.kodId] = &a;
+            keys << QString::number(a.kodId);
+        }
+    }
+    if (changing.empty())
+        return result;
+    const std::string inKeys = keys.join(QLatin1Char(',')).toStdString();
+
+    Work work(connection);
+    // The rows as they stand now, inside the transaction: each must still be as it was read.
+    {
+        Store::Recordset rs;
+        rs.open("select * from abitur where kod_id in (" + inKeys + ") order by kod_id;", connection,
+                Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+        std::map<std::int32_t, bool> same;
+        for (; !rs.eof(); rs.moveNext()) {
+            const std::int32_t key = rs.field("kod_id").toInt32();
+            const auto it = changing.find(key);
+            if (it == changing.end())
+                continue;
+            bool unchanged = true;
+            for (std::size_t c = 0; c < m_columns.size() && unchanged; ++c)
+                unchanged = rs.field(m_columns[c]) == it->second->row[c];
+            same[key] = unchanged;
+        }
+        for (const auto &[key, applicant] : changing)
+            if (!same[key])
+                result.changedElsewhere << applicant->fullName;
+    }
+    if (!result.changedElsewhere.isEmpty())
+        return result; // rolled back: nothing written
+    connection.execute("update abitur set kod_idp = ? where kod_id in (" + inKeys + ")", {Store::Value(kodIdp)});
+    work.commit();
+    for (auto &[key, applicant] : changing) {
+        applicant->kodIdp = kodIdp;
+        if (m_kodIdpColumn >= 0)
+            applicant->row[static_cast<std::size_t>(m_kodIdpColumn)] = Store::Value(static_cast<int>(kodIdp));
+    }
+    result.changed = static_cast<int>(changing.size());
+    return result;
+}
+
+} // namespace Register

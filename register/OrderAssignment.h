@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Store {
+class Connection;
+}
+
+namespace Register {
+
+// Giving many applicants one enrolment-order number at once, without widgets. The applicants are
+// those of the register's current query, read once when the list is loaded; each can be ticked.
+// The assignment is one transaction that follows the store's optimistic rule for all of them: if
+// any ticked applicant was changed or deleted elsewhere since the list was read, nobody is
+// changed and those applicants are named.
+class OrderAssignment {
+public:
+    struct Applicant {
+        std::int32_t kodId = 0;
+        QString fullName;
+        std::optional<std::int16_t> kodIdp;
+        bool ticked = true;
+        std::vector<Store::Value> row; // every column as read, for the optimistic check
+    };
+    struct Result {
+        int changed = 0;             // applicants given the number
+        QStringList changedElsewhere; // full names of applicants changed meanwhile (nothing written)
+    };
+
+    // Reads the applicants of `sqlAbitur`, every one ticked. Failures pass on.
+    void load(const Store::Connection &connection, const QString &sqlAbitur);
+
+    const std::vector<Applicant> &applicants() const { return m_applicants; }
+    void setTicked(std::size_t index, bool ticked);
+    void tickAll(bool ticked);
+    int tickedCount() const;
+    // How many ticked applicants do not have the number yet: those the assignment changes.
+    int changeCount(std::int16_t kodIdp) const;
+
+    // Gives the ticked applicants the number, in one transaction. A store failure passes on with
+    // nothing written; applicants changed elsewhere are returned, with nothing written either.
+    // After a write the list holds the new numbers.
+    Result assign(Store::Connection &connection, std::int16_t kodIdp);
+
+private:
+    std::vector<Applicant> m_applicants;
+    std::vector<std::string> m_columns;
+    int m_kodIdColumn = -1;
+    int m_kodIdpColumn = -1;
+};
+
+} // namespace Register

@@ -1,0 +1,120 @@
+// Giving the applicants of the current register one order number at once.
+#include "RegisterFixture.h"
+
+#include "register/OrderAssignmentWindow.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+using namespace RegisterTest;
+using App::MsgAnswer;
+
+namespace {
+
+struct OrderAssignmentTest : RegisterTestBase {
+    OrderAssignmentTest() : RegisterTestBase(10) {}
+    // kod_idp of applicants 1..10: 1 1 1 1 1 1 1 1 2 2 (the generated register).
+    std::vector<int> orders() const
+    {
+        std::vector<int> out;
+        for (int k = 1; k <= 10; ++k)
+            out.push_back(stored(k, "kod_idp").toInt32());
+        return out;
+    }
+    Register::OrderAssignment loaded(const char *sql)
+    {
+        Register::OrderAssignment a;
+        a.load(state.cnBase, sql);
+        return a;
+    }
+};
+
+TEST_F(OrderAssignmentTest, shouldGiveTheTickedApplicantsOfTheSelectionTheNumberInOneStep)
+{
+    db.open(state.cnBase);
+    ASSERT_EQ(orders(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
+    // Faculty 2: applicants 3, 4, 8, 9.
+    auto a = loaded("select * from abitur where kod_fac=2 order by abitur.kod_id;");
+    ASSERT_EQ(a.applicants().size(), 4u);
+    EXPECT_EQ(a.applicants()[0].fullName, "Фамилия3 Имя3 Отчество3");
+    EXPECT_EQ(a.changeCount(2), 3); // 9 has it already
+    a.setTicked(1, false);          // 4 stays as it is
+    EXPECT_EQ(a.tickedCount(), 3);
+    EXPECT_EQ(a.changeCount(2), 2);
+
+    const auto result = a.assign(state.cnBase, 2);
+    EXPECT_EQ(result.changed, 2);
+    EXPECT_TRUE(result.changedElsewhere.isEmpty());
+    EXPECT_EQ(orders(), (std::vector<int>{1, 1, 2, 1, 1, 1, 1, 2, 2, 2}));
+    EXPECT_EQ(a.changeCount(2), 0);
+    EXPECT_EQ(a.assign(state.cnBase, 2).changed, 0);
+}
+
+TEST_F(OrderAssignmentTest, shouldWriteNothingAndNameWhoWasChangedOrDeletedElsewhere)
+{
+    db.open(state.cnBase);
+    auto a = loaded("select * from abitur order by abitur.kod_id;");
+    db.exec("UPDATE abitur SET kol_bal = 250 WHERE kod_id = 5;");
+    db.exec("DELETE FROM abitur WHERE kod_id = 7;");
+    const auto result = a.assign(state.cnBase, 2);
+    EXPECT_EQ(result.changed, 0);
+    EXPECT_EQ(result.changedElsewhere, (QStringList{"Фамилия5 Имя5 Отчество5", "Фамилия7 Имя7 Отчество7"}));
+    EXPECT_EQ(stored(1, "kod_idp"), Store::Value(1));
+    EXPECT_EQ(stored(6, "kod_idp"), Store::Value(1));
+
+    // The transaction was ended: the connection writes again.
+    auto fresh = loaded("select * from abitur order by abitur.kod_id;");
+    EXPECT_EQ(fresh.assign(state.cnBase, 2).changed, 7);
+}
+
+struct OrderAssignmentWindowTest : OrderAssignmentTest {
+    void open()
+    {
+        load();
+        orderWindow = std::make_unique<Register::OrderAssignmentWindow>(state, box, [this] { ++reloads; });
+        orderWindow->load();
+        orderWindow->show();
+        orderWindow->findChild<QComboBox *>("cboPrikaz")->setCurrentIndex(1); // "15-к", kod_idp 2
+    }
+    std::unique_ptr<Register::OrderAssignmentWindow> orderWindow;
+    int reloads = 0;
+};
+
+TEST_F(OrderAssignmentWindowTest, shouldSayHowManyWillChangeAndAskFirst)
+{
+    open();
+    auto *list = orderWindow->findChild<QListWidget *>("lstAbitur");
+    ASSERT_EQ(list->count(), 10);
+    EXPECT_EQ(list->item(8)->text(), "Фамилия9 Имя9 Отчество9 — приказ 15-к");
+    list->item(0)->setCheckState(Qt::Unchecked);
+
+    box.answer(MsgAnswer::No);
+    orderWindow->assign();
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Приказ 15-к будет назначен абитуриентам: 7. Назначить?");
+    EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(orders(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(reloads, 0);
+
+    box.answer(MsgAnswer::Yes);
+    orderWindow->assign();
+    EXPECT_EQ(box.texts().last(), "Приказ 15-к назначен абитуриентам: 7.");
+    EXPECT_EQ(orders(), (std::vector<int>{1, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(list->item(1)->text(), "Фамилия2 Имя2 Отчество2 — приказ 15-к");
+}
+
+TEST_F(OrderAssignmentWindowTest, shouldTellWhoWasChangedElsewhereAndChangeNobody)
+{
+    open();
+    db.exec("UPDATE abitur SET family = 'Другая' WHERE kod_id = 2;");
+    box.answer(MsgAnswer::Yes);
+    orderWindow->assign();
+    ASSERT_EQ(box.shown().size(), 2u);
+    EXPECT_TRUE(box.shown()[1].text.startsWith("Приказ не назначен никому: пока окно было открыто"));
+    EXPECT_TRUE(box.shown()[1].text.contains("\nФамилия2 Имя2 Отчество2\n")) << box.shown()[1].text.toStdString();
+    EXPECT_EQ(orders(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(reloads, 0);
+}
+
+} // namespace
