@@ -104,6 +104,8 @@ FailureHandler reportThroughMyError(ProgramState &state, MessageBoxInterface &bo
 {
     return [&state, &box](const Store::Error &error) {
         state.errNum = error.number();
+        if (state.quietAfterFailedOpen)
+            return;
         MyError(box, state.errNum, error);
     };
 }

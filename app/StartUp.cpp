@@ -96,7 +96,14 @@ void startUp(StartUpContext &ctx)
             splash->setInfo(QStringLiteral("Загрузка модуля программы"));
             processEvents();
         },
-        [&] { ctx.mainWindow.loadWindow(); },
+        [&] {
+            struct Quiet {
+                bool &flag;
+                ~Quiet() { flag = false; }
+            } quiet{state.quietAfterFailedOpen};
+            state.quietAfterFailedOpen = state.cnBase.state() != Store::Option::StateOpen;
+            ctx.mainWindow.loadWindow();
+        },
         [&] {
             ctx.mainWindow.widget()->hide();
             if (splash) {

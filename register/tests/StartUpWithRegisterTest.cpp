@@ -49,4 +49,25 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
     EXPECT_EQ(window.findChild<QLabel *>("lblInfo")->text(), "Запись: 1 из 25");
 }
 
+// A start whose register cannot be opened tells the cause once; the register window that loads
+// after it does not add a box for every record set it could not open.
+TEST(StartUpWithRegister, aRefusedAccountIsToldOnceNotOncePerRecordSet)
+{
+    TestSupport::TestDatabase db(25);
+    if (db.backend() == TestSupport::Backend::Server)
+        GTEST_SKIP() << "the workgroup account belongs to the register file";
+    App::ProgramState state;
+    TestSupport::ScriptedMessageBox box;
+    Register::MainWindow window(state, box);
+    App::StartUpContext context{
+        state, box, [] { return App::Account{TestSupport::TestDatabase::user(), "wrong", {}}; },
+        QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}, {}};
+    App::startUp(context);
+    ASSERT_EQ(box.texts().size(), 1) << box.texts().join("\n---\n").toStdString();
+    EXPECT_TRUE(box.texts()[0].startsWith("Неверное имя учётной записи или пароль"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(state.quietAfterFailedOpen);
+}
+
 } // namespace
+
