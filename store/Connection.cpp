@@ -79,7 +79,7 @@ void Connection::open(const std::string &connectionText, const std::string &user
 {
     (void)options; // every open is synchronous
     if (m_impl->isOpen())
-        throw Error(3705, "Операция недопустима: подключение уже открыто.", kSource);
+        throw Error(ErrorNumber::AlreadyOpen, "Операция недопустима: подключение уже открыто.", kSource);
     const auto parts = parseConnectionText(connectionText);
     auto get = [&](const char *key) {
         const auto it = parts.find(key);
@@ -102,7 +102,7 @@ void Connection::open(const std::string &connectionText, const std::string &user
 void Connection::openServer(const ServerLogin &login)
 {
     if (m_impl->isOpen())
-        throw Error(3705, "Операция недопустима: подключение уже открыто.", kSource);
+        throw Error(ErrorNumber::AlreadyOpen, "Операция недопустима: подключение уже открыто.", kSource);
     m_impl->openServer(login);
 }
 

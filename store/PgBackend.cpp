@@ -402,19 +402,20 @@ void PgBackend::connect()
     const std::string userTimeout = std::to_string(std::atoi(timeout.c_str()) * 1000);
     // Later keywords override what the expanded connection string says; the login's user comes
     // first, so the connection string's own user wins.
+    // The values must outlive PQconnectdbParams: each is a string of this function or a literal.
     std::vector<const char *> keys, values;
-    auto add = [&](const char *k, const std::string &v) {
+    auto add = [&](const char *k, const char *v) {
         keys.push_back(k);
-        values.push_back(v.c_str());
+        values.push_back(v);
     };
     if (!m_login.user.empty())
-        add("user", m_login.user);
-    add("dbname", m_login.connectionString);
+        add("user", m_login.user.c_str());
+    add("dbname", m_login.connectionString.c_str());
     if (!password.empty())
-        add("password", password);
-    add("connect_timeout", timeout);
-    add("tcp_user_timeout", userTimeout);
-    add("options", sessionOptions);
+        add("password", password.c_str());
+    add("connect_timeout", timeout.c_str());
+    add("tcp_user_timeout", userTimeout.c_str());
+    add("options", sessionOptions.c_str());
     add("client_encoding", "UTF8");
     add("application_name", "Kerlan");
     keys.push_back(nullptr);
