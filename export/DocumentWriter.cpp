@@ -230,9 +230,10 @@ void DocumentWriter::finishDocument()
                            {Mark, QStringLiteral("Ответственный секретарь\r\n"),
                             QStringLiteral("приемной комиссии\t\t\t\t") + job.otvet, Mark},
                            12, Left);
-            const QString path = saveUnderFreeName(*m_wordDoc, App::documentsFolder(m_state.programFolder), m_seed());
+            const QString folder = App::documentsFolder(m_state.programFolder);
+            const QString path = saveUnderFreeName(*m_wordDoc, folder, m_seed());
             if (path.isEmpty()) {
-                m_box.tell(allNamesTakenMessage(), App::MsgIcon::Critical);
+                m_box.tell(allNamesTakenMessage(folder), App::MsgIcon::Critical);
                 return;
             }
             m_lastSaved = path;

@@ -116,7 +116,7 @@ QString StatisticsForm::rankedSelectionText() const
 void StatisticsForm::tellSaved(const QString &path)
 {
     if (path.isEmpty())
-        m_box.tell(Export::allNamesTakenMessage(), App::MsgIcon::Critical);
+        m_box.tell(Export::allNamesTakenMessage(documentsFolder()), App::MsgIcon::Critical);
 }
 
 void StatisticsForm::saveDocument()
