@@ -63,4 +63,12 @@ QString allNamesTakenMessage(const QString &folder)
         .arg(QDir::toNativeSeparators(folder));
 }
 
+QString notShownMessage(const QString &path)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет программы, которая "
+                          "показывает документы Word, или она отказалась его открыть.\nФайл: %1\nПапка: %2")
+        .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
+}
+
 } // namespace Export

@@ -45,4 +45,7 @@ QString saveUnderFreeName(Word::Document &document, const QString &folder, std::
 // What the user is told when every name in `folder` is taken: nothing was saved, and what to do.
 QString allNamesTakenMessage(const QString &folder);
 
+// What the user is told when a saved document could not be opened: it is saved, and where.
+QString notShownMessage(const QString &path);
+
 } // namespace Export

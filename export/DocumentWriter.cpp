@@ -35,10 +35,6 @@ bool sameText(const Store::Recordset &rs, int column, const std::string &value)
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
-const QString kNotShown = QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет "
-                                         "программы, которая показывает документы Word, или она отказалась его открыть.\n"
-                                         "Файл: %1\nПапка: %2");
-
 } // namespace
 
 DocumentWriter::DocumentWriter(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
@@ -243,9 +239,7 @@ void DocumentWriter::finishDocument()
             } catch (const Store::Error &error) {
                 if (error.number() != static_cast<std::int32_t>(Word::ErrorKind::CannotShowDocument))
                     throw;
-                const QFileInfo file(path);
-                m_box.tell(kNotShown.arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
-                           App::MsgIcon::Exclamation);
+                m_box.tell(notShownMessage(path), App::MsgIcon::Exclamation);
             }
         },
         App::reportPlain(m_box, App::MsgIcon::None));
