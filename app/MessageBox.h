@@ -7,7 +7,8 @@ namespace App {
 // The product name every message box carries as its title.
 inline const QString kTitle = QStringLiteral("Kerlan");
 
-// Values as the old message box numbered them.
+// The icon, button and answer numbers are the ones the error reporter classifies errors by and the
+// tests script answers with; keep them as they are.
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 // YesNoDefaultNo makes "Нет" the default, for questions whose safe answer is not to go on.
 enum class MsgButtons { Ok = 0, YesNo = 4, YesNoDefaultNo = 4 + 256 };
