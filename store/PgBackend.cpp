@@ -450,8 +450,47 @@ void PgBackend::connect()
     setLogin(PQuser(conn.get()));
     m_conn = std::move(conn);
     m_inTransaction = false;
-    if (m_requireTables)
+    if (m_requireTables) {
         checkTables(user);
+        run("LISTEN kerlan_register", "Ошибка подписки на изменения реестра");
+    }
+}
+
+void PgBackend::tellOtherDesks(const std::string &action)
+{
+    const char *params[] = {action.c_str()};
+    const PgResultHandle r(
+        PQexecParams(conn(), "SELECT pg_notify('kerlan_register', $1)", 1, nullptr, params, nullptr, nullptr, 0));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        raise(r.get(), "Ошибка оповещения других рабочих мест");
+}
+
+void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted)
+{
+    // A lost connection tells nothing; the next operation connects again.
+    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || m_inTransaction)
+        return;
+    const auto collect = [&] {
+        int got = 0;
+        PQconsumeInput(m_conn.get());
+        const int self = PQbackendPID(m_conn.get());
+        while (PGnotify *n = PQnotifies(m_conn.get())) {
+            if (n->be_pid != self) {
+                const std::string action = n->extra ? n->extra : "";
+                added += action == "add";
+                changed += action == "change";
+                deleted += action == "delete";
+                ++got;
+            }
+            PQfreemem(n);
+        }
+        return got;
+    };
+    if (collect() > 0)
+        return;
+    // One short round trip lets the server hand over what it has queued for this session.
+    PQclear(PQexec(m_conn.get(), ""));
+    collect();
 }
 
 void PgBackend::checkTables(const std::string &user)
