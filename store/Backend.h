@@ -119,6 +119,12 @@ public:
         (void)changed;
         (void)deleted;
     }
+    // Waits until another desk's notice arrives or the time has passed; false when none came.
+    virtual bool waitForChangesElsewhere(int milliseconds)
+    {
+        (void)milliseconds;
+        return false;
+    }
 
     // After rows were copied in with their keys: the next key the database assigns lies past the
     // highest one and past atLeast (keys the copied register once gave out; a file's AUTOINCREMENT

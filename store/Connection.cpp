@@ -157,6 +157,11 @@ Connection::ChangesElsewhere Connection::takeChangesElsewhere()
     return changes;
 }
 
+bool Connection::waitForChangesElsewhere(int milliseconds)
+{
+    return m_impl->isOpen() && m_impl->backend().waitForChangesElsewhere(milliseconds);
+}
+
 void Connection::inOneTransaction(const std::function<void()> &fn)
 {
     Backend &backend = m_impl->backend();

@@ -91,6 +91,9 @@ public:
         bool any() const { return added || changed || deleted; }
     };
     ChangesElsewhere takeChangesElsewhere();
+    // Waits until another desk's notice arrives or the time has passed; false when none came (and
+    // at once on a file).
+    bool waitForChangesElsewhere(int milliseconds);
 
     std::shared_ptr<ConnectionImpl> impl() const { return m_impl; }
 

@@ -2,6 +2,7 @@
 
 #include "store/ConnectionImpl.h"
 
+#include "platform/SocketWait.h"
 #include "store/Error.h"
 #include "store/Schema.h"
 #include "store/TextFold.h"
@@ -456,6 +457,14 @@ void PgBackend::connect()
     }
 }
 
+std::string PgBackend::keep(PGnotify *notice)
+{
+    // The session's own writes notify it too; only other desks' count.
+    std::string action = notice->be_pid == PQbackendPID(m_conn.get()) ? std::string() : (notice->extra ? notice->extra : "");
+    PQfreemem(notice);
+    return action.empty() ? std::string("own") : action;
+}
+
 void PgBackend::tellOtherDesks(const std::string &action)
 {
     const char *params[] = {action.c_str()};
@@ -465,25 +474,41 @@ void PgBackend::tellOtherDesks(const std::string &action)
         raise(r.get(), "Ошибка оповещения других рабочих мест");
 }
 
+bool PgBackend::waitForChangesElsewhere(int milliseconds)
+{
+    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || m_inTransaction)
+        return false;
+    PQconsumeInput(m_conn.get());
+    if (!m_pending.empty())
+        return true;
+    while (PGnotify *n = PQnotifies(m_conn.get()))
+        m_pending.push_back(keep(n));
+    if (!m_pending.empty())
+        return true;
+    if (!Platform::waitReadable(PQsocket(m_conn.get()), milliseconds))
+        return false;
+    PQconsumeInput(m_conn.get());
+    while (PGnotify *n = PQnotifies(m_conn.get()))
+        m_pending.push_back(keep(n));
+    return !m_pending.empty();
+}
+
 void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted)
 {
     // A lost connection tells nothing; the next operation connects again.
     if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || m_inTransaction)
         return;
     const auto collect = [&] {
-        int got = 0;
         PQconsumeInput(m_conn.get());
-        const int self = PQbackendPID(m_conn.get());
-        while (PGnotify *n = PQnotifies(m_conn.get())) {
-            if (n->be_pid != self) {
-                const std::string action = n->extra ? n->extra : "";
-                added += action == "add";
-                changed += action == "change";
-                deleted += action == "delete";
-                ++got;
-            }
-            PQfreemem(n);
+        while (PGnotify *n = PQnotifies(m_conn.get()))
+            m_pending.push_back(keep(n));
+        const int got = static_cast<int>(m_pending.size());
+        for (const std::string &action : m_pending) {
+            added += action == "add";
+            changed += action == "change";
+            deleted += action == "delete";
         }
+        m_pending.clear();
         return got;
     };
     if (collect() > 0)

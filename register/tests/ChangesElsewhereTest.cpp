@@ -42,11 +42,15 @@ TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsRea
     rs.setField("name", "Иное");
     rs.update();
 
-    window->changesElsewhere().poll();
     ASSERT_NE(line(), nullptr);
-    // Only a server has other desks; a file's register never shows the line.
+    // Only a server has other desks; a file's register never shows the line. The notices travel on
+    // their own: each wait ends as one arrives.
     const bool server = db.backend() == TestSupport::Backend::Server;
-    EXPECT_EQ(line()->text(), server ? Register::changesElsewhereText(1, 1, 0) : QString());
+    const QString expected = server ? Register::changesElsewhereText(1, 1, 0) : QString();
+    window->changesElsewhere().poll();
+    while (line()->text() != expected && state.cnBase.waitForChangesElsewhere(5000))
+        window->changesElsewhere().poll();
+    EXPECT_EQ(line()->text(), expected);
     EXPECT_EQ(counter(), "Запись: 1 из 25"); // the register does not move by itself
     EXPECT_EQ(text("txtName")->text(), "Имя1");
 

@@ -272,12 +272,22 @@ TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
     EXPECT_THROW(theirs.update(), Error);
     theirs.cancelUpdate();
 
-    const auto told = here.takeChangesElsewhere();
+    // The notices travel on their own; each wait ends when one arrives.
+    Connection::ChangesElsewhere told;
+    for (auto got = here.takeChangesElsewhere();; got = here.takeChangesElsewhere()) {
+        told.added += got.added;
+        told.changed += got.changed;
+        told.deleted += got.deleted;
+        if (told.added + told.changed + told.deleted >= 4 || !here.waitForChangesElsewhere(5000))
+            break;
+    }
     EXPECT_EQ(told.added, 1);
     EXPECT_EQ(told.changed, 2);
     EXPECT_EQ(told.deleted, 1);
     EXPECT_FALSE(here.takeChangesElsewhere().any()); // each told once
-    const auto toldThere = there.takeChangesElsewhere();
+    auto toldThere = there.takeChangesElsewhere();
+    if (!toldThere.any() && there.waitForChangesElsewhere(5000))
+        toldThere = there.takeChangesElsewhere();
     EXPECT_EQ(toldThere.changed, 1);
     EXPECT_EQ(toldThere.added + toldThere.deleted, 0);
 }
