@@ -637,6 +637,11 @@ std::string PgBackend::tableQuery(const std::string &table)
     return "SELECT * FROM " + quoteIdentifier(table) + order;
 }
 
+bool PgBackend::inTransaction() const
+{
+    return m_conn && PQtransactionStatus(m_conn.get()) != PQTRANS_IDLE;
+}
+
 std::vector<std::string> PgBackend::primaryKey(const std::string &table)
 {
     const std::string name = quoteIdentifier(table);
