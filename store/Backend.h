@@ -112,6 +112,23 @@ public:
     // Makes sure the log table is there (a register file made before it had none); runs inside
     // the write's transaction.
     virtual void ensureLogTable() {}
+    // Several desks: a stored write of an applicant tells the other desks (at commit, in the
+    // write's transaction); takeChangesElsewhere counts what other desks told since the last call
+    // (action "add", "change" or "delete"), without waiting. A file has no other desks to tell.
+    virtual void tellOtherDesks(const std::string &action) { (void)action; }
+    virtual void takeChangesElsewhere(int &added, int &changed, int &deleted)
+    {
+        (void)added;
+        (void)changed;
+        (void)deleted;
+    }
+    // Waits until another desk's notice arrives or the time has passed; false when none came.
+    virtual bool waitForChangesElsewhere(int milliseconds)
+    {
+        (void)milliseconds;
+        return false;
+    }
+
     // After rows were copied in with their keys: the next key the database assigns lies past the
     // highest one and past atLeast (keys the copied register once gave out; a file's AUTOINCREMENT
     // keeps this by itself).
