@@ -73,7 +73,78 @@ QString databaseProblem(const QString &server, const QString &database)
     return {};
 }
 
+QString quoted(const QString &value)
+{
+    const bool plain = !value.isEmpty() && !value.contains(QLatin1Char(' ')) && !value.contains(QLatin1Char('\t')) &&
+                       !value.contains(QLatin1Char('\'')) && !value.contains(QLatin1Char('\\')) &&
+                       !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'));
+    if (plain)
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
 } // namespace
+
+std::optional<QList<QPair<QString, QString>>> parseConnectionText(const QString &text)
+{
+    QList<QPair<QString, QString>> pairs;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto skipBlanks = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    for (;;) {
+        skipBlanks();
+        if (i >= n)
+            return pairs;
+        const qsizetype start = i;
+        while (i < n && !text[i].isSpace() && text[i] != QLatin1Char('='))
+            ++i;
+        const QString keyword = text.mid(start, i - start);
+        skipBlanks();
+        if (keyword.isEmpty() || i >= n || text[i] != QLatin1Char('='))
+            return std::nullopt;
+        ++i;
+        skipBlanks();
+        QString value;
+        if (i < n && text[i] == QLatin1Char('\'')) {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == QLatin1Char('\\') && i + 1 < n) {
+                    value += text[i + 1];
+                    i += 2;
+                } else if (text[i] == QLatin1Char('\'')) {
+                    ++i;
+                    closed = true;
+                    break;
+                } else {
+                    value += text[i++];
+                }
+            }
+            if (!closed)
+                return std::nullopt;
+        } else {
+            while (i < n && !text[i].isSpace()) {
+                if (text[i] == QLatin1Char('\\') && i + 1 < n)
+                    ++i;
+                value += text[i++];
+            }
+        }
+        pairs.append({keyword, value});
+    }
+}
+
+QString composeConnectionText(const QList<QPair<QString, QString>> &pairs)
+{
+    QStringList parts;
+    for (const auto &[keyword, value] : pairs)
+        parts << keyword + QLatin1Char('=') + quoted(value);
+    return parts.join(QLatin1Char(' '));
+}
 
 DeskSettings readDeskSettings(const InstallationSettings &settings)
 {
@@ -84,8 +155,30 @@ DeskSettings readDeskSettings(const InstallationSettings &settings)
     const int copies = settings.value(kSafetyCopiesKey, d.safetyCopies).toInt(&ok);
     if (ok && copies >= kMinSafetyCopies && copies <= kMaxSafetyCopies)
         d.safetyCopies = copies;
-    d.server = settings.value(kServerKey).toString();
-    d.serverDatabase = settings.value(kServerDatabaseKey).toString();
+    const QString text = settings.value(kServerKey).toString().trimmed();
+    if (text.isEmpty())
+        return d;
+    const auto pairs = parseConnectionText(text);
+    if (!pairs) {
+        d.unreadableServerText = text;
+        return d;
+    }
+    QString host, port;
+    for (const auto &[keyword, value] : *pairs) {
+        if (keyword == QLatin1String("host"))
+            host = value;
+        else if (keyword == QLatin1String("port"))
+            port = value;
+        else if (keyword == QLatin1String("dbname"))
+            d.serverDatabase = value;
+        else if (keyword == QLatin1String("password"))
+            d.storedPassword = true;
+        else
+            d.otherServerOptions.append({keyword, value});
+    }
+    if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    d.server = port.isEmpty() ? host : host + QLatin1Char(':') + port;
     return d;
 }
 
@@ -96,8 +189,28 @@ void writeDeskSettings(InstallationSettings &settings, const DeskSettings &value
                                              : values.documentsFolder);
     settings.setValue(kAskBeforeOpeningKey, values.askBeforeOpening);
     settings.setValue(kSafetyCopiesKey, values.safetyCopies);
-    store(settings, kServerKey, values.server);
-    store(settings, kServerDatabaseKey, values.serverDatabase);
+    if (values.server.isEmpty()) {
+        // A text this window cannot read stays as it is; otherwise no server means the file.
+        if (values.unreadableServerText.isEmpty())
+            settings.remove(kServerKey);
+        return;
+    }
+    QString host = values.server, port;
+    static const QRegularExpression withPort(QStringLiteral("^(.*):([0-9]{1,5})$"));
+    if (const auto m = withPort.match(host); m.hasMatch() && !m.captured(1).endsWith(QLatin1Char(':'))) {
+        host = m.captured(1);
+        port = m.captured(2);
+    }
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    QList<QPair<QString, QString>> pairs{{QStringLiteral("host"), host}};
+    if (!port.isEmpty())
+        pairs.append({QStringLiteral("port"), port});
+    pairs.append({QStringLiteral("dbname"), values.serverDatabase});
+    for (const auto &pair : values.otherServerOptions)
+        if (pair.first != QLatin1String("password"))
+            pairs.append(pair);
+    settings.setValue(kServerKey, composeConnectionText(pairs));
 }
 
 QStringList deskSettingsProblems(const DeskSettings &values)

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "app/ServerSettings.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace App {
 
@@ -11,8 +17,8 @@ class InstallationSettings;
 inline const QString kDocumentsFolderKey = QStringLiteral("Documents/Folder");
 inline const QString kAskBeforeOpeningKey = QStringLiteral("Documents/AskBeforeOpening");
 inline const QString kSafetyCopiesKey = QStringLiteral("SafetyCopies/Kept");
-inline const QString kServerKey = QStringLiteral("Database/Server");
-inline const QString kServerDatabaseKey = QStringLiteral("Database/Name");
+// The server and its database are the host, port and dbname of the server's connection text
+// (kServerKey, see ServerSettings.h); its other keywords are kept as they are.
 
 // What a desk may set for its installation. The password of the account is not among them: it
 // stays where the account is kept (the owner-only settings or the password file).
@@ -22,8 +28,20 @@ struct DeskSettings {
     int safetyCopies = 5;    // safety copies of the register kept
     QString server;          // "host" or "host:port" of a shared server; empty: the database file
     QString serverDatabase;  // the database on that server
+    // The connection text's other keywords (user, sslmode, …), kept in their order.
+    QList<QPair<QString, QString>> otherServerOptions;
+    // Read only: the stored connection text held a password (it is never written back), or could
+    // not be read as keyword = value pairs (it is then kept unless a server is given here).
+    bool storedPassword = false;
+    QString unreadableServerText;
     bool operator==(const DeskSettings &) const = default;
 };
+
+// A libpq connection text of keyword = value pairs as (keyword, value), values unquoted;
+// nullopt when it is not of that form (a URI, an unclosed quote, a pair without "=").
+std::optional<QList<QPair<QString, QString>>> parseConnectionText(const QString &text);
+// The pairs as a connection text, quoting values that need it.
+QString composeConnectionText(const QList<QPair<QString, QString>> &pairs);
 
 inline constexpr int kMinSafetyCopies = 1;
 inline constexpr int kMaxSafetyCopies = 99;

@@ -72,12 +72,12 @@ Store::Error currentError(std::exception_ptr thrown)
     } catch (const Store::Error &e) {
         return e;
     } catch (const std::bad_alloc &) {
-        return Store::Error(7, "Недостаточно памяти.", "Kerlan");
+        return Store::Error(Store::ErrorNumber::OutOfMemory, "Недостаточно памяти.", "Kerlan");
     } catch (const std::exception &) {
         // The library's own texts are English and say nothing a user can act on.
         return Store::Error(Store::ErrorNumber::ProviderError, "Непредвиденная ошибка программы.", "Kerlan");
     } catch (...) {
-        return Store::Error(51, "Внутренняя ошибка программы.", "Kerlan");
+        return Store::Error(Store::ErrorNumber::InternalError, "Внутренняя ошибка программы.", "Kerlan");
     }
 }
 
@@ -103,10 +103,9 @@ void runEachStep(const FailureHandler &onFailure, std::initializer_list<Step> st
 FailureHandler reportThroughMyError(ProgramState &state, MessageBoxInterface &box)
 {
     return [&state, &box](const Store::Error &error) {
-        state.errNum = error.number();
         if (state.quietAfterFailedOpen)
             return;
-        MyError(box, state.errNum, error);
+        MyError(box, error.number(), error);
     };
 }
 

@@ -20,7 +20,7 @@ QString myErrorText(std::int32_t number, const QString &description, const QStri
 MsgIcon myErrorIcon(std::int32_t number);
 
 // The error reporter: shows the message classified by errNum for the current error, with an OK
-// button and the product title. errNum is read, never changed.
+// button and the product title.
 void MyError(MessageBoxInterface &box, const std::int32_t &errNum, const Store::Error &current);
 
 // The message several routines build themselves: number, description and source, separated by
@@ -40,8 +40,8 @@ bool runGuarded(const Step &work, const FailureHandler &onFailure);
 // Runs each step under one handler and resumes with the next when one fails.
 void runEachStep(const FailureHandler &onFailure, std::initializer_list<Step> steps);
 
-// The handler of the routines that report through MyError: the error number goes into errNum,
-// then MyError shows it.
+// The handler of the routines that report through MyError: MyError shows the error, classified by
+// its own number, unless the state says the failure follows from one already told.
 FailureHandler reportThroughMyError(ProgramState &state, MessageBoxInterface &box);
 
 // A handler that shows plainErrorText in an OK box with the given icon.

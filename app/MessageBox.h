@@ -7,7 +7,8 @@ namespace App {
 // The product name every message box carries as its title.
 inline const QString kTitle = QStringLiteral("Kerlan");
 
-// Values as the old message box numbered them.
+// The icon, button and answer numbers are the ones the error reporter classifies errors by and the
+// tests script answers with; keep them as they are.
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 // YesNoDefaultNo makes "Нет" the default, for questions whose safe answer is not to go on.
 enum class MsgButtons { Ok = 0, YesNo = 4, YesNoDefaultNo = 4 + 256 };
@@ -28,6 +29,24 @@ public:
 class QtMessageBox : public MessageBoxInterface {
 public:
     MsgAnswer show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override;
+};
+
+// Passes messages on to another box, except while quiet is set, when it shows nothing (and answers
+// OK, or No to a question). For a window that reports outside the start routine's reporter: while
+// it loads after a failed open, each of its failures follows from the one start-up has told.
+class QuietWhile : public MessageBoxInterface {
+public:
+    QuietWhile(MessageBoxInterface &box, const bool &quiet) : m_box(box), m_quiet(quiet) {}
+    MsgAnswer show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override
+    {
+        if (m_quiet)
+            return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+        return m_box.show(text, title, icon, buttons);
+    }
+
+private:
+    MessageBoxInterface &m_box;
+    const bool &m_quiet;
 };
 
 } // namespace App

@@ -40,7 +40,6 @@ struct ProgramState {
 
     Store::Recordset rsSpr; // the work record set of the lookup loaders and the export's stored texts
 
-    std::int32_t errNum = 0;
     // Set while the main window loads after the connection failed to open at start: that failure
     // has been told, and every failure of the load follows from it (closed record sets, empty
     // lists), so none is told again, box after box.

@@ -54,12 +54,21 @@ QString saveUnderFreeName(Word::Document &document, const QString &folder, std::
     return {};
 }
 
-QString allNamesTakenMessage()
+QString allNamesTakenMessage(const QString &folder)
 {
-    return QStringLiteral("Документ не сохранён: в папке программы уже есть все %1 документов с именами от "
+    return QStringLiteral("Документ не сохранён: в папке документов %2 уже есть все %1 документов с именами от "
                           "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
-                          "Перенесите старые документы в другую папку и повторите экспорт.")
-        .arg(kNameCount);
+                          "Перенесите старые документы в другую папку и повторите.")
+        .arg(kNameCount)
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString notShownMessage(const QString &path)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет программы, которая "
+                          "показывает документы Word, или она отказалась его открыть.\nФайл: %1\nПапка: %2")
+        .arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath()));
 }
 
 } // namespace Export

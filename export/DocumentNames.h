@@ -42,7 +42,10 @@ private:
 // text when all kNameCount names are taken (nothing is written then). Other save failures pass on.
 QString saveUnderFreeName(Word::Document &document, const QString &folder, std::uint64_t seed);
 
-// What the user is told when every name is taken: nothing was saved, and what to do.
-QString allNamesTakenMessage();
+// What the user is told when every name in `folder` is taken: nothing was saved, and what to do.
+QString allNamesTakenMessage(const QString &folder);
+
+// What the user is told when a saved document could not be opened: it is saved, and where.
+QString notShownMessage(const QString &path);
 
 } // namespace Export

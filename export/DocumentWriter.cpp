@@ -35,10 +35,6 @@ bool sameText(const Store::Recordset &rs, int column, const std::string &value)
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
-const QString kNotShown = QStringLiteral("Документ сохранён, но открыть его не удалось: на этом компьютере нет "
-                                         "программы, которая показывает документы Word, или она отказалась его открыть.\n"
-                                         "Файл: %1\nПапка: %2");
-
 } // namespace
 
 DocumentWriter::DocumentWriter(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
@@ -230,9 +226,10 @@ void DocumentWriter::finishDocument()
                            {Mark, QStringLiteral("Ответственный секретарь\r\n"),
                             QStringLiteral("приемной комиссии\t\t\t\t") + job.otvet, Mark},
                            12, Left);
-            const QString path = saveUnderFreeName(*m_wordDoc, App::documentsFolder(m_state.programFolder), m_seed());
+            const QString folder = App::documentsFolder(m_state.programFolder);
+            const QString path = saveUnderFreeName(*m_wordDoc, folder, m_seed());
             if (path.isEmpty()) {
-                m_box.tell(allNamesTakenMessage(), App::MsgIcon::Critical);
+                m_box.tell(allNamesTakenMessage(folder), App::MsgIcon::Critical);
                 return;
             }
             m_lastSaved = path;
@@ -242,9 +239,7 @@ void DocumentWriter::finishDocument()
             } catch (const Store::Error &error) {
                 if (error.number() != static_cast<std::int32_t>(Word::ErrorKind::CannotShowDocument))
                     throw;
-                const QFileInfo file(path);
-                m_box.tell(kNotShown.arg(file.fileName(), QDir::toNativeSeparators(file.absolutePath())),
-                           App::MsgIcon::Exclamation);
+                m_box.tell(notShownMessage(path), App::MsgIcon::Exclamation);
             }
         },
         App::reportPlain(m_box, App::MsgIcon::None));

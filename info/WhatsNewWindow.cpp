@@ -49,7 +49,8 @@ void WhatsNewWindow::placeText()
             const int width = inner->width() - 2 * margin;
             const int height = inner->height() - 2 * margin;
             if (width < 0 || height < 0)
-                throw Store::Error(380, "Недопустимое значение свойства: окно меньше поля текста.", "Kerlan.frmNew");
+                throw Store::Error(Store::ErrorNumber::InvalidPropertyValue,
+                                   "Недопустимое значение свойства: окно меньше поля текста.", "Kerlan.frmNew");
             m_text->setGeometry(margin, margin, width, height);
         },
         App::ignoreFailure());

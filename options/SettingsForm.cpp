@@ -24,7 +24,7 @@ bool SettingsForm::save(const App::DeskSettings &values)
                    App::MsgIcon::Exclamation);
         return false;
     }
-    if (cleaned == m_stored)
+    if (cleaned == m_stored && !m_stored.storedPassword)
         return true;
     App::writeDeskSettings(m_settings, cleaned);
     if (m_settings.sync() != QSettings::NoError) {
@@ -34,7 +34,7 @@ bool SettingsForm::save(const App::DeskSettings &values)
         return false;
     }
     const bool serverChanged = cleaned.server != m_stored.server || cleaned.serverDatabase != m_stored.serverDatabase;
-    m_stored = cleaned;
+    m_stored = App::readDeskSettings(m_settings);
     if (serverChanged)
         m_box.tell(QStringLiteral("Настройки сохранены. Сервер и база данных будут использованы при следующем запуске "
                                   "программы."),

@@ -76,6 +76,19 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
         server);
     passwordNote->setWordWrap(true);
     serverForm->addRow(passwordNote);
+    if (m_form.stored().storedPassword || !m_form.stored().unreadableServerText.isEmpty()) {
+        auto *storedNote = new QLabel(
+            m_form.stored().storedPassword
+                ? QStringLiteral("В настройках подключения к серверу записан пароль; при сохранении он будет удалён "
+                                 "из них.")
+                : QStringLiteral("Подключение к серверу записано в виде, который это окно не разбирает: «%1». Оно "
+                                 "сохранится как есть, пока здесь не указан сервер.")
+                      .arg(m_form.stored().unreadableServerText),
+            server);
+        storedNote->setObjectName(QStringLiteral("lblStoredServer"));
+        storedNote->setWordWrap(true);
+        serverForm->addRow(storedNote);
+    }
     root->addWidget(server);
 
     auto *buttons = new QHBoxLayout;
@@ -105,7 +118,8 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
 
 App::DeskSettings SettingsWindow::typed() const
 {
-    App::DeskSettings d;
+    // What the window does not edit (the connection text's other keywords) stays as stored.
+    App::DeskSettings d = m_form.stored();
     d.documentsFolder = m_txtFolder->text();
     d.askBeforeOpening = m_chkAsk->isChecked();
     d.safetyCopies = m_spnCopies->value();

@@ -33,8 +33,7 @@ int main(int argc, char **argv)
 
     App::ProgramState state;
     App::QtMessageBox box;
-    // The windows other modules build are wired here as they arrive; an empty hook opens an empty
-    // window of the right kind.
+    // Every window the register opens, wired to the real one.
     Register::ChildWindows children;
     Search::installSearch(children, state, box);
     Word::DesktopViewer desktopViewer;

@@ -20,7 +20,8 @@ int main(int argc, char **argv)
 
     App::ProgramState state;
     App::QtMessageBox box;
-    Reference::RegionsWindow window(state.cnBase, box);
+    App::QuietWhile windowBox(box, state.quietAfterFailedOpen);
+    Reference::RegionsWindow window(state.cnBase, windowBox);
     Programs::startProgram(state, box, window, folder);
     return app.exec();
 }

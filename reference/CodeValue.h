@@ -4,7 +4,8 @@
 
 namespace Reference {
 
-// The number the leading part of a typed code forms, read the way the old code fields read it:
+// The number the leading part of a typed code forms, read leniently so that what users type into a
+// code field (blanks, a trailing remark) still gives the code they meant:
 // blanks (space, tab, line breaks) are skipped wherever they stand; then come an optional sign,
 // digits with an optional decimal point, and an optional exponent (E or D, optional sign, digits).
 // Reading stops at the first character that cannot continue the number; a text that does not

@@ -69,7 +69,8 @@ void DataControl::setRecordset(std::shared_ptr<Store::Recordset> recordset)
 Store::Recordset &DataControl::requireRecordset() const
 {
     if (!m_recordset)
-        throw Store::Error(91, "Элементу данных не назначен набор записей.", "Kerlan." + objectName().toStdString());
+        throw Store::Error(Store::ErrorNumber::ObjectNotSet, "Элементу данных не назначен набор записей.",
+                           "Kerlan." + objectName().toStdString());
     return *m_recordset;
 }
 

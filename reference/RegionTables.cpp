@@ -63,8 +63,9 @@ void RegionTables::chooseRegion(int listPosition)
 {
     const auto slot = static_cast<std::size_t>(listPosition + 1);
     if (listPosition < -1 || slot >= m_oblKod.size())
-        throw Store::Error(9, "Индекс вне допустимого диапазона: в списке кодов областей нет позиции " +
-                                  std::to_string(listPosition) + ".",
+        throw Store::Error(Store::ErrorNumber::OutOfRange,
+                           "Индекс вне допустимого диапазона: в списке кодов областей нет позиции " +
+                               std::to_string(listPosition) + ".",
                            "Kerlan.frmObl");
     m_curKodObl = m_oblKod[slot];
     m_sqlRaion = districtQuery(m_curKodObl);

@@ -210,7 +210,6 @@ void RegionsWindow::cancelRow(DataControl &control)
     App::runGuarded(
         [&control] {
             Store::Recordset &rs = control.requireRecordset();
-            rs.cancel();
             rs.cancelUpdate();
             control.refresh();
         },

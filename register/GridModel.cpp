@@ -24,7 +24,7 @@ void GridModel::rebind()
     endResetModel();
 }
 
-void GridModel::showColumns(const QList<int> &columns, const QStringList &captions)
+void GridModel::showColumns(const QStringList &columns, const QStringList &captions)
 {
     if (columns == m_wanted && captions == m_wantedCaptions)
         return;
@@ -47,8 +47,10 @@ void GridModel::pickShown()
         return;
     }
     for (int i = 0; i < m_wanted.size(); ++i) {
-        const int column = m_wanted.at(i);
-        if (column < 0 || column >= count)
+        int column = 0;
+        while (column < count && m_names.at(column).compare(m_wanted.at(i), Qt::CaseInsensitive) != 0)
+            ++column;
+        if (column == count)
             continue;
         m_shown << column;
         m_shownCaptions << (i < m_wantedCaptions.size() ? m_wantedCaptions.at(i) : m_names.at(column));

@@ -25,9 +25,10 @@ public:
 
     // Takes the record set's rows and columns afresh (after an open or a requery).
     void rebind();
-    // The record set's columns to show, in this order, with their header captions; columns the
-    // record set lacks are left out. Showing the same columns again changes nothing.
-    void showColumns(const QList<int> &columns, const QStringList &captions);
+    // The record set's columns to show, by name (letter case ignored), in this order, with their
+    // header captions; columns the record set lacks are left out. Showing the same columns again
+    // changes nothing.
+    void showColumns(const QStringList &columns, const QStringList &captions);
     // The record set's column behind a model column, -1 when there is none.
     int recordsetColumn(int modelColumn) const;
 
@@ -43,7 +44,7 @@ private:
 
     int m_rowCount = 0;
     QStringList m_names;        // of all the record set's columns
-    QList<int> m_wanted;        // the columns asked for; empty: all of them
+    QStringList m_wanted;       // the names of the columns asked for; empty: all of them
     QStringList m_wantedCaptions;
     QList<int> m_shown;         // model column -> record set column
     QStringList m_shownCaptions;

@@ -11,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,7 +38,7 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
 
     bindForm();
     connect(m_cmdPrint, &QPushButton::clicked, this, [this] {
-        openChild(m_children.openExport, QStringLiteral("frmBrows"), QStringLiteral("Экспорт"), true);
+        openChild(m_children.openExport);
     });
     if (m_children.buildSearch)
         m_children.buildSearch(*this, m_frame1);
@@ -198,27 +197,12 @@ void MainWindow::openSelection()
 {
     if (m_children.openSelection)
         m_children.openSelection(*this, this);
-    else
-        openChild({}, QStringLiteral("frmVibor"), QStringLiteral("Выборка"), true);
 }
 
-void MainWindow::openChild(const std::function<void(QWidget *)> &hook, const QString &name, const QString &title,
-                           bool modal)
+void MainWindow::openChild(const std::function<void(QWidget *)> &hook)
 {
-    if (hook) {
+    if (hook)
         hook(this);
-        return;
-    }
-    // The window that will live here: an empty one of the right kind until then.
-    auto *dialog = new QDialog(this);
-    dialog->setObjectName(name);
-    dialog->setWindowTitle(title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (modal) {
-        dialog->exec();
-    } else {
-        dialog->show();
-    }
 }
 
 void MainWindow::endProgram()

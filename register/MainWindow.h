@@ -83,8 +83,7 @@ private:
 
     // Menus and child windows (MainWindow.cpp).
     void openSelection();
-    void openChild(const std::function<void(QWidget *)> &hook, const QString &name, const QString &title,
-                   bool modal);
+    void openChild(const std::function<void(QWidget *)> &hook);
     void endProgram();
 
     App::ProgramState &m_state;

@@ -133,9 +133,9 @@ void MainWindow::buildControls()
     m_dbBase->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dbBase->setSelectionMode(QAbstractItemView::SingleSelection);
     m_dbBase->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab and Shift+Tab go to the next and previous control, as with the old grid: stepping
-    // through the cells instead would move the register to the next applicant after the third
-    // visible column and keep keyboard users inside the grid.
+    // Tab and Shift+Tab go to the next and previous control: stepping through the cells instead
+    // would move the register to the next applicant after the third visible column and keep
+    // keyboard users inside the grid.
     m_dbBase->setTabKeyNavigation(false);
     m_dbBase->verticalHeader()->setDefaultSectionSize(App::twipsToPixels(285));
     m_dbBase->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -165,26 +165,24 @@ void MainWindow::buildMenus()
     connect(item(operations, "mnuVibor", QStringLiteral("&Выборка")), &QAction::triggered, this,
             &MainWindow::openSelection);
     connect(item(operations, "mnuStat", QStringLiteral("&Статистика")), &QAction::triggered, this, [this] {
-        openChild(m_children.openStatistics, QStringLiteral("frmStat"), QStringLiteral("Статистика"), true);
+        openChild(m_children.openStatistics);
     });
     connect(item(operations, "mnuPrikazAll", QStringLiteral("Номер &приказа для списка…")), &QAction::triggered, this,
             [this] {
                 if (m_children.openOrderAssignment)
                     m_children.openOrderAssignment(*this, this);
-                else
-                    openChild({}, QStringLiteral("frmPrikazAll"), QStringLiteral("Номер приказа"), true);
             });
     connect(item(operations, "mnuNastr", QStringLiteral("&Настройка")), &QAction::triggered, this, [this] {
-        openChild(m_children.openSettings, QStringLiteral("frmNastr"), QStringLiteral("Настройка"), true);
+        openChild(m_children.openSettings);
     });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Помощь"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(item(help, "mnuNew", QStringLiteral("&Новое в этой версии")), &QAction::triggered, this, [this] {
-        openChild(m_children.openWhatsNew, QStringLiteral("frmNew"), QStringLiteral("Новое в этой версии"), false);
+        openChild(m_children.openWhatsNew);
     });
     connect(item(help, "mnuAbout", QStringLiteral("&О программе")), &QAction::triggered, this, [this] {
-        openChild(m_children.openAbout, QStringLiteral("frmAbout"), QStringLiteral("О программе"), true);
+        openChild(m_children.openAbout);
     });
 }
 

@@ -35,7 +35,8 @@ QString fieldText(const Store::Recordset &rs, const char *column)
 void requirePosition(int position)
 {
     if (position < 1)
-        throw Store::Error(380, "Недопустимое значение свойства: номер записи " + std::to_string(position) + ".",
+        throw Store::Error(Store::ErrorNumber::InvalidPropertyValue,
+                           "Недопустимое значение свойства: номер записи " + std::to_string(position) + ".",
                            "Kerlan.hBase");
 }
 
@@ -345,7 +346,8 @@ void RegisterForm::gridVid()
     // Only surname, name and patronymic are shown, under Russian captions; the model leaves the
     // other columns out (the cells are locked anyway: every change goes through the editing
     // commands). Setting the same columns again costs nothing.
-    m_grid.showColumns({3, 4, 5}, {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество")});
+    m_grid.showColumns({QStringLiteral("family"), QStringLiteral("name"), QStringLiteral("otch")},
+                       {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество")});
 }
 
 void RegisterForm::pickGridRow(int row)
@@ -380,8 +382,8 @@ void RegisterForm::fill(Choice c)
 void RegisterForm::setChoice(Choice c, int position)
 {
     if (position < -1 || position >= entries(c).count)
-        throw Store::Error(380, "Недопустимое значение свойства: в списке нет элемента " +
-                                    std::to_string(position) + ".",
+        throw Store::Error(Store::ErrorNumber::InvalidPropertyValue,
+                           "Недопустимое значение свойства: в списке нет элемента " + std::to_string(position) + ".",
                            std::string("Kerlan.") + kChoiceColumns[index(c)].list);
     m_choices[index(c)] = position;
     emit choiceChanged(c, position);

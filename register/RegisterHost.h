@@ -22,8 +22,8 @@ public:
     virtual QWidget *window() = 0;
 };
 
-// The windows the register opens. The program wires the real ones; a member left empty opens an
-// empty window of the right kind (modal or not).
+// The windows the register opens, as the program wires them; a member left empty opens nothing.
+// Each opens its window over the parent given, modal or not as noted.
 struct ChildWindows {
     std::function<void(RegisterHost &host, QWidget *parent)> openSelection; // frmVibor, modal
     std::function<void(QWidget *parent)> openExport;                       // frmBrows, modal

@@ -3,7 +3,9 @@
 #include "export/DocumentBlocks.h"
 #include "export/DocumentNames.h"
 #include "reports/RankedListModel.h"
+#include "store/Error.h"
 #include "word/Application.h"
+#include "word/Errors.h"
 
 namespace Reports {
 
@@ -12,17 +14,24 @@ namespace {
 using Export::Mark;
 
 // Saves the finished document under a free name and shows it.
-QString saveAndShow(Word::Application &app, Word::Document &doc, const QString &folder, std::uint64_t seed)
+SavedDocument saveAndShow(Word::Application &app, Word::Document &doc, const QString &folder, std::uint64_t seed)
 {
-    const QString path = Export::saveUnderFreeName(doc, folder, seed);
-    if (!path.isEmpty())
+    SavedDocument saved{Export::saveUnderFreeName(doc, folder, seed)};
+    if (saved.path.isEmpty())
+        return saved;
+    try {
         app.setVisible(true);
-    return path;
+        saved.shown = true;
+    } catch (const Store::Error &error) {
+        if (error.number() != static_cast<std::int32_t>(Word::ErrorKind::CannotShowDocument))
+            throw;
+    }
+    return saved;
 }
 
 } // namespace
 
-QString saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
+SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
                                const QString &folder, Word::DocumentViewer &viewer, std::uint64_t seed)
 {
     Word::Application app(viewer);
@@ -36,7 +45,7 @@ QString saveStatisticsDocument(const QString &scopeText, const QList<QStringList
     return saveAndShow(app, doc, folder, seed);
 }
 
-QString saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
+SavedDocument saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
                            Word::DocumentViewer &viewer, std::uint64_t seed)
 {
     Word::Application app(viewer);

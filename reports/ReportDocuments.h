@@ -16,18 +16,23 @@ class RankedListModel;
 
 // Both documents are saved in `folder` under a free Result name, as the committee's other
 // documents are (an earlier document is never replaced), and shown through the viewer. They
-// return the saved path, or an empty text when every name is taken (nothing is saved then). Any
-// other failure passes on with nothing saved under a Result name.
+// return the saved path, or an empty one when every name is taken (nothing is saved then), and
+// whether the viewer could show it. Any other failure passes on with nothing saved under a
+// Result name.
+struct SavedDocument {
+    QString path;
+    bool shown = false;
+};
 
 // The statistics table: a heading, the line saying what was counted, then one paragraph per row
 // with its columns separated by tabs; a row whose entry in `bold` is true is bold.
-QString saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
+SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
                                const QString &folder, Word::DocumentViewer &viewer, std::uint64_t seed);
 
 // The ranked list: its heading (with `selectionText`, the forms it was chosen for), the faculty
 // heading bold and centred, the specialty heading, and a numbered line per applicant with the
 // score after ten blanks, as in the enrolment documents.
-QString saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
+SavedDocument saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
                            Word::DocumentViewer &viewer, std::uint64_t seed);
 
 } // namespace Reports

@@ -113,10 +113,12 @@ QString StatisticsForm::rankedSelectionText() const
     return parts.join(QStringLiteral(", "));
 }
 
-void StatisticsForm::tellSaved(const QString &path)
+void StatisticsForm::tellSaved(const SavedDocument &saved)
 {
-    if (path.isEmpty())
-        m_box.tell(Export::allNamesTakenMessage(), App::MsgIcon::Critical);
+    if (saved.path.isEmpty())
+        m_box.tell(Export::allNamesTakenMessage(documentsFolder()), App::MsgIcon::Critical);
+    else if (!saved.shown)
+        m_box.tell(Export::notShownMessage(saved.path), App::MsgIcon::Exclamation);
 }
 
 void StatisticsForm::saveDocument()

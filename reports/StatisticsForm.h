@@ -2,6 +2,7 @@
 
 #include "export/DocumentNames.h"
 #include "reports/RankedListModel.h"
+#include "reports/ReportDocuments.h"
 #include "reports/ReportQueries.h"
 #include "reports/StatisticsModel.h"
 
@@ -79,7 +80,7 @@ private:
     QString source() const;
     bool guarded(const std::function<void()> &work);
     void saveCsvRows(const QString &suggestedName, const QList<QStringList> &rows);
-    void tellSaved(const QString &path);
+    void tellSaved(const SavedDocument &saved);
 
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;

@@ -16,8 +16,8 @@ ChoiceList::ChoiceList(QWidget *parent) : QComboBox(parent)
 void ChoiceList::setListIndex(int position)
 {
     if (position < -1 || position >= count())
-        throw Store::Error(380, "Недопустимое значение свойства: в списке нет элемента " +
-                                    std::to_string(position) + ".",
+        throw Store::Error(Store::ErrorNumber::InvalidPropertyValue,
+                           "Недопустимое значение свойства: в списке нет элемента " + std::to_string(position) + ".",
                            "Kerlan." + objectName().toStdString());
     setCurrentIndex(position);
     emit chosen(position);

@@ -5,8 +5,9 @@
 namespace Shared {
 
 // A pick-only drop-down list whose choice handler runs whenever code sets its selection and
-// whenever the user picks an entry, also the entry already selected (as the old list controls
-// did). Connect to chosen(); position -1 means no selection.
+// whenever the user picks an entry, also the entry already selected: picking the same faculty
+// again reloads its specialties, as users expect. Connect to chosen(); position -1 means no
+// selection.
 //
 // A wheel merely passing over a list picks nothing and gives it no focus: picking runs handlers that
 // reload other lists or drop texts being edited. A list with the focus turns as usual.

@@ -24,7 +24,8 @@ App::LookupList readSpr(Store::Recordset &rs, const char *kodColumn, const char 
 {
     const int n = rs.recordCount();
     if (n == 0)
-        throw Store::Error(9, "Справочник «" + what + "» не содержит ни одной записи.", "Kerlan.Register");
+        throw Store::Error(Store::ErrorNumber::OutOfRange, "Справочник «" + what + "» не содержит ни одной записи.",
+                           "Kerlan.Register");
     App::LookupList list;
     list.resize(n);
     while (!rs.eof()) {

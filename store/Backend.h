@@ -109,6 +109,15 @@ public:
     // Makes sure the log table is there (a register file made before it had none); runs inside
     // the write's transaction.
     virtual void ensureLogTable() {}
+    // After rows were copied in with their keys: the next key the database assigns lies past the
+    // highest one and past atLeast (keys the copied register once gave out; a file's AUTOINCREMENT
+    // keeps this by itself).
+    virtual void keysPastHighest(const std::string &table, const std::string &column, std::int64_t atLeast)
+    {
+        (void)table;
+        (void)column;
+        (void)atLeast;
+    }
 
 private:
     std::string m_login;

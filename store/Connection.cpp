@@ -79,7 +79,7 @@ void Connection::open(const std::string &connectionText, const std::string &user
 {
     (void)options; // every open is synchronous
     if (m_impl->isOpen())
-        throw Error(3705, "Операция недопустима: подключение уже открыто.", kSource);
+        throw Error(ErrorNumber::AlreadyOpen, "Операция недопустима: подключение уже открыто.", kSource);
     const auto parts = parseConnectionText(connectionText);
     auto get = [&](const char *key) {
         const auto it = parts.find(key);
@@ -102,7 +102,7 @@ void Connection::open(const std::string &connectionText, const std::string &user
 void Connection::openServer(const ServerLogin &login)
 {
     if (m_impl->isOpen())
-        throw Error(3705, "Операция недопустима: подключение уже открыто.", kSource);
+        throw Error(ErrorNumber::AlreadyOpen, "Операция недопустима: подключение уже открыто.", kSource);
     m_impl->openServer(login);
 }
 
@@ -121,12 +121,47 @@ std::string Connection::damage() const
     return m_impl->isOpen() ? m_impl->backend().damage() : std::string();
 }
 
+void Connection::openFileForTools(const std::string &path)
+{
+    if (m_impl->isOpen())
+        throw Error(3705, "Операция недопустима: подключение уже открыто.", kSource);
+    m_impl->openFile(path);
+}
+
 void Connection::execute(const std::string &sql, const std::vector<Value> &params)
 {
+    if (m_impl->oneTransactionDepth > 0) {
+        // Inside one transaction a step's own transaction is a savepoint of it.
+        const std::string word = upperAscii(trim(sql.substr(0, sql.find_last_not_of("; \t\r\n") + 1)));
+        const char *savepoint = word == "BEGIN" || word == "BEGIN TRANSACTION" ? "SAVEPOINT kerlan_step"
+                                : word == "COMMIT" || word == "END"         ? "RELEASE SAVEPOINT kerlan_step"
+                                : word == "ROLLBACK"                        ? "ROLLBACK TO SAVEPOINT kerlan_step"
+                                                                            : nullptr;
+        if (savepoint) {
+            const auto st = m_impl->backend().prepare(savepoint);
+            st->step();
+            return;
+        }
+    }
     const auto st = m_impl->backend().prepare(sql);
     st->bind(params);
     while (st->step()) {
     }
+}
+
+void Connection::inOneTransaction(const std::function<void()> &fn)
+{
+    Backend &backend = m_impl->backend();
+    Transaction tx(backend);
+    ++m_impl->oneTransactionDepth;
+    try {
+        fn();
+    } catch (...) {
+        --m_impl->oneTransactionDepth;
+        throw;
+    }
+    --m_impl->oneTransactionDepth;
+    tx.commit();
 }
 
 void createDatabase(const std::string &path)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,18 @@ public:
     std::string damage() const;
     void close();
 
+    // Opens a register file for tools that are given the file itself (its history, a copy to a
+    // server): no workgroup account is asked, as for reading a safety copy.
+    void openFileForTools(const std::string &path);
+
     // Runs one statement with bound parameters (tools and set-up; windows read through record sets).
     void execute(const std::string &sql, const std::vector<Value> &params = {});
+
+    // Runs fn as one transaction: what it does through this connection is kept only when it
+    // returns, and nothing when it throws. Inside, a BEGIN, COMMIT or ROLLBACK run through
+    // execute marks a savepoint instead, so set-up steps written as transactions of their own
+    // compose into one.
+    void inOneTransaction(const std::function<void()> &fn);
 
     std::shared_ptr<ConnectionImpl> impl() const { return m_impl; }
 
@@ -85,6 +96,36 @@ void createDatabase(const std::string &path);
 // Creates Kerlan's tables in an empty database of a running server, in one transaction; refuses a
 // database that already holds them.
 void createServerDatabase(const ServerLogin &login);
+
+// The roles of a register on a server. The desks' group may read and write Kerlan's tables (and
+// only add to the log) and nothing else: no DDL, no other objects of the database. The login role
+// is made a member of it; its password reaches the server only as a SCRAM verifier.
+struct ServerRoles {
+    std::string group; // empty: "<database>_desks"
+    std::string login; // empty: no login role is made
+    std::string password;
+};
+
+// Creates the tables, the roles and whatever fill adds (reference data, applicants, a copied
+// register) through the given connection, all in one transaction: a failed run leaves the server
+// as it was. Refuses a database that already holds Kerlan's tables. Returns the group's name.
+std::string createServerDatabase(const ServerLogin &admin, const ServerRoles &roles,
+                                 const std::function<void(Connection &)> &fill);
+
+// Copies every table of the register file into the (empty) register of target, every key kept;
+// a server's key sequences are set past the highest key, so keys are never reused. Runs inside the
+// caller's transaction when there is one.
+void copyRegister(const std::string &databaseFile, Connection &target);
+
+// Who changed what, newest first (of one applicant when key is given).
+struct ChangeRecord {
+    std::string time; // UTC
+    std::string login;
+    Value key;
+    std::string action; // "add", "change", "delete"
+    std::string changes; // one line per column: "column: old → new"
+};
+std::vector<ChangeRecord> readChangeLog(Connection &connection, std::optional<std::int32_t> key = std::nullopt);
 
 // Runs statements on a server database that need not hold Kerlan's tables (set-up tools: making a
 // database or a role). Several statements run as one transaction unless one of them may not.

@@ -28,6 +28,12 @@ void ConnectionImpl::openServer(const ServerLogin &login)
     lastRead = {};
 }
 
+void ConnectionImpl::openServerForSetUp(const ServerLogin &login)
+{
+    auto opened = std::make_unique<PgBackend>(login, false);
+    m_backend = std::move(opened);
+}
+
 void ConnectionImpl::close()
 {
     m_backend.reset();

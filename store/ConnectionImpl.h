@@ -21,8 +21,12 @@ public:
     void openServer(const ServerLogin &login);
     void close();
 
+    // Opens a server database that need not hold Kerlan's tables yet (creating them).
+    void openServerForSetUp(const ServerLogin &login);
+
     int mode = 0;
     int cursorLocation = 2;
+    int oneTransactionDepth = 0; // inside Connection::inOneTransaction
 
     // The last rows read on this connection and the backend's mark for that read: a record set
     // opened next on the same text with the same mark takes these rows instead of reading and

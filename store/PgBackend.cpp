@@ -1,5 +1,7 @@
 #include "store/PgBackend.h"
 
+#include "store/ConnectionImpl.h"
+
 #include "store/Error.h"
 #include "store/Schema.h"
 #include "store/TextFold.h"
@@ -402,19 +404,20 @@ void PgBackend::connect()
     const std::string userTimeout = std::to_string(std::atoi(timeout.c_str()) * 1000);
     // Later keywords override what the expanded connection string says; the login's user comes
     // first, so the connection string's own user wins.
+    // The values must outlive PQconnectdbParams: each is a string of this function or a literal.
     std::vector<const char *> keys, values;
-    auto add = [&](const char *k, const std::string &v) {
+    auto add = [&](const char *k, const char *v) {
         keys.push_back(k);
-        values.push_back(v.c_str());
+        values.push_back(v);
     };
     if (!m_login.user.empty())
-        add("user", m_login.user);
-    add("dbname", m_login.connectionString);
+        add("user", m_login.user.c_str());
+    add("dbname", m_login.connectionString.c_str());
     if (!password.empty())
-        add("password", password);
-    add("connect_timeout", timeout);
-    add("tcp_user_timeout", userTimeout);
-    add("options", sessionOptions);
+        add("password", password.c_str());
+    add("connect_timeout", timeout.c_str());
+    add("tcp_user_timeout", userTimeout.c_str());
+    add("options", sessionOptions.c_str());
     add("client_encoding", "UTF8");
     add("application_name", "Kerlan");
     keys.push_back(nullptr);
@@ -620,6 +623,27 @@ std::string PgBackend::currentTimeSql() const
     return "to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS')";
 }
 
+void PgBackend::keysPastHighest(const std::string &table, const std::string &column, std::int64_t atLeast)
+{
+    const std::string t = quoteIdentifier(table), c = quoteIdentifier(column);
+    const std::string floor = std::to_string(atLeast);
+    // The literal names the table for pg_get_serial_sequence; the names are the store's own.
+    run("SELECT setval(pg_get_serial_sequence('kerlan." + t + "', '" + column + "'), greatest(coalesce(max(" + c +
+            "), 0), " + floor + ", 1), greatest(coalesce(max(" + c + "), 0), " + floor + ") > 0) FROM " + t,
+        "Ошибка установки счётчика ключей");
+}
+
+std::string PgBackend::passwordVerifier(const std::string &role, const std::string &password)
+{
+    char *verifier = PQencryptPasswordConn(conn(), password.c_str(), role.c_str(), "scram-sha-256");
+    if (!verifier)
+        throw Error(ErrorNumber::ProviderError,
+                    "Не удалось подготовить пароль для сервера: " + firstLine(PQerrorMessage(conn())), kSource);
+    std::string out = verifier;
+    PQfreemem(verifier);
+    return out;
+}
+
 std::string PgBackend::rowIdentity() const
 {
     return "ctid";
@@ -751,6 +775,61 @@ void executeOnServer(const ServerLogin &login, const std::string &sql)
 {
     PgBackend backend(login, false);
     backend.run(sql, "Ошибка выполнения запроса");
+}
+
+namespace {
+// A text as an SQL literal (for the statements that take no parameters, such as CREATE ROLE).
+std::string literal(const std::string &text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+} // namespace
+
+std::string createServerDatabase(const ServerLogin &admin, const ServerRoles &roles,
+                                 const std::function<void(Connection &)> &fill)
+{
+    Connection connection;
+    connection.impl()->openServerForSetUp(admin);
+    auto &backend = static_cast<PgBackend &>(connection.impl()->backend());
+    std::string group = roles.group;
+    connection.inOneTransaction([&] {
+        const PgResultHandle existing =
+            backend.run("SELECT 1 FROM pg_namespace WHERE nspname = 'kerlan'", "Ошибка чтения описания базы");
+        if (PQntuples(existing.get()) > 0)
+            throw Error(ErrorNumber::ProviderError,
+                        "В базе данных " + backend.serverName() + " уже есть таблицы Kerlan; она не изменена.",
+                        kSource);
+        backend.run(serverSchemaSql(), "Ошибка создания таблиц");
+        const std::string database = PQdb(backend.conn());
+        if (group.empty())
+            group = database + "_desks";
+        const std::string g = quoteIdentifier(group);
+        // The desks' group: this database and Kerlan's tables, nothing more.
+        std::string grants = "CREATE ROLE " + g + " NOLOGIN;\n"
+                             "REVOKE ALL ON DATABASE " + quoteIdentifier(database) + " FROM PUBLIC;\n"
+                             "GRANT CONNECT ON DATABASE " + quoteIdentifier(database) + " TO " + g + ";\n"
+                             "GRANT USAGE ON SCHEMA kerlan TO " + g + ";\n"
+                             "GRANT INSERT ON kerlan.abitur_log TO " + g + ";\n";
+        for (const auto &table : schemaTables())
+            grants += "GRANT SELECT, INSERT, UPDATE, DELETE ON kerlan." + quoteIdentifier(table.name) + " TO " + g + ";\n";
+        backend.run(grants, "Ошибка создания роли рабочих мест");
+        if (!roles.login.empty()) {
+            std::string verifier = backend.passwordVerifier(roles.login, roles.password);
+            backend.run("CREATE ROLE " + quoteIdentifier(roles.login) + " LOGIN PASSWORD " + literal(verifier) +
+                            " IN ROLE " + g,
+                        "Ошибка создания пользователя");
+            sodium_memzero(verifier.data(), verifier.size());
+        }
+        if (fill)
+            fill(connection);
+    });
+    return group;
 }
 
 } // namespace Store

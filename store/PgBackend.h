@@ -70,6 +70,10 @@ public:
     std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
     std::string currentTimeSql() const override;
+    void keysPastHighest(const std::string &table, const std::string &column, std::int64_t atLeast) override;
+    // A password as the server keeps it (a SCRAM verifier), so the password itself never travels in
+    // a statement.
+    std::string passwordVerifier(const std::string &role, const std::string &password);
 
     // The live connection; when it was lost, connects once more (raising when the server is still
     // out of reach), since the work in progress was already reported as failed.

@@ -411,11 +411,6 @@ void Recordset::requery(int options)
     load();
 }
 
-void Recordset::cancel()
-{
-    requireOpen(); // nothing ever runs asynchronously, so there is nothing to cancel
-}
-
 std::unique_ptr<Recordset> Recordset::clone(int lockType) const
 {
     requireOpen();

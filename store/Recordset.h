@@ -70,7 +70,6 @@ public:
     void deleteCurrent(int affect = Option::AffectCurrent);
     // Runs the source again; refused (3219) while a row is being added or changed.
     void requery(int options = Option::Unspecified);
-    void cancel();
     // A further record set over the same rows with a position of its own.
     std::unique_ptr<Recordset> clone(int lockType = Option::Unspecified) const;
 

@@ -18,6 +18,8 @@ namespace Store {
 // index built under another tool's NOCASE would disagree with the store's order. What finds an
 // applicant of the same full name is an index on the lengths of the three names instead: letter
 // case and ё/е never change a length, and length and trim mean the same to every tool.
+// The statistics count the register by its five codes with the scores: abitur_for_statistics
+// holds all of them in that order, so the count reads the index alone and sorts nothing.
 // The export lists the applicants of one payment/form pair (of one order, or of one faculty) by
 // faculty, specialty, department and key: abitur_by_pair (with the order) and abitur_for_export
 // (without it, or with the faculty) hold the rows in that order, so the export reads them without
@@ -68,6 +70,7 @@ CREATE TABLE abitur (
 CREATE INDEX abitur_by_pair ON abitur (kod_oplat, kod_form, kod_idp, kod_fac, kod_spec, kod_otdel);
 CREATE INDEX abitur_for_export ON abitur (kod_oplat, kod_form, kod_fac, kod_spec, kod_otdel);
 CREATE INDEX abitur_by_name_lengths ON abitur (length(trim(family)), length(trim(name)), length(trim(otch)));
+CREATE INDEX abitur_for_statistics ON abitur (kod_fac, kod_spec, kod_otdel, kod_form, kod_oplat, kol_bal);
 CREATE TABLE prikaz (
     kod_oplat SMALLINT NOT NULL,
     kod_form SMALLINT NOT NULL,

@@ -302,7 +302,8 @@ std::string damageMessage(const std::string &path, const std::string &fault)
 {
     const std::string folder = safetyCopiesFolder(path);
     const std::vector<std::string> copies = safetyCopies(folder);
-    const std::string programFolder = utf8Path(path).parent_path().parent_path().string();
+    const std::u8string folderText = utf8Path(path).parent_path().parent_path().u8string();
+    const std::string programFolder(folderText.begin(), folderText.end());
     std::string text = "Реестр " + path + " повреждён (проверка файла: " + fault +
                        "). Изменения в него не записываются, чтобы не испортить его сильнее; просмотр возможен. ";
     if (copies.empty())

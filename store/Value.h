@@ -31,7 +31,8 @@ public:
     std::int64_t toInt64() const;
     double toDouble() const;
 
-    // Rounds a number to an integer the way the old store did: halves go to the even neighbour.
+    // Rounds a number to an integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4): every
+    // number written into an integer column is rounded so, whichever window or backend writes it.
     static double roundHalfEven(double v);
     // Parses a whole text as a decimal number (blanks around it allowed); false when it is not one.
     static bool parseNumber(const std::string &text, double &out);
@@ -39,7 +40,6 @@ public:
     bool operator==(const Value &other) const = default;
 
 private:
-    friend struct ValueAccess;
     std::variant<std::monostate, std::int64_t, double, std::string> m_data;
 };
 

@@ -46,7 +46,13 @@ void Selection::insertAfter(const QString &text)
 
 void Selection::insertAfter(std::u16string_view text)
 {
-    const std::u16string characters = documentCharacters(text);
+    // Most automation text has no control characters and is inserted as it is.
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x20 || c == u'\t' || c == u'\v'; });
+    std::u16string mapped;
+    if (!plain)
+        mapped = documentCharacters(text);
+    const std::u16string_view characters = plain ? text : std::u16string_view(mapped);
     if (characters.empty())
         return;
     Content &content = m_document.m_content;

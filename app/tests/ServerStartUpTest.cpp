@@ -91,7 +91,7 @@ TEST_F(ServerStartUpTest, aRefusedOrUnreachableServerIsReportedByNameAndTheProgr
         const QString text = messages.shown()[0].text;
         EXPECT_TRUE(text.contains(c.says)) << c.name << ": " << text.toStdString();
         EXPECT_FALSE(text.contains("неверный")) << c.name << ": the password is shown";
-        EXPECT_EQ(fresh.errNum, c.number) << c.name;
+        EXPECT_TRUE(text.contains(QString::number(c.number))) << c.name << ": " << text.toStdString();
         EXPECT_TRUE(shown.isVisible()) << c.name;
     }
     Store::executeOnServer(db.serverLogin(), "DROP ROLE " + role);

@@ -122,6 +122,21 @@ TEST(InstallationSettingsTest, userAndPasswordNeverComeFromDifferentPlaces)
     EXPECT_THROW(readAccount(s), Store::Error);
 }
 
+// --folder first, then the Program/Folder setting, then the executable's folder.
+TEST(InstallationSettingsTest, theProgramFolderComesFromTheCommandLineThenTheSettingThenTheExecutable)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    EXPECT_EQ(chooseProgramFolder({}), programFolder());
+    {
+        QSettings user(QSettings::UserScope, "Kerlan", "Kerlan");
+        user.setValue(kProgramFolderKey, dir.filePath("installed"));
+    }
+    EXPECT_EQ(chooseProgramFolder({}), QDir::toNativeSeparators(dir.filePath("installed")));
+    EXPECT_EQ(chooseProgramFolder(dir.filePath("given")), QDir::toNativeSeparators(dir.filePath("given")));
+}
+
 TEST(TranslationsTest, qtButtonsReadInRussian)
 {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Да");

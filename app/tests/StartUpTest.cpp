@@ -124,7 +124,6 @@ TEST_F(StartUpTest, refusedAccountGivesTheLoginMessage)
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_TRUE(box.shown()[0].text.startsWith("Неверное имя учётной записи или пароль"));
     EXPECT_TRUE(box.shown()[0].text.contains("Код ошибки -2147217843\r\n"));
-    EXPECT_EQ(state.errNum, -2147217843);
     EXPECT_TRUE(window.isVisible());
 }
 

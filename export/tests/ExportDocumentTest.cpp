@@ -212,7 +212,7 @@ struct GroupCase {
     const char *name;
     std::vector<Applicant> applicants;
     QStringList expected; // the non-empty paragraphs between header and closing
-    std::function<void(ExportFixture &)> prepare;
+    std::function<void(ExportFixture &)> prepare = {}; // none: the window as it opens
 };
 
 const GroupCase kGroupCases[] = {

@@ -1,5 +1,6 @@
 // "Настройка": values checked before they are stored, stored per installation, the password never.
 #include "app/InstallationSettings.h"
+#include "app/ServerSettings.h"
 #include "options/SettingsWindow.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -176,6 +177,58 @@ TEST(AskingViewer, shouldAskOnlyWhenTheInstallationWantsItAndOpenOnYes)
     EXPECT_EQ(inner.opened, (QStringList{"/tmp/Result0007.doc", "/tmp/Result0009.doc"}));
     ASSERT_EQ(box.shown().size(), 2u);
     EXPECT_TRUE(box.shown()[0].text.startsWith("Документ сохранён: Result0008.doc\n")) << box.shown()[0].text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConnectionText, shouldReadAndWriteKeywordPairsAsLibpqDoes)
+{
+    const struct {
+        const char *name;
+        QString text;
+        std::optional<QList<QPair<QString, QString>>> pairs;
+    } cases[] = {
+        {"plain", "host=db port=5432 dbname=kerlan", QList<QPair<QString, QString>>{{"host", "db"}, {"port", "5432"}, {"dbname", "kerlan"}}},
+        {"blanksAroundEquals", "host = db  user= desk1", QList<QPair<QString, QString>>{{"host", "db"}, {"user", "desk1"}}},
+        {"quotedWithEscapes", "application_name='Kerlan \\'1\\' \\\\ x'", QList<QPair<QString, QString>>{{"application_name", "Kerlan '1' \\ x"}}},
+        {"emptyQuoted", "sslmode=''", QList<QPair<QString, QString>>{{"sslmode", ""}}},
+        {"uri", "postgresql://db/kerlan", std::nullopt},
+        {"unclosedQuote", "host='db", std::nullopt},
+        {"keywordWithoutValue", "host", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parsed = App::parseConnectionText(c.text);
+        EXPECT_EQ(parsed, c.pairs);
+        if (parsed)
+            EXPECT_EQ(App::parseConnectionText(App::composeConnectionText(*parsed)), parsed);
+    }
+}
+
+TEST_F(SettingsTest, shouldEditHostPortAndDatabaseOfTheConnectionTextKeepTheRestAndDropAPassword)
+{
+    {
+        auto s = settings();
+        s.setValue(App::kServerKey, "host=old.local dbname=k2025 user=desk1 password=secret sslmode=require");
+        s.sync();
+    }
+    auto s = settings();
+    Options::SettingsForm form(s, box);
+    EXPECT_EQ(form.stored().server, "old.local");
+    EXPECT_EQ(form.stored().serverDatabase, "k2025");
+    EXPECT_TRUE(form.stored().storedPassword);
+    DeskSettings d = form.stored();
+    d.server = "db.priem.local:6432";
+    d.serverDatabase = "kerlan_2026";
+    ASSERT_TRUE(form.save(d));
+    EXPECT_EQ(settings().value(App::kServerKey).toString(),
+              "host=db.priem.local port=6432 dbname=kerlan_2026 user=desk1 sslmode=require");
+    const auto login = App::readServerLogin(program(), iniFile());
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->connectionString, "host=db.priem.local port=6432 dbname=kerlan_2026 user=desk1 sslmode=require");
+    EXPECT_FALSE(form.stored().storedPassword);
 }
 
 } // namespace

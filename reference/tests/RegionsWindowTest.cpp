@@ -1,3 +1,7 @@
+#include "app/Account.h"
+#include "app/MessageBox.h"
+#include "app/ProgramState.h"
+#include "app/StartUp.h"
 #include "reference/DataControl.h"
 #include "reference/RegionsWindow.h"
 #include "shared/ChoiceList.h"
@@ -358,3 +362,26 @@ TEST_P(RegionCodeTest, shouldStoreTheTypedCodesNumericValueOrRefuseItWithAMessag
 
 INSTANTIATE_TEST_SUITE_P(Codes, RegionCodeTest, ::testing::ValuesIn(kCodeCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The editor started as its own program on a register it cannot open: start-up tells the cause once;
+// the window's load, quiet meanwhile, adds nothing.
+TEST(RegionsStartUp, aRefusedAccountIsToldOnce)
+{
+    TestDatabase db(0);
+    if (db.backend() == TestSupport::Backend::Server)
+        GTEST_SKIP() << "the workgroup account belongs to the register file";
+    App::ProgramState state;
+    ScriptedMessageBox box;
+    App::QuietWhile windowBox(box, state.quietAfterFailedOpen);
+    RegionsWindow window(state.cnBase, windowBox);
+    App::StartUpContext context{state, box, [] { return App::Account{TestDatabase::user(), "wrong", {}}; },
+                                QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}, {}};
+    App::startUp(context);
+    ASSERT_EQ(box.texts().size(), 1) << box.texts().join("\n---\n").toStdString();
+    EXPECT_TRUE(box.texts()[0].startsWith("Неверное имя учётной записи или пароль"));
+    EXPECT_TRUE(window.isVisible());
+}
+
+} // namespace

@@ -79,11 +79,13 @@ TEST_F(WindowTest, controlsDoNotOverlapAndFitTheWindow)
             top << w;
     for (QWidget *w : top) {
         EXPECT_TRUE(client->rect().contains(w->geometry())) << w->objectName().toStdString();
-        for (QWidget *other : top)
+        for (QWidget *other : top) {
             // The layout's twips round to whole pixels: a one-pixel seam is no overlap.
-            if (const QRect both = w->geometry().intersected(other->geometry()); w != other)
+            if (const QRect both = w->geometry().intersected(other->geometry()); w != other) {
                 EXPECT_FALSE(both.width() > 1 && both.height() > 1)
                     << w->objectName().toStdString() << " / " << other->objectName().toStdString();
+            }
+        }
     }
     window->grab().save(QDir::temp().filePath("kerlan-register.png"));
 }
@@ -148,39 +150,41 @@ TEST_F(WindowTest, everyButtonAndMenuHasAnAccessKey)
     EXPECT_EQ(button("cmdAdd")->shortcut(), QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(u'Д'))));
 }
 
-TEST_F(WindowTest, emptyHooksOpenEmptyWindowsOfTheRightKind)
+TEST_F(WindowTest, eachButtonAndMenuItemOpensItsWindowOverTheRegister)
 {
+    QStringList opened;
+    const auto opens = [&](const QString &name) {
+        return [&opened, name, this](QWidget *parent) {
+            EXPECT_EQ(parent, window.get()) << name.toStdString();
+            opened << name;
+        };
+    };
+    children.openExport = opens("frmBrows");
+    children.openAbout = opens("frmAbout");
+    children.openWhatsNew = opens("frmNew");
+    children.openSelection = [&](Register::RegisterHost &host, QWidget *parent) {
+        EXPECT_EQ(&host, window.get());
+        EXPECT_EQ(parent, window.get());
+        opened << "frmVibor";
+    };
     load();
-    struct Seen {
-        QString name;
-        bool modal;
-    };
-    std::vector<Seen> seen;
-    const auto closeModalSoon = [&] {
-        QTimer::singleShot(0, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            seen.push_back({modal->objectName(), modal->isModal()});
-            modal->close();
-        });
-    };
-    closeModalSoon();
     button("cmdPrint")->click();
-    closeModalSoon();
     action("mnuAbout")->trigger();
-    closeModalSoon();
     action("mnuVibor")->trigger();
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].name, "frmBrows");
-    EXPECT_EQ(seen[1].name, "frmAbout");
-    EXPECT_EQ(seen[2].name, "frmVibor");
-
     action("mnuNew")->trigger();
-    auto *whatsNew = window->findChild<QDialog *>("frmNew");
-    ASSERT_NE(whatsNew, nullptr);
-    EXPECT_TRUE(whatsNew->isVisible());
-    EXPECT_FALSE(whatsNew->isModal());
-    whatsNew->close();
+    EXPECT_EQ(opened, (QStringList{"frmBrows", "frmAbout", "frmVibor", "frmNew"}));
+
+    // A window the program does not wire opens nothing, and the register stays as it was.
+    Register::ChildWindows none;
+    none.endProgram = [] {};
+    Register::MainWindow bare(state, box, none);
+    bare.loadWindow();
+    bare.show();
+    bare.findChild<QAction *>("mnuVibor")->trigger();
+    bare.findChild<QPushButton *>("cmdPrint")->click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(bare.findChild<QLabel *>("lblInfo")->text(), "Запись: 1 из 25");
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
 TEST_F(WindowTest, userCloseAndExitEndTheProgramButACloseFromCodeDoesNot)

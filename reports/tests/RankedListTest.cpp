@@ -6,6 +6,8 @@
 #include "reports/RankedListModel.h"
 #include "reports/ReportDocuments.h"
 #include "reports/StatisticsForm.h"
+#include "store/Error.h"
+#include "word/Errors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,7 +70,7 @@ TEST_F(RankedListTest, shouldWriteTheListAsADocumentOfTheCommitteesLayoutUnderAN
 {
     Reports::RankedListModel model;
     model.refresh(state.cnBase, Reports::scopeSource(Scope::Register, state.session.sqlAbitur), {12});
-    const QString first = Reports::saveRankedDocument(model, "форма обучения: все", state.programFolder, viewer, 7);
+    const QString first = Reports::saveRankedDocument(model, "форма обучения: все", state.programFolder, viewer, 7).path;
     ASSERT_FALSE(first.isEmpty());
     const std::vector<Para> expected{
         {"Рейтинговый список", 14, false, 1},
@@ -87,11 +89,28 @@ TEST_F(RankedListTest, shouldWriteTheListAsADocumentOfTheCommitteesLayoutUnderAN
 
     // The same seed draws the same name first; the earlier document stays as it was.
     const auto before = QFileInfo(first).size();
-    const QString second = Reports::saveRankedDocument(model, "иначе", state.programFolder, viewer, 7);
+    const QString second = Reports::saveRankedDocument(model, "иначе", state.programFolder, viewer, 7).path;
     ASSERT_FALSE(second.isEmpty());
     EXPECT_NE(second, first);
     EXPECT_EQ(QFileInfo(first).size(), before);
     EXPECT_EQ(readParagraphs(first), expected);
+}
+
+TEST_F(RankedListTest, shouldSayWhereTheDocumentIsWhenItCannotBeShown)
+{
+    struct RefusingViewer : Word::DocumentViewer {
+        void open(const QString &) override
+        {
+            throw Store::Error(static_cast<std::int32_t>(Word::ErrorKind::CannotShowDocument), "no viewer", "test");
+        }
+    } refusing;
+    Reports::StatisticsForm form(state, box, refusing, [] { return 1u; }, {});
+    form.refresh();
+    form.chooseRanked(RankedChoice{12});
+    form.saveRankedDocument();
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Документ сохранён, но открыть его не удалось")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(QDir(state.programFolder).entryList({"Result*.doc"}).size(), 1);
 }
 
 TEST_F(RankedListTest, shouldRefuseToWriteAnEmptyList)

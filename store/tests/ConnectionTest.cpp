@@ -97,7 +97,7 @@ TEST(ConnectionTest, badDatabaseFilesGiveClearErrorsAndStayUnchanged)
     } cases[] = {
         {"missing file", "", "Не найден файл базы данных"},
         {"a folder in its place", "/", "На месте файла базы данных находится папка"},
-        {"random bytes", std::string("\x13\x99\x02garbage-bytes-that-are-no-database\xff\x00\x01", 44), "не является базой"},
+        {"random bytes", std::string("\x13\x99\x02garbage-bytes-that-are-no-database\xff\x00\x01", 40), "не является базой"},
         {"legacy Jet file", std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + std::string(2000, 'j'),
          "Microsoft Jet"},
         {"truncated SQLite header", "SQLite format 3", "не является базой"},

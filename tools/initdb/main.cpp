@@ -1,6 +1,8 @@
 // kerlan-initdb FOLDER [--applicants N] [--seed S] [--user NAME] [--save-settings]
 // kerlan-initdb FOLDER --import OLD.mdb [--code-page N] [--dry-run] [--user NAME] [--save-settings]
 // kerlan-initdb --backup FOLDER [DEST]      kerlan-initdb --restore FOLDER COPY
+// kerlan-initdb --server CONNSTRING [--user NAME] [--applicants N] [--seed S] [--from FOLDER]
+// kerlan-initdb --log FOLDER | --log --server CONNSTRING [--applicant KEY]
 //
 // Creates, under the program folder FOLDER, data/pk_base.mdb with all tables and a demo set of
 // reference data and N generated applicants, and system.mdw with one account whose password is
@@ -18,7 +20,11 @@
 // running program may go on working) named pk_base-YYYYMMDD-HHMMSS.mdb into DEST or FOLDER/backup,
 // and prints its path. --restore checks COPY (integrity and schema) and puts it in the register's
 // place while no program has it open; the replaced file is kept beside it.
+//
+// --server sets up a register on a PostgreSQL server instead (see ServerSetUp.h); --log prints who
+// changed what in a register, newest first.
 #include "DemoData.h"
+#include "ServerSetUp.h"
 
 #include "app/Account.h"
 #include "app/CommandLine.h"
@@ -169,9 +175,70 @@ int main(int argc, char **argv)
                                    "быть закрыта; прежний файл сохраняется рядом)"),
                     QStringLiteral("FOLDER COPY: check the copy and put it in the register's place (the program must "
                                    "be closed; the replaced file is kept beside it)")});
-    line.setPositional(1, 2);
+    line.addOption({QStringLiteral("server")},
+                   {QStringLiteral("создать реестр в пустой базе сервера PostgreSQL по строке подключения libpq (без "
+                                   "пароля: он берётся из ~/.pgpass); с --log — показать историю этого реестра"),
+                    QStringLiteral("set up the register in an empty database of a PostgreSQL server named by a libpq "
+                                   "connection string (no password: it comes from ~/.pgpass); with --log, show that "
+                                   "register's history")},
+                   {QStringLiteral("СТРОКА"), QStringLiteral("CONNSTRING")});
+    line.addOption({QStringLiteral("from")},
+                   {QStringLiteral("с --server: перенести на сервер реестр папки программы ПАПКА (все таблицы и ключи)"),
+                    QStringLiteral("with --server: move the register of the program folder FOLDER to the server (every "
+                                   "table and key)")},
+                   {QStringLiteral("ПАПКА"), QStringLiteral("FOLDER")});
+    line.addOption({QStringLiteral("log")},
+                   {QStringLiteral("показать, кто и что менял в реестре (сначала новые записи)"),
+                    QStringLiteral("show who changed what in the register (newest first)")});
+    line.addOption({QStringLiteral("applicant")},
+                   {QStringLiteral("с --log: только изменения абитуриента с этим ключом"),
+                    QStringLiteral("with --log: only the changes of the applicant with this key")},
+                   {QStringLiteral("КЛЮЧ"), QStringLiteral("KEY")});
+    line.setPositional(0, 2);
     if (const auto stop = line.parse(Platform::commandLineArguments(argc, argv)))
         return *stop;
+    if (line.isSet(QStringLiteral("log")) || line.isSet(QStringLiteral("server"))) {
+        const bool log = line.isSet(QStringLiteral("log"));
+        const std::string server = line.value(QStringLiteral("server")).toStdString();
+        const qsizetype wantFolders = log && server.empty() ? 1 : 0;
+        if (line.positional().size() != wantFolders)
+            return line.fail({log && server.empty() ? QStringLiteral("--log: укажите папку программы или --server")
+                                                    : QStringLiteral("с --server папка программы не указывается"),
+                              log && server.empty() ? QStringLiteral("--log takes the program folder or --server")
+                                                    : QStringLiteral("--server takes no program folder")});
+        if (line.isSet(QStringLiteral("server")) && server.empty())
+            return line.fail({QStringLiteral("после --server нужна строка подключения"),
+                              QStringLiteral("--server takes a connection string")});
+        if (log) {
+            std::optional<std::int32_t> key;
+            long long k = 0;
+            if (line.isSet(QStringLiteral("applicant"))) {
+                if (!toInt(line.value(QStringLiteral("applicant")), 1, 2147483647LL, k))
+                    return line.fail({QStringLiteral("после --applicant нужен ключ абитуриента (целое число)"),
+                                      QStringLiteral("--applicant takes an applicant's key (a whole number)")});
+                key = static_cast<std::int32_t>(k);
+            }
+            return Tools::printHistory(line.positional().value(0), server, key, std::cout);
+        }
+        long long n = 0, s = 0;
+        if (line.isSet(QStringLiteral("applicants")) && !toInt(line.value(QStringLiteral("applicants")), 0, 32767, n))
+            return line.fail({QStringLiteral("после --applicants нужно число от 0 до 32767"),
+                              QStringLiteral("--applicants takes a number from 0 to 32767")});
+        if (line.isSet(QStringLiteral("seed")) && !toInt(line.value(QStringLiteral("seed")), 0, 4294967295LL, s))
+            return line.fail({QStringLiteral("после --seed нужно число от 0 до 4294967295"),
+                              QStringLiteral("--seed takes a number from 0 to 4294967295")});
+        const QString from = line.value(QStringLiteral("from"));
+        if (!from.isEmpty() && line.isSet(QStringLiteral("applicants")))
+            return line.fail({QStringLiteral("--from переносит готовый реестр; --applicants с ним не сочетается"),
+                              QStringLiteral("--from moves an existing register; --applicants does not go with it")});
+        const QString user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : QString();
+        if (user.isEmpty())
+            return line.fail({QStringLiteral("--server: укажите --user ИМЯ — пользователя рабочих мест"),
+                              QStringLiteral("--server needs --user NAME, the desks' login")});
+        return Tools::setUpServer(server, user, static_cast<int>(n), static_cast<std::uint32_t>(s), from);
+    }
+    if (line.positional().isEmpty())
+        return line.fail({QStringLiteral("укажите папку программы"), QStringLiteral("give the program folder")});
     const bool backup = line.isSet(QStringLiteral("backup")), restore = line.isSet(QStringLiteral("restore"));
     if (backup && restore)
         return line.fail({QStringLiteral("--backup и --restore не сочетаются"),

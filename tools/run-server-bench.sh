@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the server benchmarks (build/bin/server_bench, build/bin/desks_bench) against a throwaway
+# PostgreSQL cluster, stopped at the end. Usage: tools/run-server-bench.sh [BUILD_DIR]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+pg_folder="$(mktemp -d "${TMPDIR:-/tmp}/kerlan-pg.XXXXXX")"
+trap '"$root/tools/pg-test-server.sh" stop "$pg_folder"' EXIT
+trap 'exit 130' INT TERM
+eval "$("$root/tools/pg-test-server.sh" start "$pg_folder")"
+"$build/bin/server_bench"
+"$build/bin/desks_bench"
