@@ -25,7 +25,7 @@ inline const QString kSafetyCopiesKey = QStringLiteral("SafetyCopies/Kept");
 struct DeskSettings {
     QString documentsFolder; // where documents are saved; empty: the program folder
     bool askBeforeOpening = false;
-    int safetyCopies = 5;    // safety copies of the register kept
+    int safetyCopies = 14;   // daily safety copies of the register kept
     QString server;          // "host" or "host:port" of a shared server; empty: the database file
     QString serverDatabase;  // the database on that server
     // The connection text's other keywords (user, sslmode, …), kept in their order.

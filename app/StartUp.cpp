@@ -1,6 +1,8 @@
 #include "app/StartUp.h"
 
+#include "app/DeskSettings.h"
 #include "app/ErrorReporter.h"
+#include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
 #include "app/ProgramState.h"
 #include "app/Splash.h"
@@ -90,7 +92,9 @@ void startUp(StartUpContext &ctx)
             if (state.cnBase.state() != Store::Option::StateOpen || !state.cnBase.damage().empty() || onServer)
                 return;
             const std::time_t now = ctx.clock ? ctx.clock() : std::time(nullptr);
-            Store::dailySafetyCopy(databasePath.toStdString(), now);
+            // As many copies as the installation keeps ("Настройка").
+            const int keep = readDeskSettings(InstallationSettings(state.programFolder)).safetyCopies;
+            Store::dailySafetyCopy(databasePath.toStdString(), now, static_cast<std::size_t>(keep));
         },
         [&] {
             splash->setInfo(QStringLiteral("Загрузка модуля программы"));

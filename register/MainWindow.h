@@ -49,6 +49,7 @@ public:
     // RegisterHost.
     void openFormKerlan() override;
     void setScrollValue(int value) override;
+    bool canMove() const override { return m_form.controls().scroll; }
     void reloadWindow() override;
     QWidget *window() override { return this; }
 

@@ -114,6 +114,9 @@ OrderAssignment::Result OrderAssignment::assign(Store::Connection &connection, s
     const std::string inKeys = keys.join(QLatin1Char(',')).toStdString();
 
     Work work(connection);
+    // A write that changes nothing takes the rows' write locks first (the file's write lock, the
+    // server's row locks), so no other desk can change them between the check and the update.
+    connection.execute("update abitur set kod_idp = kod_idp where kod_id in (" + inKeys + ")");
     // The rows as they stand now, inside the transaction: each must still be as it was read.
     {
         Store::Recordset rs;

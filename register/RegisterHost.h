@@ -15,6 +15,9 @@ public:
     virtual void openFormKerlan() = 0;
     // Sets the scroll bar's value; its change handler moves the register there.
     virtual void setScrollValue(int value) = 0;
+    // Whether the register may move now: not while an applicant is being added, when a move would
+    // put another applicant into the fields being typed.
+    virtual bool canMove() const { return true; }
     // Unloads the window and shows it again, so that its full load runs (buttons back in their
     // initial state, lookup lists reloaded, the selection label following ViborFlag). The program
     // does not end.

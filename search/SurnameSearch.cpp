@@ -10,27 +10,11 @@
 #include "store/Recordset.h"
 #include "store/TextFold.h"
 
-#include <QScrollBar>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 namespace Search {
-
-namespace {
-
-// The register moves only where its scroll bar lets the user move it. While an applicant is being
-// added the bar is disabled: a move would put another applicant into the fields being typed, and
-// "Обновить" would then store that applicant a second time.
-bool registerCanMove(Register::RegisterHost &host)
-{
-    QWidget *window = host.window();
-    const auto *bar = window ? window->findChild<QScrollBar *>(QStringLiteral("hBase")) : nullptr;
-    return !bar || bar->isEnabled();
-}
-
-} // namespace
 
 SurnameSearch::SurnameSearch(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host)
     : m_state(state), m_box(box), m_host(host)
@@ -92,7 +76,10 @@ void SurnameSearch::find(const QString &family, bool prefix)
 
 void SurnameSearch::findExact(const QString &family)
 {
-    if (!registerCanMove(m_host))
+    // The register moves only where the user could move it: while an applicant is being added a
+    // move would put another applicant into the fields being typed, and "Обновить" would then store
+    // that applicant a second time.
+    if (!m_host.canMove())
         return;
     // The scroll bar counts the register's own rows as they stand. A record set opened afresh on
     // the applicant query would count differently once an applicant shown was edited out of the
