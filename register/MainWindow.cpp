@@ -25,7 +25,7 @@ namespace Register {
 
 MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, ChildWindows children,
                        QWidget *parent)
-    : QMainWindow(parent), m_state(state), m_box(box), m_children(std::move(children)),
+    : QMainWindow(parent), m_box(box), m_children(std::move(children)),
       m_report(App::reportThroughMyError(state, box)), m_form(state, box)
 {
     setObjectName(QStringLiteral("frmKerlan"));

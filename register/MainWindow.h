@@ -87,7 +87,6 @@ private:
     void openChild(const std::function<void(QWidget *)> &hook);
     void endProgram();
 
-    App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;
     ChildWindows m_children;
     App::FailureHandler m_report;

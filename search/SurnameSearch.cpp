@@ -50,10 +50,12 @@ void SurnameSearch::find(const QString &family, bool prefix)
     if (prefix) {
         // Nobody found is a normal outcome: say so once, and the register keeps its set and its
         // applicant rather than reopening on an empty set.
+        // The set counted stays open until the register has opened on the same query, which then
+        // takes its rows instead of reading them again.
         bool nobody = false;
+        Store::Recordset rs;
         const bool counted = App::runGuarded(
             [&] {
-                Store::Recordset rs;
                 rs.open(prefixSearchQuery(family).toStdString(), m_state.cnBase, Store::Option::OpenStatic,
                         Store::Option::LockReadOnly, Store::Option::CmdText);
                 nobody = rs.recordCount() == 0;
