@@ -8,7 +8,6 @@
 #include "store/Recordset.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -213,9 +212,6 @@ void BrowsForm::runExport()
 
     if (m_rows.state() == Store::Option::StateOpen) {
         m_countCaption = QStringLiteral("Записей: ") + QString::number(m_rows.recordCount());
-        // The clerk can find the document even where no viewer showed it.
-        if (!m_writer.lastSaved().isEmpty())
-            m_countCaption += QStringLiteral(", ") + QFileInfo(m_writer.lastSaved()).fileName();
         emit countCaptionChanged(m_countCaption);
     }
     if (failure)
