@@ -1,16 +1,21 @@
 #pragma once
 
+#include "app/LookupList.h"
 #include "store/Value.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace Store {
 class Connection;
+}
+namespace App {
+class MessageBoxInterface;
 }
 
 namespace Register {
@@ -48,6 +53,19 @@ public:
     // nothing written; applicants changed elsewhere are returned, with nothing written either.
     // After a write the list holds the new numbers.
     Result assign(Store::Connection &connection, std::int16_t kodIdp);
+    // "Назначить" as the user meets it: says so when no order is chosen (nullopt) or nobody would
+    // change, asks before writing, writes, and tells how it ended; a store failure or an applicant
+    // changed elsewhere leaves everybody as they were. `number` is the order as its list shows it;
+    // `stored` runs once numbers were stored, before that is told (the window shows them first).
+    // True when numbers were stored.
+    bool assignAsked(Store::Connection &connection, App::MessageBoxInterface &box, std::optional<std::int16_t> kodIdp,
+                     const QString &number, const std::function<void()> &stored = {});
+
+    // An applicant's line in the list: his full name and his order's number as the order list
+    // names it, or "без приказа".
+    static QString lineOf(const Applicant &applicant, const App::LookupList &orders);
+    // "Отмечено: N из M; номер изменится у K." for the order chosen (none chosen: K is 0).
+    QString countCaption(std::optional<std::int16_t> kodIdp) const;
 
 private:
     std::vector<Applicant> m_applicants;
