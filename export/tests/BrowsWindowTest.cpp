@@ -58,7 +58,7 @@ TEST_F(BrowsWindowTest, shouldOpenOnTheStoredTextsOfTheFirstPair)
     EXPECT_TRUE(child<QCheckBox>("chkPrikaz")->isChecked());
     EXPECT_TRUE(child<Shared::ChoiceList>("cboPrikaz")->isEnabled());
     EXPECT_FALSE(child<QCheckBox>("chkBall")->isChecked());
-    EXPECT_EQ(child<QLabel>("lblCount")->text(), "Count");
+    EXPECT_EQ(child<QLabel>("lblCount")->text(), "");
     EXPECT_EQ(child<Shared::ChoiceList>("cboPlata")->count(), 2);
     EXPECT_EQ(child<Shared::ChoiceList>("cboFacultet")->currentText(), "Филологический");
     EXPECT_TRUE(box.shown().empty());
@@ -250,7 +250,7 @@ TEST_F(BrowsWindowTest, shouldNameEveryInputAndShowEveryLabelInBlue)
     EXPECT_EQ(child<QWidget>("txtData")->accessibleName(), "Дата");
     EXPECT_EQ(child<QLabel>("Label9")->text(), "Акт передачи документов");
     const QList<QLabel *> labels = window->findChildren<QLabel *>();
-    EXPECT_EQ(labels.size(), 10);
+    EXPECT_EQ(labels.size(), 11); // ten captions, the count and the document line
     for (const QLabel *label : labels)
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue)) << label->objectName().toStdString();
 }
@@ -328,10 +328,10 @@ TEST(ControlStates, shouldFollowTheFormFlags)
         FormFlags flags;
         ControlStates expected;
     } cases[] = {
-        {{false, false, true, 0}, {false, true, true, false}},
-        {{true, false, true, 1}, {true, true, true, false}},
-        {{false, true, false, 2}, {false, false, false, true}},
-        {{true, true, true, 2}, {true, false, true, true}},
+        {{false, false, true, DocumentKind::Order}, {false, true, true, false}},
+        {{true, false, true, DocumentKind::Submission}, {true, true, true, false}},
+        {{false, true, false, DocumentKind::Act}, {false, false, false, true}},
+        {{true, true, true, DocumentKind::Act}, {true, false, true, true}},
     };
     for (const auto &c : cases) {
         const ControlStates s = controlStates(c.flags);
