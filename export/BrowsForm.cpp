@@ -20,7 +20,7 @@ const QString kNotCreated = QStringLiteral("Документ не создан.\
 
 ControlStates controlStates(const FormFlags &flags)
 {
-    return ControlStates{flags.textsChanged, !flags.exporting, flags.useOrder, flags.docKind == 2};
+    return ControlStates{flags.textsChanged, !flags.exporting, flags.useOrder, flags.kind == DocumentKind::Act};
 }
 
 BrowsForm::BrowsForm(App::ProgramState &state, App::MessageBoxInterface &box, DocumentWriter &writer,
@@ -56,7 +56,7 @@ void BrowsForm::facultetChosen(int p)
 void BrowsForm::tabChosen(int index)
 {
     m_job.kind = static_cast<DocumentKind>(index);
-    m_flags.docKind = index;
+    m_flags.kind = m_job.kind;
     emit flagsChanged();
 }
 
@@ -100,7 +100,7 @@ void BrowsForm::setExporting(bool exporting)
 
 ExportChoice BrowsForm::choice() const
 {
-    return ExportChoice{m_kodOplat, m_kodForm, m_kodIdp, m_kodFac, m_flags.useOrder, m_flags.docKind};
+    return ExportChoice{m_kodOplat, m_kodForm, m_kodIdp, m_kodFac, m_flags.useOrder, m_flags.kind};
 }
 
 void BrowsForm::loadBrows()

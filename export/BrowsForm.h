@@ -25,7 +25,7 @@ struct FormFlags {
     bool textsChanged = false; // a field changed since the last load or save
     bool exporting = false;
     bool useOrder = true;      // "Учитывать приказ"
-    int docKind = 0;           // the selected tab
+    DocumentKind kind = DocumentKind::Order; // the selected tab
 };
 struct ControlStates {
     bool cmdUpdate = false;

@@ -328,10 +328,10 @@ TEST(ControlStates, shouldFollowTheFormFlags)
         FormFlags flags;
         ControlStates expected;
     } cases[] = {
-        {{false, false, true, 0}, {false, true, true, false}},
-        {{true, false, true, 1}, {true, true, true, false}},
-        {{false, true, false, 2}, {false, false, false, true}},
-        {{true, true, true, 2}, {true, false, true, true}},
+        {{false, false, true, DocumentKind::Order}, {false, true, true, false}},
+        {{true, false, true, DocumentKind::Submission}, {true, true, true, false}},
+        {{false, true, false, DocumentKind::Act}, {false, false, false, true}},
+        {{true, true, true, DocumentKind::Act}, {true, false, true, true}},
     };
     for (const auto &c : cases) {
         const ControlStates s = controlStates(c.flags);

@@ -21,31 +21,31 @@ struct QueryCase {
 // Written out whole, so that a lost blank (two before "Where", two after "facultet.kod_fac And")
 // or a changed case shows.
 const QueryCase kQueries[] = {
-    {"withOrderNumber", {1, 2, 7, 3, true, 0},
+    {"withOrderNumber", {1, 2, 7, 3, true, DocumentKind::Order},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 And abitur.kod_idp=7 and abitur.kod_fac = facultet.kod_fac "
      "And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, "
      "abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
-    {"submissionWithOrderNumber", {12, 305, -4, 3, true, 1},
+    {"submissionWithOrderNumber", {12, 305, -4, 3, true, DocumentKind::Submission},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =12 And abitur.kod_form =305 And abitur.kod_idp=-4 and abitur.kod_fac = "
      "facultet.kod_fac And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY "
      "abitur.kod_fac, abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
-    {"withoutOrderNumber", {1, 2, 7, 3, false, 0},
+    {"withoutOrderNumber", {1, 2, 7, 3, false, DocumentKind::Order},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 And abitur.kod_fac = facultet.kod_fac And  abitur.kod_spec = "
      "spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, abitur.kod_spec, "
      "abitur.kod_otdel, abitur.kod_id;"},
-    {"actByFacultyIgnoresTheOrder", {1, 2, 7, 3, true, 2},
+    {"actByFacultyIgnoresTheOrder", {1, 2, 7, 3, true, DocumentKind::Act},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 and abitur.kod_fac=3 And abitur.kod_fac = facultet.kod_fac "
      "And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, "
      "abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
-    {"actWithoutTheBoxIsTheSame", {1, 2, 7, 3, false, 2},
+    {"actWithoutTheBoxIsTheSame", {1, 2, 7, 3, false, DocumentKind::Act},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 and abitur.kod_fac=3 And abitur.kod_fac = facultet.kod_fac "
