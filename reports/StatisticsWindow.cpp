@@ -51,6 +51,14 @@ QTableView *table(QWidget *parent, const char *objectName, const QString &name, 
 
 } // namespace
 
+int countStep(int most)
+{
+    for (int power = 1;; power *= 10)
+        for (int factor : {1, 2, 5})
+            if (most <= 5 * factor * power || power > 100'000'000)
+                return factor * power;
+}
+
 StatisticsWindow::StatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box,
                                    Word::DocumentViewer &viewer, Export::SeedSource seed,
                                    StatisticsForm::FilePrompt prompt, QWidget *parent)
@@ -189,8 +197,14 @@ void StatisticsWindow::showChart()
     names->append(categories);
     chart->addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
+    // Whole counts at round steps (1, 2 or 5 times a power of ten), about five of them, the axis
+    // ending on a step: a count axis reading 0, 9, 19, 28, 38 says nothing a clerk can read off.
+    const int step = countStep(most);
     auto *counts = new QValueAxis(chart);
-    counts->setRange(0, std::max(most, 1));
+    counts->setRange(0, std::max(1, (most + step - 1) / step) * step);
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(step);
     counts->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(counts, Qt::AlignBottom);
     series->attachAxis(counts);
