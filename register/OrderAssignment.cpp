@@ -70,6 +70,18 @@ void OrderAssignment::load(const Store::Connection &connection, const QString &s
     m_kodIdpColumn = kodIdp;
 }
 
+void OrderAssignment::reload(const Store::Connection &connection, const QString &sqlAbitur)
+{
+    std::map<std::int32_t, bool> ticked;
+    for (const Applicant &a : m_applicants)
+        ticked[a.kodId] = a.ticked;
+    load(connection, sqlAbitur);
+    for (Applicant &a : m_applicants) {
+        const auto it = ticked.find(a.kodId);
+        a.ticked = it != ticked.end() && it->second;
+    }
+}
+
 void OrderAssignment::setTicked(std::size_t index, bool ticked)
 {
     if (index < m_applicants.size())

@@ -36,6 +36,10 @@ public:
 
     // Reads the applicants of `sqlAbitur`, every one ticked. Failures pass on.
     void load(const Store::Connection &connection, const QString &sqlAbitur);
+    // Reads them again as stored now (after an assignment refused because some were changed
+    // elsewhere), each keeping his tick: the clerk's choice of whom to give the number is not lost.
+    // An applicant new to the list comes unticked, so nobody he has not looked at gets the number.
+    void reload(const Store::Connection &connection, const QString &sqlAbitur);
 
     const std::vector<Applicant> &applicants() const { return m_applicants; }
     void setTicked(std::size_t index, bool ticked);

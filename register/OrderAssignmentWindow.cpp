@@ -152,10 +152,19 @@ void OrderAssignmentWindow::assign()
     if (!done)
         return;
     if (!result.changedElsewhere.isEmpty()) {
-        m_box.tell(QStringLiteral("Приказ не назначен никому: пока окно было открыто, на другом месте изменили "
-                                  "абитуриентов:\n%1\nОткройте окно снова, чтобы увидеть их такими, как они "
-                                  "сохранены, и повторите.")
-                       .arg(result.changedElsewhere.join(QLatin1Char('\n'))),
+        // Assigning again from the list as read could only be refused again: the list is read anew.
+        const bool reread = App::runGuarded(
+            [&] { m_assignment.reload(m_state.cnBase, m_state.session.sqlAbitur); },
+            App::reportPlain(m_box, App::MsgIcon::Critical));
+        showList();
+        m_box.tell(QStringLiteral("Приказ не назначен никому: пока окно было открыто, на другом рабочем месте или в "
+                                  "другом окне изменили или удалили абитуриентов:\n%1\n")
+                           .arg(result.changedElsewhere.join(QLatin1Char('\n'))) +
+                       (reread ? QStringLiteral("Список прочитан заново и показывает абитуриентов такими, как они "
+                                                "сохранены сейчас; ваши отметки остались. Проверьте его и нажмите "
+                                                "«Назначить» снова.")
+                               : QStringLiteral("Откройте окно снова, чтобы увидеть их такими, как они сохранены, "
+                                                "и повторите.")),
                    App::MsgIcon::Exclamation);
         return;
     }
