@@ -63,12 +63,10 @@ QCheckBox *addCheckBox(QWidget *parent, const char *name, const QString &caption
     return Shared::placed(new QCheckBox(caption, parent), name, x, y, 1935, kLineHeight, caption);
 }
 
+// The window has no default button: Enter in a field must not start an export or a save.
 QPushButton *addButton(QWidget *parent, const char *name, const QString &caption, int x)
 {
-    auto *button = Shared::placed(new QPushButton(caption, parent), name, x, 5040, 1095, 375);
-    // The window has no default button: Enter in a field must not start an export or a save.
-    button->setAutoDefault(false);
-    return button;
+    return Shared::placedButton(parent, name, caption, x, 5040, 1095, 375);
 }
 
 // A sheet of paper with lines: the window's own icon.

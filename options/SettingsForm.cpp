@@ -12,6 +12,18 @@ SettingsForm::SettingsForm(App::InstallationSettings &settings, App::MessageBoxI
 {
 }
 
+QString SettingsForm::storedServerNote() const
+{
+    if (m_stored.storedPassword)
+        return QStringLiteral("В настройках подключения к серверу записан пароль; при сохранении он будет удалён "
+                              "из них.");
+    if (!m_stored.unreadableServerText.isEmpty())
+        return QStringLiteral("Подключение к серверу записано в виде, который это окно не разбирает: «%1». Оно "
+                              "сохранится как есть, пока здесь не указан сервер.")
+            .arg(m_stored.unreadableServerText);
+    return {};
+}
+
 bool SettingsForm::save(const App::DeskSettings &values)
 {
     App::DeskSettings cleaned = values;

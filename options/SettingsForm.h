@@ -2,6 +2,8 @@
 
 #include "app/DeskSettings.h"
 
+#include <QString>
+
 namespace App {
 class InstallationSettings;
 class MessageBoxInterface;
@@ -18,6 +20,10 @@ public:
     SettingsForm(App::InstallationSettings &settings, App::MessageBoxInterface &box);
 
     const App::DeskSettings &stored() const { return m_stored; }
+    // What the window says of the stored connection where saving will not keep it as shown: a
+    // password in it is dropped, a text the window cannot read is kept until a server is given.
+    // Empty otherwise.
+    QString storedServerNote() const;
     // Checks and stores; true when stored (also when nothing changed).
     bool save(const App::DeskSettings &values);
 

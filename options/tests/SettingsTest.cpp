@@ -220,6 +220,8 @@ TEST_F(SettingsTest, shouldEditHostPortAndDatabaseOfTheConnectionTextKeepTheRest
     EXPECT_EQ(form.stored().server, "old.local");
     EXPECT_EQ(form.stored().serverDatabase, "k2025");
     EXPECT_TRUE(form.stored().storedPassword);
+    EXPECT_TRUE(form.storedServerNote().contains("записан пароль; при сохранении он будет удалён"))
+        << form.storedServerNote().toStdString();
     DeskSettings d = form.stored();
     d.server = "db.priem.local:6432";
     d.serverDatabase = "kerlan_2026";
@@ -230,6 +232,18 @@ TEST_F(SettingsTest, shouldEditHostPortAndDatabaseOfTheConnectionTextKeepTheRest
     ASSERT_TRUE(login);
     EXPECT_EQ(login->connectionString, "host=db.priem.local port=6432 dbname=kerlan_2026 user=desk1 sslmode=require");
     EXPECT_FALSE(form.stored().storedPassword);
+    EXPECT_TRUE(form.storedServerNote().isEmpty());
+
+    // A text the window cannot take apart is named and kept while no server is typed.
+    {
+        auto unreadable = settings();
+        unreadable.setValue(App::kServerKey, "postgresql://desk1@db.priem.local/k2026");
+        unreadable.sync();
+    }
+    auto again = settings();
+    Options::SettingsForm other(again, box);
+    EXPECT_TRUE(other.storedServerNote().contains("«postgresql://desk1@db.priem.local/k2026»"))
+        << other.storedServerNote().toStdString();
 }
 
 } // namespace

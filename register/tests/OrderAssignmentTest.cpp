@@ -86,6 +86,48 @@ TEST_F(OrderAssignmentTest, shouldWriteNothingAndNameWhoWasChangedOrDeletedElsew
     EXPECT_EQ(fresh.assign(state.cnBase, 2).changed, 7);
 }
 
+// "Назначить" without a window: what is told or asked, and whether anything is written.
+TEST_F(OrderAssignmentTest, shouldTellWhatThereIsToDoAndWriteOnlyWhenConfirmed)
+{
+    db.open(state.cnBase);
+    const struct {
+        const char *name;
+        std::optional<std::int16_t> kodIdp;
+        bool onlyTheLastTwo; // only applicants 9 and 10, who have order 2 already, are ticked
+        std::optional<MsgAnswer> answer;
+        QStringList told;
+        std::vector<int> orders;
+    } cases[] = {
+        {"no order chosen", std::nullopt, false, std::nullopt, {"Выберите номер приказа."},
+         {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
+        {"nobody would change", 2, true, std::nullopt,
+         {"У отмеченных абитуриентов уже стоит приказ 15-к (или никто не отмечен): менять нечего."},
+         {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
+        {"not confirmed", 2, false, MsgAnswer::No, {"Приказ 15-к будет назначен абитуриентам: 8. Назначить?"},
+         {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
+        {"confirmed", 2, false, MsgAnswer::Yes,
+         {"Приказ 15-к будет назначен абитуриентам: 8. Назначить?", "Приказ 15-к назначен абитуриентам: 8."},
+         {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("UPDATE abitur SET kod_idp = CASE WHEN kod_id > 8 THEN 2 ELSE 1 END;");
+        auto a = loaded("select * from abitur order by abitur.kod_id;");
+        if (c.onlyTheLastTwo)
+            for (std::size_t i = 0; i < 8; ++i)
+                a.setTicked(i, false);
+        box.clear();
+        if (c.answer)
+            box.answer(*c.answer);
+        int shown = 0;
+        const bool stored = a.assignAsked(state.cnBase, box, c.kodIdp, "15-к", [&] { ++shown; });
+        EXPECT_EQ(box.texts(), c.told);
+        EXPECT_EQ(orders(), c.orders);
+        EXPECT_EQ(stored, c.answer == MsgAnswer::Yes);
+        EXPECT_EQ(shown, stored ? 1 : 0);
+    }
+}
+
 struct OrderAssignmentWindowTest : OrderAssignmentTest {
     void open()
     {
