@@ -83,29 +83,13 @@ QIcon exportIcon()
     return QIcon(pixmap);
 }
 
-// A multi-line text as it is stored and written: every line break a CR LF pair, as a text box
-// of the system gives it.
-QString storedForm(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-// Keeps the stored form of the field's text within `limit` characters. What was just typed or
-// pasted ends at the cursor: its excess is cut there, so the text around it stays as it was (text
-// set from code, with the cursor at the start, loses its end instead).
+// Keeps the stored form of the field's text within `limit` characters (cutToStoredLimit).
 void limitLength(QPlainTextEdit &edit, qsizetype limit)
 {
     QString text = edit.toPlainText();
-    const qsizetype excess = text.size() + text.count(QLatin1Char('\n')) - limit;
-    if (excess <= 0)
+    const qsizetype begin = cutToStoredLimit(text, edit.textCursor().position(), limit);
+    if (begin < 0)
         return;
-    qsizetype end = edit.textCursor().position();
-    if (end == 0)
-        end = text.size();
-    qsizetype begin = end;
-    for (qsizetype cut = 0; cut < excess && begin > 0; --begin)
-        cut += text[begin - 1] == QLatin1Char('\n') ? 2 : 1;
-    text.remove(begin, end - begin);
     const QSignalBlocker blocker(&edit);
     edit.setPlainText(text);
     QTextCursor at = edit.textCursor();

@@ -68,8 +68,21 @@ void OrderAssignment::load(const Store::Connection &connection, const QString &s
     }
     m_applicants = std::move(applicants);
     m_columns = std::move(columns);
+    m_query = sqlAbitur;
     m_kodIdColumn = kodId;
     m_kodIdpColumn = kodIdp;
+}
+
+void OrderAssignment::reload(const Store::Connection &connection)
+{
+    std::map<std::int32_t, bool> ticked;
+    for (const Applicant &a : m_applicants)
+        ticked[a.kodId] = a.ticked;
+    load(connection, m_query);
+    for (Applicant &a : m_applicants) {
+        const auto it = ticked.find(a.kodId);
+        a.ticked = it != ticked.end() && it->second;
+    }
 }
 
 void OrderAssignment::setTicked(std::size_t index, bool ticked)
@@ -158,7 +171,7 @@ OrderAssignment::Result OrderAssignment::assign(Store::Connection &connection, s
 
 bool OrderAssignment::assignAsked(Store::Connection &connection, App::MessageBoxInterface &box,
                                   std::optional<std::int16_t> kodIdp, const QString &number,
-                                  const std::function<void()> &stored)
+                                  const std::function<void()> &listChanged)
 {
     if (!kodIdp) {
         box.tell(QStringLiteral("Выберите номер приказа."), App::MsgIcon::Information);
@@ -181,15 +194,22 @@ bool OrderAssignment::assignAsked(Store::Connection &connection, App::MessageBox
     if (!done)
         return false;
     if (!result.changedElsewhere.isEmpty()) {
-        box.tell(QStringLiteral("Приказ не назначен никому: пока окно было открыто, на другом месте изменили "
-                                "абитуриентов:\n%1\nОткройте окно снова, чтобы увидеть их такими, как они "
-                                "сохранены, и повторите.")
-                     .arg(result.changedElsewhere.join(QLatin1Char('\n'))),
+        const bool reread = App::runGuarded([&] { reload(connection); }, App::reportPlain(box, App::MsgIcon::Critical));
+        if (reread && listChanged)
+            listChanged();
+        box.tell(QStringLiteral("Приказ не назначен никому: пока окно было открыто, на другом рабочем месте или в "
+                                "другом окне изменили или удалили абитуриентов:\n%1\n")
+                         .arg(result.changedElsewhere.join(QLatin1Char('\n'))) +
+                     (reread ? QStringLiteral("Список прочитан заново и показывает абитуриентов такими, как они "
+                                              "сохранены сейчас; ваши отметки остались. Проверьте его и нажмите "
+                                              "«Назначить» снова.")
+                             : QStringLiteral("Откройте окно снова, чтобы увидеть их такими, как они сохранены, и "
+                                              "повторите.")),
                  App::MsgIcon::Exclamation);
         return false;
     }
-    if (stored)
-        stored();
+    if (listChanged)
+        listChanged();
     box.tell(QStringLiteral("Приказ %1 назначен абитуриентам: %2.").arg(number).arg(result.changed),
              App::MsgIcon::Information);
     return true;

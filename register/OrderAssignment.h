@@ -41,6 +41,10 @@ public:
 
     // Reads the applicants of `sqlAbitur`, every one ticked. Failures pass on.
     void load(const Store::Connection &connection, const QString &sqlAbitur);
+    // Reads the applicants of the last load again, as stored now, each keeping his tick: the
+    // clerk's choice of whom to give the number is not lost. An applicant new to the list comes
+    // unticked, so that nobody the clerk has not looked at gets the number.
+    void reload(const Store::Connection &connection);
 
     const std::vector<Applicant> &applicants() const { return m_applicants; }
     void setTicked(std::size_t index, bool ticked);
@@ -55,11 +59,13 @@ public:
     Result assign(Store::Connection &connection, std::int16_t kodIdp);
     // "Назначить" as the user meets it: says so when no order is chosen (nullopt) or nobody would
     // change, asks before writing, writes, and tells how it ended; a store failure or an applicant
-    // changed elsewhere leaves everybody as they were. `number` is the order as its list shows it;
-    // `stored` runs once numbers were stored, before that is told (the window shows them first).
-    // True when numbers were stored.
+    // changed elsewhere leaves everybody as they were. After a refusal because of applicants
+    // changed elsewhere the list is read again (reload): assigning from the list as first read
+    // could only be refused again. `number` is the order as its list shows it; `listChanged` runs
+    // once the list holds new values (numbers stored, or the list read again), before that is told
+    // (the window shows them first). True when numbers were stored.
     bool assignAsked(Store::Connection &connection, App::MessageBoxInterface &box, std::optional<std::int16_t> kodIdp,
-                     const QString &number, const std::function<void()> &stored = {});
+                     const QString &number, const std::function<void()> &listChanged = {});
 
     // An applicant's line in the list: his full name and his order's number as the order list
     // names it, or "без приказа".
@@ -70,6 +76,7 @@ public:
 private:
     std::vector<Applicant> m_applicants;
     std::vector<std::string> m_columns;
+    QString m_query; // of the last load
     int m_kodIdColumn = -1;
     int m_kodIdpColumn = -1;
 };

@@ -117,9 +117,14 @@ void RegisterForm::showAfterRowChanged(Refused act, const std::vector<Written> &
         },
         App::ignoreFailure());
     QStringList lost;
-    for (const Written *w : typed)
-        if (fate != Fate::Changed || comparable(now.field(w->column)) != comparable(w->value))
+    for (const Written *w : typed) {
+        bool stored = false;
+        if (fate == Fate::Changed)
+            App::runGuarded([&] { stored = comparable(now.field(w->column)) == comparable(w->value); },
+                            App::ignoreFailure());
+        if (!stored)
             lost << w->caption + QStringLiteral(" «") + w->shown + QStringLiteral("»");
+    }
 
     // The register read again, on him when it still holds him, else on his neighbour.
     App::runEachStep(m_report, {

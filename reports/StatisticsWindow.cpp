@@ -51,14 +51,6 @@ QTableView *table(QWidget *parent, const char *objectName, const QString &name, 
 
 } // namespace
 
-int countStep(int most)
-{
-    for (int power = 1;; power *= 10)
-        for (int factor : {1, 2, 5})
-            if (most <= 5 * factor * power || power > 100'000'000)
-                return factor * power;
-}
-
 StatisticsWindow::StatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box,
                                    Word::DocumentViewer &viewer, Export::SeedSource seed,
                                    StatisticsForm::FilePrompt prompt, QWidget *parent)

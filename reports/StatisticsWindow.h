@@ -15,10 +15,6 @@ class QTableView;
 
 namespace Reports {
 
-// The tick step of the chart's count axis for a largest count `most`: 1, 2 or 5 times a power of
-// ten, the smallest that marks the axis with at most five steps.
-int countStep(int most);
-
 // The statistics window frmStat ("Статистика"): what is counted, the table and the bar chart of
 // the one statistics model side by side, the ranked list of a chosen specialty, and the buttons
 // that save them. The window only binds widgets to StatisticsForm.

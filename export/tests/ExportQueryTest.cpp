@@ -118,3 +118,30 @@ TEST(DocumentNames, shouldDrawTheFirstNumberEvenly)
 }
 
 } // namespace
+
+// A field's text kept within its column: line breaks count as the CR LF pair they are stored as,
+// and what was typed or pasted just before the cursor is what goes.
+TEST(StoredLimit, shouldCutTheExcessBeforeTheCursorCountingLineBreaksTwice)
+{
+    const struct {
+        const char *name;
+        QString text;
+        qsizetype cursor;
+        qsizetype limit;
+        QString kept;
+        qsizetype cutEnd;
+    } cases[] = {
+        {"fits", "abc", 3, 3, "abc", -1},
+        {"one typed in the middle", "aaaXbbb", 4, 6, "aaabbb", 3},
+        {"the end of a paste", "aa0123bb", 6, 5, "aa0bb", 3},
+        {"a line break counts twice", "ab\ncd", 3, 5, "abcd", 2},
+        {"a line break fits as two", "ab\ncd", 3, 6, "ab\ncd", -1},
+        {"set from code: the end goes", "abcdef", 0, 4, "abcd", 4},
+    };
+    for (const auto &c : cases) {
+        QString text = c.text;
+        EXPECT_EQ(Export::cutToStoredLimit(text, c.cursor, c.limit), c.cutEnd) << c.name;
+        EXPECT_EQ(text, c.kept) << c.name;
+    }
+    EXPECT_EQ(Export::storedForm("a\nb\n"), "a\r\nb\r\n");
+}

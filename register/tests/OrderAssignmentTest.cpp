@@ -174,8 +174,41 @@ TEST_F(OrderAssignmentWindowTest, shouldTellWhoWasChangedElsewhereAndChangeNobod
     ASSERT_EQ(box.shown().size(), 2u);
     EXPECT_TRUE(box.shown()[1].text.startsWith("Приказ не назначен никому: пока окно было открыто"));
     EXPECT_TRUE(box.shown()[1].text.contains("\nФамилия2 Имя2 Отчество2\n")) << box.shown()[1].text.toStdString();
+    EXPECT_TRUE(box.shown()[1].text.contains("Список прочитан заново")) << box.shown()[1].text.toStdString();
     EXPECT_EQ(orders(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
     EXPECT_EQ(reloads, 0);
+}
+
+// After a refused assignment the list shows the applicants as stored now and keeps the clerk's
+// ticks, so that the next assignment goes through; an applicant added elsewhere comes unticked and
+// one deleted elsewhere leaves the list.
+TEST_F(OrderAssignmentWindowTest, shouldReadTheListAgainKeepingTheTicksAfterARefusal)
+{
+    open();
+    auto *list = orderWindow->findChild<QListWidget *>("lstAbitur");
+    list->item(0)->setCheckState(Qt::Unchecked);
+    db.exec("UPDATE abitur SET family = 'Другая' WHERE kod_id = 2;");
+    db.exec("DELETE FROM abitur WHERE kod_id = 3;");
+    db.exec("INSERT INTO abitur (family, name, otch, kod_idp) VALUES ('Новый', 'Имя', 'Отчество', 1);"); // key 11
+    box.answer(MsgAnswer::Yes);
+    orderWindow->assign();
+    ASSERT_EQ(box.shown().size(), 2u);
+    EXPECT_TRUE(box.shown()[1].text.contains("Фамилия3 Имя3 Отчество3")) << box.shown()[1].text.toStdString();
+    ASSERT_EQ(list->count(), 10);
+    EXPECT_EQ(list->item(1)->text(), "Другая Имя2 Отчество2 — приказ 12-к");
+    QList<Qt::CheckState> ticks;
+    for (int i = 0; i < list->count(); ++i)
+        ticks << list->item(i)->checkState();
+    EXPECT_EQ(ticks, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked,
+                                            Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked, Qt::Unchecked}));
+
+    box.answer(MsgAnswer::Yes);
+    orderWindow->assign();
+    EXPECT_EQ(box.texts().last(), "Приказ 15-к назначен абитуриентам: 6.");
+    EXPECT_EQ(stored(1, "kod_idp"), Store::Value(1));
+    EXPECT_EQ(stored(2, "kod_idp"), Store::Value(2));
+    EXPECT_EQ(stored(11, "kod_idp"), Store::Value(1));
+    EXPECT_EQ(reloads, 1);
 }
 
 } // namespace
