@@ -2,6 +2,7 @@
 
 #include "app/Account.h"
 #include "app/InstallationSettings.h"
+#include "app/Keyring.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,10 +16,13 @@ std::unique_ptr<InstallationSettings> settingsOf(const QString &folder, const QS
                              : std::make_unique<InstallationSettings>(folder, iniFile);
 }
 
-// User and password come from the same place, as readAccount takes them.
+// User and password come from the same place, as readAccount takes them: the settings file or,
+// when the settings say so, the desktop's keyring.
 bool hasAccountPassword(const InstallationSettings &settings)
 {
-    return settings.hasOwn(kUserKey) ? settings.hasOwn(kPasswordKey) : settings.hasShared(kPasswordKey);
+    const bool own = settings.hasOwn(kUserKey);
+    const auto has = [&](const QString &key) { return own ? settings.hasOwn(key) : settings.hasShared(key); };
+    return has(kPasswordKey) || has(kPasswordStoreKey);
 }
 } // namespace
 
@@ -38,7 +42,7 @@ std::optional<Store::ServerLogin> readServerLogin(const QString &programFolder, 
         const auto current = settingsOf(programFolder, iniFile);
         if (!hasAccountPassword(*current))
             return {};
-        return readAccount(*current).password;
+        return readAccount(*current, desktopKeyring().get()).password;
     };
     return login;
 }

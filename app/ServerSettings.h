@@ -18,9 +18,9 @@ inline const QString kConnectTimeoutKey = QStringLiteral("Database/ConnectTimeou
 
 // The installation's server login, or nothing when the register is the file. The login role is the
 // connection text's user, else the installation's account user. The password is read at each
-// connect: the account's password from the owner-only settings file when it has one (a file
-// others can read is refused, as for the workgroup account), else none, and libpq takes it from
-// the user's ~/.pgpass. iniFile as for InstallationSettings (tests, portable installations).
+// connect: the account's password where the account keeps it (the desktop's keyring, or the
+// owner-only settings file; a file others can read is refused, as for the workgroup account), else
+// none, and libpq takes it from the user's ~/.pgpass. iniFile as for InstallationSettings (tests, portable installations).
 std::optional<Store::ServerLogin> readServerLogin(const QString &programFolder, const QString &iniFile = {});
 
 } // namespace App

@@ -19,14 +19,15 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 
 namespace Register {
 
 MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, ChildWindows children,
                        QWidget *parent)
-    : QMainWindow(parent), m_state(state), m_box(box), m_children(std::move(children)),
-      m_report(App::reportThroughMyError(state, box)), m_form(state, box)
+    : QMainWindow(parent), m_box(box), m_children(std::move(children)),
+      m_report(App::reportThroughMyError(state, box)), m_form(state, box), m_elsewhere(state.cnBase)
 {
     setObjectName(QStringLiteral("frmKerlan"));
     setWindowTitle(QStringLiteral("Программа"));
@@ -43,6 +44,16 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
     if (m_children.buildSearch)
         m_children.buildSearch(*this, m_frame1);
     new Shared::TextTips(this);
+
+    m_lblElsewhere = new QLabel(this);
+    m_lblElsewhere->setObjectName(QStringLiteral("lblElsewhere"));
+    statusBar()->addWidget(m_lblElsewhere, 1);
+    statusBar()->setSizeGripEnabled(false);
+    connect(&m_elsewhere, &ChangesElsewhere::textChanged, m_lblElsewhere, &QLabel::setText);
+    connect(&m_form, &RegisterForm::registerReopened, &m_elsewhere, &ChangesElsewhere::clear);
+    connect(&m_elsewhereTimer, &QTimer::timeout, &m_elsewhere, &ChangesElsewhere::poll);
+    m_elsewhereTimer.start(1000);
+    resize(width(), height() + statusBar()->sizeHint().height());
 }
 
 MainWindow::~MainWindow() = default;

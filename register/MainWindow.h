@@ -2,11 +2,13 @@
 
 #include "app/ErrorReporter.h"
 #include "app/StartUp.h"
+#include "register/ChangesElsewhere.h"
 #include "register/EditButtons.h"
 #include "register/RegisterForm.h"
 #include "register/RegisterHost.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -57,6 +59,8 @@ public:
     RegisterForm &form() { return m_form; }
     const RegisterForm &form() const { return m_form; }
     const EditControls &editControls() const { return m_form.controls(); }
+    // The quiet line's counts of other desks' changes (its timer polls it every second).
+    ChangesElsewhere &changesElsewhere() { return m_elsewhere; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,7 +91,6 @@ private:
     void openChild(const std::function<void(QWidget *)> &hook);
     void endProgram();
 
-    App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;
     ChildWindows m_children;
     App::FailureHandler m_report;
@@ -106,6 +109,10 @@ private:
     Shared::ChoiceList *m_cboPrikaz = nullptr;
     std::array<Shared::ChoiceList *, RegisterForm::kChoices> m_lists{}; // in the form's Choice order
     QLabel *m_lblInfo = nullptr;
+    // Other desks' changes: the quiet line in the status bar, asked for every second.
+    ChangesElsewhere m_elsewhere;
+    QTimer m_elsewhereTimer;
+    QLabel *m_lblElsewhere = nullptr;
     QLabel *m_lblVibor = nullptr;
     QScrollBar *m_hBase = nullptr;
     QPushButton *m_cmdAdd = nullptr;

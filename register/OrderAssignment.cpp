@@ -115,31 +115,35 @@ OrderAssignment::Result OrderAssignment::assign(Store::Connection &connection, s
 
     Work work(connection);
     // A write that changes nothing takes the rows' write locks first (the file's write lock, the
-    // server's row locks), so no other desk can change them between the check and the update.
+    // server's row locks), so no other desk can change them between the check and the writes.
     connection.execute("update abitur set kod_idp = kod_idp where kod_id in (" + inKeys + ")");
     // The rows as they stand now, inside the transaction: each must still be as it was read.
-    {
-        Store::Recordset rs;
-        rs.open("select * from abitur where kod_id in (" + inKeys + ") order by kod_id;", connection,
-                Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
-        std::map<std::int32_t, bool> same;
-        for (; !rs.eof(); rs.moveNext()) {
-            const std::int32_t key = rs.field("kod_id").toInt32();
-            const auto it = changing.find(key);
-            if (it == changing.end())
-                continue;
-            bool unchanged = true;
-            for (std::size_t c = 0; c < m_columns.size() && unchanged; ++c)
-                unchanged = rs.field(m_columns[c]) == it->second->row[c];
-            same[key] = unchanged;
-        }
-        for (const auto &[key, applicant] : changing)
-            if (!same[key])
-                result.changedElsewhere << applicant->fullName;
+    Store::Recordset rs;
+    rs.open("select * from abitur where kod_id in (" + inKeys + ") order by kod_id;", connection,
+            Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    std::map<std::int32_t, bool> same;
+    for (; !rs.eof(); rs.moveNext()) {
+        const auto it = changing.find(rs.field("kod_id").toInt32());
+        if (it == changing.end())
+            continue;
+        bool unchanged = true;
+        for (std::size_t c = 0; c < m_columns.size() && unchanged; ++c)
+            unchanged = rs.field(m_columns[c]) == it->second->row[c];
+        same[it->first] = unchanged;
     }
+    for (const auto &[key, applicant] : changing)
+        if (!same[key])
+            result.changedElsewhere << applicant->fullName;
     if (!result.changedElsewhere.isEmpty())
         return result; // rolled back: nothing written
-    connection.execute("update abitur set kod_idp = ? where kod_id in (" + inKeys + ")", {Store::Value(kodIdp)});
+    // Each change goes through the record set, as every change of an applicant does (the store's
+    // write rules and its log of who changed what), all inside the one transaction.
+    if (rs.recordCount() > 0)
+        rs.moveFirst();
+    for (; !rs.eof(); rs.moveNext()) {
+        rs.setField("kod_idp", Store::Value(static_cast<int>(kodIdp)));
+        rs.update();
+    }
     work.commit();
     for (auto &[key, applicant] : changing) {
         applicant->kodIdp = kodIdp;

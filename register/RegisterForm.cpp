@@ -126,6 +126,7 @@ void RegisterForm::reopenRegister()
         [&] { openGrid(); },
         [&] { setScrollRange(); },
     });
+    emit registerReopened();
 }
 
 void RegisterForm::showReopenedRegister()

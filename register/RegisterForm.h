@@ -109,6 +109,8 @@ signals:
     void selectionShownChanged(bool shown);
     // The grid's record set stands on this row (0-based, within the model's rows): the grid follows.
     void gridRowChanged(int row);
+    // The register's record sets were read again (a load, "Сброс", a search, a selection).
+    void registerReopened();
     // A rule wants the user's attention on a field (the one to type in, the one that was wrong).
     void focusRequested(Field f);
 

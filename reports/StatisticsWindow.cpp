@@ -105,8 +105,10 @@ void StatisticsWindow::buildControls()
     m_chtStat->setRenderHint(QPainter::Antialiasing);
     splitter->addWidget(m_grdStat);
     splitter->addWidget(m_chtStat);
+    m_chtStat->setMinimumWidth(360);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({780, 480});
     root->addWidget(splitter, 3);
 
     auto *saveRow = new QHBoxLayout;
@@ -149,7 +151,7 @@ void StatisticsWindow::buildControls()
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     for (QComboBox *list : {m_cboRankSpec, m_cboRankForm, m_cboRankOplat})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { rankedChoiceChanged(); });
-    resize(1100, 760);
+    resize(1280, 800);
 }
 
 void StatisticsWindow::load()
@@ -181,10 +183,13 @@ void StatisticsWindow::showChart()
     m_bars = new QBarSet(QStringLiteral("Абитуриенты"), series);
     QStringList categories;
     int most = 0;
-    for (const StatisticsModel::Bar &bar : m_form->statistics().bars(level)) {
-        categories << bar.label;
-        *m_bars << bar.count;
-        most = std::max(most, bar.count);
+    // A horizontal chart draws its first category at the bottom: the groups go in from the last,
+    // so the chart reads top to bottom in the table's order.
+    const std::vector<StatisticsModel::Bar> bars = m_form->statistics().bars(level);
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        categories << bar->label;
+        *m_bars << bar->count;
+        most = std::max(most, bar->count);
     }
     series->append(m_bars);
     chart->addSeries(series);

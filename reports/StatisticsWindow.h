@@ -27,7 +27,8 @@ public:
     StatisticsForm &form() { return *m_form; }
     // Counts for the first time (the form starts on the selection when the register shows one).
     void load();
-    // The bar set the chart shows, for tests that compare it with the table.
+    // The bar set the chart shows (its first bar at the bottom), for tests that compare it with
+    // the table.
     QBarSet *bars() const { return m_bars; }
     QChart *chart() const;
 

@@ -61,6 +61,9 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
+    // Whether a transaction is open on the connection (one a caller began with
+    // Connection::execute("BEGIN") to make several writes one): a Transaction then joins it.
+    virtual bool inTransaction() const = 0;
 
     // The statement that reads a whole table (a record set opened on a table name), in the order
     // the table keeps its rows: a file keeps them in the order they were added, and a server, which
@@ -109,6 +112,23 @@ public:
     // Makes sure the log table is there (a register file made before it had none); runs inside
     // the write's transaction.
     virtual void ensureLogTable() {}
+    // Several desks: a stored write of an applicant tells the other desks (at commit, in the
+    // write's transaction); takeChangesElsewhere counts what other desks told since the last call
+    // (action "add", "change" or "delete"), without waiting. A file has no other desks to tell.
+    virtual void tellOtherDesks(const std::string &action) { (void)action; }
+    virtual void takeChangesElsewhere(int &added, int &changed, int &deleted)
+    {
+        (void)added;
+        (void)changed;
+        (void)deleted;
+    }
+    // Waits until another desk's notice arrives or the time has passed; false when none came.
+    virtual bool waitForChangesElsewhere(int milliseconds)
+    {
+        (void)milliseconds;
+        return false;
+    }
+
     // After rows were copied in with their keys: the next key the database assigns lies past the
     // highest one and past atLeast (keys the copied register once gave out; a file's AUTOINCREMENT
     // keeps this by itself).
@@ -126,13 +146,18 @@ private:
 // A table or column name in double quotes, doubling any quote inside, as both dialects read it.
 std::string quoteIdentifier(const std::string &name);
 
-// Rolls back in its destructor unless committed; never throws there.
+// Rolls back in its destructor unless committed; never throws there. Inside a transaction the
+// caller opened, it joins that one: its commit and its rollback are the caller's to make.
 class Transaction {
 public:
-    explicit Transaction(Backend &backend) : m_backend(backend) { m_backend.begin(); }
+    explicit Transaction(Backend &backend) : m_backend(backend), m_joined(backend.inTransaction())
+    {
+        if (!m_joined)
+            m_backend.begin();
+    }
     ~Transaction()
     {
-        if (!m_done)
+        if (!m_done && !m_joined)
             m_backend.rollback();
     }
     Transaction(const Transaction &) = delete;
@@ -140,12 +165,14 @@ public:
 
     void commit()
     {
-        m_backend.commit();
+        if (!m_joined)
+            m_backend.commit();
         m_done = true;
     }
 
 private:
     Backend &m_backend;
+    bool m_joined = false;
     bool m_done = false;
 };
 

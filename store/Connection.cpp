@@ -149,6 +149,19 @@ void Connection::execute(const std::string &sql, const std::vector<Value> &param
     }
 }
 
+Connection::ChangesElsewhere Connection::takeChangesElsewhere()
+{
+    ChangesElsewhere changes;
+    if (m_impl->isOpen())
+        m_impl->backend().takeChangesElsewhere(changes.added, changes.changed, changes.deleted);
+    return changes;
+}
+
+bool Connection::waitForChangesElsewhere(int milliseconds)
+{
+    return m_impl->isOpen() && m_impl->backend().waitForChangesElsewhere(milliseconds);
+}
+
 void Connection::inOneTransaction(const std::function<void()> &fn)
 {
     Backend &backend = m_impl->backend();

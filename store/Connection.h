@@ -84,6 +84,17 @@ public:
     // compose into one.
     void inOneTransaction(const std::function<void()> &fn);
 
+    // What other desks stored in the register since the last call (only a server has other desks;
+    // the store's own writes tell them). Never waits for the server longer than one round trip.
+    struct ChangesElsewhere {
+        int added = 0, changed = 0, deleted = 0;
+        bool any() const { return added || changed || deleted; }
+    };
+    ChangesElsewhere takeChangesElsewhere();
+    // Waits until another desk's notice arrives or the time has passed; false when none came (and
+    // at once on a file).
+    bool waitForChangesElsewhere(int milliseconds);
+
     std::shared_ptr<ConnectionImpl> impl() const { return m_impl; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "store/ConnectionImpl.h"
 
+#include "platform/SocketWait.h"
 #include "store/Error.h"
 #include "store/Schema.h"
 #include "store/TextFold.h"
@@ -450,8 +451,71 @@ void PgBackend::connect()
     setLogin(PQuser(conn.get()));
     m_conn = std::move(conn);
     m_inTransaction = false;
-    if (m_requireTables)
+    if (m_requireTables) {
         checkTables(user);
+        run("LISTEN kerlan_register", "Ошибка подписки на изменения реестра");
+    }
+}
+
+std::string PgBackend::keep(PGnotify *notice)
+{
+    // The session's own writes notify it too; only other desks' count.
+    std::string action = notice->be_pid == PQbackendPID(m_conn.get()) ? std::string() : (notice->extra ? notice->extra : "");
+    PQfreemem(notice);
+    return action.empty() ? std::string("own") : action;
+}
+
+void PgBackend::tellOtherDesks(const std::string &action)
+{
+    const char *params[] = {action.c_str()};
+    const PgResultHandle r(
+        PQexecParams(conn(), "SELECT pg_notify('kerlan_register', $1)", 1, nullptr, params, nullptr, nullptr, 0));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        raise(r.get(), "Ошибка оповещения других рабочих мест");
+}
+
+bool PgBackend::waitForChangesElsewhere(int milliseconds)
+{
+    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || m_inTransaction)
+        return false;
+    PQconsumeInput(m_conn.get());
+    if (!m_pending.empty())
+        return true;
+    while (PGnotify *n = PQnotifies(m_conn.get()))
+        m_pending.push_back(keep(n));
+    if (!m_pending.empty())
+        return true;
+    if (!Platform::waitReadable(PQsocket(m_conn.get()), milliseconds))
+        return false;
+    PQconsumeInput(m_conn.get());
+    while (PGnotify *n = PQnotifies(m_conn.get()))
+        m_pending.push_back(keep(n));
+    return !m_pending.empty();
+}
+
+void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted)
+{
+    // A lost connection tells nothing; the next operation connects again.
+    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || m_inTransaction)
+        return;
+    const auto collect = [&] {
+        PQconsumeInput(m_conn.get());
+        while (PGnotify *n = PQnotifies(m_conn.get()))
+            m_pending.push_back(keep(n));
+        const int got = static_cast<int>(m_pending.size());
+        for (const std::string &action : m_pending) {
+            added += action == "add";
+            changed += action == "change";
+            deleted += action == "delete";
+        }
+        m_pending.clear();
+        return got;
+    };
+    if (collect() > 0)
+        return;
+    // One short round trip lets the server hand over what it has queued for this session.
+    PQclear(PQexec(m_conn.get(), ""));
+    collect();
 }
 
 void PgBackend::checkTables(const std::string &user)
@@ -571,6 +635,11 @@ std::string PgBackend::tableQuery(const std::string &table)
     for (const auto &key : primaryKey(table))
         order += (order.empty() ? " ORDER BY " : ", ") + quoteIdentifier(key);
     return "SELECT * FROM " + quoteIdentifier(table) + order;
+}
+
+bool PgBackend::inTransaction() const
+{
+    return m_conn && PQtransactionStatus(m_conn.get()) != PQTRANS_IDLE;
 }
 
 std::vector<std::string> PgBackend::primaryKey(const std::string &table)

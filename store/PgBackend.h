@@ -13,6 +13,7 @@
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
+typedef struct pgNotify PGnotify;
 
 namespace Store {
 
@@ -63,6 +64,7 @@ public:
     void begin() override;
     void commit() override;
     void rollback() noexcept override;
+    bool inTransaction() const override;
     std::string tableQuery(const std::string &table) override;
     std::vector<std::string> primaryKey(const std::string &table) override;
     std::vector<Value> insertRow(const std::string &table, const std::vector<std::string> &columns,
@@ -70,6 +72,9 @@ public:
     std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
     std::string currentTimeSql() const override;
+    void tellOtherDesks(const std::string &action) override;
+    void takeChangesElsewhere(int &added, int &changed, int &deleted) override;
+    bool waitForChangesElsewhere(int milliseconds) override;
     void keysPastHighest(const std::string &table, const std::string &column, std::int64_t atLeast) override;
     // A password as the server keeps it (a SCRAM verifier), so the password itself never travels in
     // a statement.
@@ -90,6 +95,7 @@ public:
 private:
     void connect();
     void checkTables(const std::string &user);
+    std::string keep(PGnotify *notice);
 
     ServerLogin m_login;
     bool m_requireTables;
@@ -97,6 +103,7 @@ private:
     PgHandle m_conn;
     bool m_inTransaction = false;
     std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;
+    std::vector<std::string> m_pending; // notices read but not yet counted ("own" for this session's)
 };
 
 // The statements that create Kerlan's schema on a server: the same tables as the database file,

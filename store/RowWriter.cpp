@@ -47,6 +47,7 @@ void RowWriter::log(const std::string &action, const std::vector<Value> &before,
                                       m_backend.currentTimeSql() + ", ?, ?, ?, ?)");
     st->bind({Value(m_backend.login()), key, Value(action), Value(changes)});
     st->step();
+    m_backend.tellOtherDesks(action);
 }
 
 std::string RowWriter::singleTable() const

@@ -542,6 +542,11 @@ std::string SqliteBackend::tableQuery(const std::string &table)
     return "SELECT * FROM " + quoteIdentifier(table);
 }
 
+bool SqliteBackend::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db.get()) == 0;
+}
+
 std::vector<std::string> SqliteBackend::primaryKey(const std::string &table)
 {
     std::vector<std::pair<std::int64_t, std::string>> keys;

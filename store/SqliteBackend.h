@@ -57,6 +57,7 @@ public:
     void begin() override;
     void commit() override;
     void rollback() noexcept override;
+    bool inTransaction() const override;
     std::string tableQuery(const std::string &table) override;
     std::vector<std::string> primaryKey(const std::string &table) override;
     std::vector<Value> insertRow(const std::string &table, const std::vector<std::string> &columns,

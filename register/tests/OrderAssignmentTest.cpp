@@ -48,6 +48,25 @@ TEST_F(OrderAssignmentTest, shouldGiveTheTickedApplicantsOfTheSelectionTheNumber
     EXPECT_EQ(orders(), (std::vector<int>{1, 1, 2, 1, 1, 1, 1, 2, 2, 2}));
     EXPECT_EQ(a.changeCount(2), 0);
     EXPECT_EQ(a.assign(state.cnBase, 2).changed, 0);
+
+    // Each change went through the store's writes, so its log says who changed what.
+    Store::Recordset log;
+    log.open("select kod_id, changes from abitur_log where action = 'change' order by kod_log;", state.cnBase,
+             Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+    ASSERT_EQ(log.recordCount(), 2);
+    EXPECT_EQ(log.field(0), Store::Value(3));
+    EXPECT_EQ(log.field(1).toText(), "kod_idp: 1 → 2");
+}
+
+TEST_F(OrderAssignmentTest, shouldWriteNobodyWhenTheStoreRefusesAWrite)
+{
+    db.open(state.cnBase);
+    auto a = loaded("select * from abitur order by abitur.kod_id;");
+    db.refuseWrites("UPDATE");
+    EXPECT_THROW(a.assign(state.cnBase, 2), Store::Error);
+    db.allowWrites("UPDATE");
+    EXPECT_EQ(orders(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
+    EXPECT_EQ(a.assign(state.cnBase, 2).changed, 8);
 }
 
 TEST_F(OrderAssignmentTest, shouldWriteNothingAndNameWhoWasChangedOrDeletedElsewhere)

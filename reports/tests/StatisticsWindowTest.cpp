@@ -55,8 +55,9 @@ struct StatisticsWindowTest : ::testing::Test, ReportsFixture {
         QBarSet *set = window->bars();
         const auto *axis = window->chart()->axes(Qt::Vertical).value(0);
         const QStringList categories = axis ? axis->property("categories").toStringList() : QStringList();
+        // Read top to bottom, as the user reads it (a horizontal chart draws its first bar at the bottom).
         std::vector<std::pair<QString, int>> out;
-        for (int i = 0; i < set->count(); ++i)
+        for (int i = set->count() - 1; i >= 0; --i)
             out.emplace_back(categories.value(i), static_cast<int>(set->at(i)));
         return out;
     }
@@ -88,6 +89,7 @@ TEST_F(StatisticsWindowTest, shouldDrawTheChartFromTheTablesTotals)
     const auto table = tableSpecialties();
     ASSERT_EQ(table.size(), 5u);
     EXPECT_EQ(chartBars(), table);
+    window->grab().save(QDir::temp().filePath("kerlan-statistics.png"));
 
     child<QComboBox>("cboChart")->setCurrentIndex(1);
     const StatisticsModel &model = window->form().statistics();

@@ -478,6 +478,30 @@ TEST_P(RecordsetTest, theRegisterHoldsAtMost32767ApplicantsWhateverAdds)
 
 } // namespace
 
+// Several writes made one: inside a transaction the caller opened, each Update joins it, so the
+// caller's ROLLBACK takes them all back and its COMMIT keeps them all.
+TEST_P(RecordsetTest, writesInsideTheCallersTransactionJoinIt)
+{
+    for (const char *end : {"ROLLBACK", "COMMIT"}) {
+        cn.execute("BEGIN");
+        rs.setAbsolutePosition(1);
+        rs.setField("kol_bal", Value(201));
+        rs.update();
+        rs.setAbsolutePosition(2);
+        rs.setField("kol_bal", Value(202));
+        rs.update();
+        cn.execute(end);
+        const int expected = std::string(end) == "COMMIT" ? 2 : 0;
+        EXPECT_EQ(countRows("kol_bal in (201, 202)"), expected) << end;
+        rs.requery();
+    }
+    // Outside one, every Update is its own transaction as before.
+    rs.setAbsolutePosition(3);
+    rs.setField("kol_bal", Value(203));
+    rs.update();
+    EXPECT_EQ(countRows("kol_bal = 203"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsetTest,
                          ::testing::Values(TestSupport::Backend::File, TestSupport::Backend::Server),
                          [](const auto &info) { return std::string(TestSupport::backendName(info.param)); });

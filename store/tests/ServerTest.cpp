@@ -244,4 +244,75 @@ TEST_F(ServerTest, theLimitHoldsWhenDesksAddAtTheSameMoment)
     EXPECT_EQ(count(admin, "true"), kMaxApplicants);
 }
 
+TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
+{
+    Connection here, there;
+    db.open(here);
+    db.open(there);
+    Recordset mine, theirs;
+    mine.open(kRegister, here, 2, 3, 1);
+    theirs.open(kRegister, there, 2, 3, 1);
+    mine.setField("family", "Своё"); // this desk's own write tells the others, not itself
+    mine.update();
+    theirs.addNew();
+    theirs.setField("family", "Чужой");
+    theirs.update();
+    theirs.moveFirst();
+    theirs.setField("name", "Чужое");
+    theirs.update();
+    theirs.setAbsolutePosition(3);
+    theirs.deleteCurrent(1);
+    theirs.setAbsolutePosition(2);
+    theirs.setField("name", "Ещё");
+    theirs.update();
+    // A write refused by the database tells nobody.
+    db.refuseWrites("INSERT");
+    theirs.addNew();
+    theirs.setField("family", "Отказ");
+    EXPECT_THROW(theirs.update(), Error);
+    theirs.cancelUpdate();
+
+    // The notices travel on their own; each wait ends when one arrives.
+    Connection::ChangesElsewhere told;
+    for (auto got = here.takeChangesElsewhere();; got = here.takeChangesElsewhere()) {
+        told.added += got.added;
+        told.changed += got.changed;
+        told.deleted += got.deleted;
+        if (told.added + told.changed + told.deleted >= 4 || !here.waitForChangesElsewhere(5000))
+            break;
+    }
+    EXPECT_EQ(told.added, 1);
+    EXPECT_EQ(told.changed, 2);
+    EXPECT_EQ(told.deleted, 1);
+    EXPECT_FALSE(here.takeChangesElsewhere().any()); // each told once
+    auto toldThere = there.takeChangesElsewhere();
+    if (!toldThere.any() && there.waitForChangesElsewhere(5000))
+        toldThere = there.takeChangesElsewhere();
+    EXPECT_EQ(toldThere.changed, 1);
+    EXPECT_EQ(toldThere.added + toldThere.deleted, 0);
+}
+
+TEST_F(ServerTest, aReadSeesOneSnapshotAndNeverWaitsForAnotherDesksWrite)
+{
+    Connection writer, exporter;
+    db.open(writer);
+    db.open(exporter);
+    // Another desk is in the middle of saving two applicants in one transaction.
+    writer.execute("BEGIN");
+    writer.execute("UPDATE abitur SET family = 'Новая1' WHERE kod_id = 1");
+    writer.execute("UPDATE abitur SET family = 'Новая2' WHERE kod_id = 2");
+    Recordset rows;
+    rows.open("select abitur.family, facultet.facultet from abitur, facultet where abitur.kod_fac = facultet.kod_fac "
+              "order by abitur.kod_id",
+              exporter, 2, 3, 1);
+    EXPECT_EQ(rows.field("family").toText(), "Фамилия1");
+    rows.moveNext();
+    EXPECT_EQ(rows.field("family").toText(), "Фамилия2");
+    writer.execute("COMMIT");
+    rows.requery(-1);
+    EXPECT_EQ(rows.field("family").toText(), "Новая1");
+    rows.moveNext();
+    EXPECT_EQ(rows.field("family").toText(), "Новая2");
+}
+
 } // namespace

@@ -1,0 +1,55 @@
+#include "register/ChangesElsewhere.h"
+
+#include "store/Connection.h"
+
+#include <QStringList>
+
+namespace Register {
+
+ChangesElsewhere::ChangesElsewhere(Store::Connection &connection, QObject *parent)
+    : QObject(parent), m_connection(connection)
+{
+}
+
+void ChangesElsewhere::poll()
+{
+    const auto told = m_connection.takeChangesElsewhere();
+    if (!told.any())
+        return;
+    m_added += told.added;
+    m_changed += told.changed;
+    m_deleted += told.deleted;
+    emit textChanged(text());
+}
+
+void ChangesElsewhere::clear()
+{
+    // Drops what arrived before this reading too: the register just read shows it.
+    m_connection.takeChangesElsewhere();
+    if (m_added == 0 && m_changed == 0 && m_deleted == 0)
+        return;
+    m_added = m_changed = m_deleted = 0;
+    emit textChanged(QString());
+}
+
+QString ChangesElsewhere::text() const
+{
+    return changesElsewhereText(m_added, m_changed, m_deleted);
+}
+
+QString changesElsewhereText(int added, int changed, int deleted)
+{
+    QStringList parts;
+    if (added)
+        parts << QStringLiteral("добавлено %1").arg(added);
+    if (changed)
+        parts << QStringLiteral("изменено %1").arg(changed);
+    if (deleted)
+        parts << QStringLiteral("удалено %1").arg(deleted);
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("На других рабочих местах абитуриентов ") + parts.join(QStringLiteral(", ")) +
+           QStringLiteral(". Нажмите «Сброс», чтобы увидеть их.");
+}
+
+} // namespace Register

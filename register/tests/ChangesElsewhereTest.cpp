@@ -1,0 +1,64 @@
+// The main window's quiet line about other desks' changes to the register.
+#include "RegisterFixture.h"
+
+#include "register/ChangesElsewhere.h"
+#include "store/Recordset.h"
+
+using namespace RegisterTest;
+
+namespace {
+
+TEST(ChangesElsewhereText, namesOnlyWhatHappened)
+{
+    const struct {
+        int added, changed, deleted;
+        QString text;
+    } cases[] = {
+        {0, 0, 0, QString()},
+        {1, 0, 0, "На других рабочих местах абитуриентов добавлено 1. Нажмите «Сброс», чтобы увидеть их."},
+        {2, 3, 1,
+         "На других рабочих местах абитуриентов добавлено 2, изменено 3, удалено 1. Нажмите «Сброс», чтобы увидеть их."},
+        {0, 0, 4, "На других рабочих местах абитуриентов удалено 4. Нажмите «Сброс», чтобы увидеть их."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Register::changesElsewhereText(c.added, c.changed, c.deleted), c.text);
+}
+
+struct ChangesElsewhereTest : RegisterTestBase {
+    QLabel *line() const { return window->findChild<QLabel *>("lblElsewhere"); }
+};
+
+TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsReadAgain)
+{
+    load();
+    Store::Connection otherDesk;
+    db.open(otherDesk);
+    Store::Recordset rs;
+    rs.open("select * from abitur order by kod_id", otherDesk, 2, 3, 1);
+    rs.addNew();
+    rs.setField("family", "Другой");
+    rs.update();
+    rs.moveFirst();
+    rs.setField("name", "Иное");
+    rs.update();
+
+    ASSERT_NE(line(), nullptr);
+    // Only a server has other desks; a file's register never shows the line. The notices travel on
+    // their own: each wait ends as one arrives.
+    const bool server = db.backend() == TestSupport::Backend::Server;
+    const QString expected = server ? Register::changesElsewhereText(1, 1, 0) : QString();
+    window->changesElsewhere().poll();
+    while (line()->text() != expected && state.cnBase.waitForChangesElsewhere(5000))
+        window->changesElsewhere().poll();
+    EXPECT_EQ(line()->text(), expected);
+    EXPECT_EQ(counter(), "Запись: 1 из 25"); // the register does not move by itself
+    EXPECT_EQ(text("txtName")->text(), "Имя1");
+
+    window->form().reopen(); // as "Сброс" does
+    EXPECT_EQ(line()->text(), QString());
+    EXPECT_EQ(counter(), "Запись: 1 из 26");
+    window->changesElsewhere().poll();
+    EXPECT_EQ(line()->text(), QString()); // told once, and the reading showed it
+}
+
+} // namespace
