@@ -171,7 +171,8 @@ void RowWriter::update(const std::string &table, const std::vector<Value> &row, 
     st->bind(params);
     st->step();
     if (st->changes() != 1)
-        raise(ErrorNumber::RowChanged, "Запись не сохранена: её изменили или удалили после того, как она была прочитана.");
+        raise(ErrorNumber::RowChanged, "Запись не сохранена: после того как её прочитали, её изменили или удалили на "
+                                       "другом рабочем месте или в другом окне; ничего не записано.");
     if (isApplicants(table)) {
         std::vector<Value> after = row;
         for (std::size_t i : changed)
@@ -195,7 +196,8 @@ void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
     st->bind(cond.params);
     st->step();
     if (st->changes() != 1)
-        raise(ErrorNumber::RowChanged, "Запись не удалена: её изменили или удалили после того, как она была прочитана.");
+        raise(ErrorNumber::RowChanged, "Запись не удалена: после того как её прочитали, её изменили или удалили на "
+                                       "другом рабочем месте или в другом окне; ничего не удалено.");
     if (isApplicants(table))
         log("delete", row, {}, all);
     tx.commit();

@@ -31,8 +31,8 @@ public:
     std::int64_t toInt64() const;
     double toDouble() const;
 
-    // Rounds a number to an integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4): every
-    // number written into an integer column is rounded so, whichever window or backend writes it.
+    // Rounds a number to an integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4); the
+    // integer readers (toInt16, toInt32, toInt64) round so before they check the range.
     static double roundHalfEven(double v);
     // Parses a whole text as a decimal number (blanks around it allowed); false when it is not one.
     static bool parseNumber(const std::string &text, double &out);

@@ -61,4 +61,19 @@ TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsRea
     EXPECT_EQ(line()->text(), QString()); // told once, and the reading showed it
 }
 
+TEST_F(ChangesElsewhereTest, aChangeOfAnApplicantAnotherDeskChangedMeanwhileIsRefusedAndOverwritesNothing)
+{
+    load();
+    hBase()->setValue(2);
+    button("cmdChange")->click();
+    text("txtFamily")->setText("Моя");
+    // Meanwhile another desk stores its own change of the same applicant.
+    db.exec("update abitur set family = 'Чужая' where kod_id = 2");
+    button("cmdOk")->click();
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("на другом рабочем месте")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(stored(2, "family"), Store::Value("Чужая"));
+    EXPECT_EQ(text("txtFamily")->text(), "Моя"); // nothing typed is lost
+}
+
 } // namespace
