@@ -202,8 +202,9 @@ TEST(ConnectionText, shouldReadAndWriteKeywordPairsAsLibpqDoes)
         SCOPED_TRACE(c.name);
         const auto parsed = App::parseConnectionText(c.text);
         EXPECT_EQ(parsed, c.pairs);
-        if (parsed)
+        if (parsed) {
             EXPECT_EQ(App::parseConnectionText(App::composeConnectionText(*parsed)), parsed);
+        }
     }
 }
 
