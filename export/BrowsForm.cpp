@@ -5,10 +5,10 @@
 #include "app/ProgramState.h"
 #include "export/DocumentWriter.h"
 #include "shared/Lookups.h"
+#include "store/Error.h"
 #include "store/Recordset.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -21,7 +21,7 @@ const QString kNotCreated = QStringLiteral("Документ не создан.\
 
 ControlStates controlStates(const FormFlags &flags)
 {
-    return ControlStates{flags.textsChanged, !flags.exporting, flags.useOrder, flags.docKind == 2};
+    return ControlStates{flags.textsChanged, !flags.exporting, flags.useOrder, flags.kind == DocumentKind::Act};
 }
 
 BrowsForm::BrowsForm(App::ProgramState &state, App::MessageBoxInterface &box, DocumentWriter &writer,
@@ -57,7 +57,7 @@ void BrowsForm::facultetChosen(int p)
 void BrowsForm::tabChosen(int index)
 {
     m_job.kind = static_cast<DocumentKind>(index);
-    m_flags.docKind = index;
+    m_flags.kind = m_job.kind;
     emit flagsChanged();
 }
 
@@ -101,7 +101,7 @@ void BrowsForm::setExporting(bool exporting)
 
 ExportChoice BrowsForm::choice() const
 {
-    return ExportChoice{m_kodOplat, m_kodForm, m_kodIdp, m_kodFac, m_flags.useOrder, m_flags.docKind};
+    return ExportChoice{m_kodOplat, m_kodForm, m_kodIdp, m_kodFac, m_flags.useOrder, m_flags.kind};
 }
 
 void BrowsForm::loadBrows()
@@ -182,8 +182,79 @@ void BrowsForm::save()
         [&](const Store::Error &error) {
             if (rs.state() == Store::Option::StateOpen && rs.editing())
                 rs.cancelUpdate();
-            m_box.tell(App::plainErrorText(error), App::MsgIcon::Critical);
+            if (error.number() == Store::ErrorNumber::RowChanged)
+                keepEditsOverStoredNow();
+            else
+                m_box.tell(App::plainErrorText(error), App::MsgIcon::Critical);
         });
+}
+
+// The texts run to thousands of characters: they cannot be named in a message, and a clerk who
+// spent a while on an order's wording must not lose it. So his edits stay on screen, everything he
+// did not touch follows the other desk, and the message names the fields both changed, where the
+// next "Записать" puts his text in place of theirs.
+void BrowsForm::keepEditsOverStoredNow()
+{
+    Store::Recordset &rs = m_state.rsSpr;
+    const auto storedTexts = [&rs] {
+        std::array<QString, TextFieldCount> texts;
+        for (int f = 0; f < TextFieldCount; ++f) {
+            const Store::Value v = rs.field(textFields()[static_cast<std::size_t>(f)].column);
+            texts[static_cast<std::size_t>(f)] = v.isNull() ? QString() : App::fromStored(v.toText());
+        }
+        return texts;
+    };
+    std::array<QString, TextFieldCount> read; // the row as this window read it
+    App::runGuarded([&] { read = storedTexts(); }, App::ignoreFailure());
+    bool gone = false;
+    const bool reread = App::runGuarded(
+        [&] {
+            rs.close();
+            rs.open(prikazQuery(m_kodOplat, m_kodForm).toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
+                    Store::Option::LockOptimistic, Store::Option::CmdText);
+            // A row deleted meanwhile is made again, so that the next save has a row to go into.
+            gone = rs.eof();
+            if (gone)
+                myRecordPrikaz();
+        },
+        App::reportThroughMyError(m_state, m_box));
+    if (!reread)
+        return;
+    if (gone) {
+        // Everything on screen goes into the new row with the next save.
+        setTextsChanged(true);
+        m_box.tell(QStringLiteral("Тексты не записаны: пока вы их правили, их строку удалили на другом рабочем "
+                                  "месте или в другом окне. Строка создана заново; тексты на экране в неё ещё не "
+                                  "записаны: нажмите «Записать», чтобы сохранить их."),
+                   App::MsgIcon::Exclamation);
+        return;
+    }
+    std::array<QString, TextFieldCount> now;
+    App::runGuarded([&] { now = storedTexts(); }, App::ignoreFailure());
+    QStringList both;
+    bool edited = false;
+    for (int f = 0; f < TextFieldCount; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        if (m_texts[i] == read[i]) {
+            if (now[i] != m_texts[i])
+                replaceText(f, now[i]);
+            continue;
+        }
+        edited = true;
+        if (now[i] != read[i] && now[i] != m_texts[i])
+            both << QStringLiteral("«%1»").arg(textFields()[i].label);
+    }
+    setTextsChanged(edited);
+    QString m = QStringLiteral("Тексты не записаны: пока вы их правили, их изменили на другом рабочем месте или в "
+                               "другом окне; ничего не записано. Поля, которых вы не меняли, показаны такими, как "
+                               "они сохранены сейчас.");
+    if (edited)
+        m += QStringLiteral(" Ваши правки остались на экране: нажмите «Записать», чтобы сохранить их.");
+    if (!both.isEmpty())
+        m += QStringLiteral("\nИзменены и там, и вами: %1. «Записать» заменит сохранённые там тексты этих полей "
+                            "вашими.")
+                 .arg(both.join(QStringLiteral(", ")));
+    m_box.tell(m, App::MsgIcon::Exclamation);
 }
 
 void BrowsForm::openExport(const QString &sql)
@@ -213,9 +284,6 @@ void BrowsForm::runExport()
 
     if (m_rows.state() == Store::Option::StateOpen) {
         m_countCaption = QStringLiteral("Записей: ") + QString::number(m_rows.recordCount());
-        // The clerk can find the document even where no viewer showed it.
-        if (!m_writer.lastSaved().isEmpty())
-            m_countCaption += QStringLiteral(", ") + QFileInfo(m_writer.lastSaved()).fileName();
         emit countCaptionChanged(m_countCaption);
     }
     if (failure)

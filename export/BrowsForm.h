@@ -25,7 +25,7 @@ struct FormFlags {
     bool textsChanged = false; // a field changed since the last load or save
     bool exporting = false;
     bool useOrder = true;      // "Учитывать приказ"
-    int docKind = 0;           // the selected tab
+    DocumentKind kind = DocumentKind::Order; // the selected tab
 };
 struct ControlStates {
     bool cmdUpdate = false;
@@ -68,7 +68,10 @@ public:
     // Adds the pair's row with "-" in every text.
     void myRecordPrikaz();
     // "Записать": empty fields become "-", then the seven texts go into the pair's row. A failure
-    // is shown as number, description and source, and "Записать" stays enabled.
+    // is shown as number, description and source, and "Записать" stays enabled. When another desk
+    // saved the pair's texts meanwhile, nothing is written: the fields the clerk did not change
+    // show what is stored now, his own edits stay for the next "Записать", and he is told which
+    // fields both changed.
     void save();
     // "Экспорт": the export query of the choices, the texts as they stand (saved or not), the
     // walk of the writer, and "Записей: N". The button and the pointer come back on every path.
@@ -91,6 +94,9 @@ signals:
 private:
     void loadTexts(bool mayCreateRow);
     void copyTexts();
+    // After a save refused because another desk (or window) saved the pair's texts since they
+    // were read: the row read again, the clerk's edits kept over it, the clerk told.
+    void keepEditsOverStoredNow();
     void replaceText(int field, const QString &text);
     void setTextsChanged(bool changed);
     void setExporting(bool exporting);

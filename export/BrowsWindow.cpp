@@ -33,6 +33,9 @@ namespace {
 constexpr int kTabStrip = 360;
 constexpr int kListHeight = 315;
 constexpr int kLineHeight = 255;
+// The document line runs under the buttons and the tab control, across the window.
+constexpr int kDocumentLineY = 5445;
+constexpr int kWindowHeight = 5775;
 
 // The window's labels, lblCount too, are blue on a transparent background.
 QLabel *newLabel(QWidget *parent, const char *name, const QString &caption)
@@ -60,12 +63,10 @@ QCheckBox *addCheckBox(QWidget *parent, const char *name, const QString &caption
     return Shared::placed(new QCheckBox(caption, parent), name, x, y, 1935, kLineHeight, caption);
 }
 
+// The window has no default button: Enter in a field must not start an export or a save.
 QPushButton *addButton(QWidget *parent, const char *name, const QString &caption, int x)
 {
-    auto *button = Shared::placed(new QPushButton(caption, parent), name, x, 5040, 1095, 375);
-    // The window has no default button: Enter in a field must not start an export or a save.
-    button->setAutoDefault(false);
-    return button;
+    return Shared::placedButton(parent, name, caption, x, 5040, 1095, 375);
 }
 
 // A sheet of paper with lines: the window's own icon.
@@ -82,29 +83,13 @@ QIcon exportIcon()
     return QIcon(pixmap);
 }
 
-// A multi-line text as it is stored and written: every line break a CR LF pair, as a text box
-// of the system gives it.
-QString storedForm(QString text)
-{
-    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
-
-// Keeps the stored form of the field's text within `limit` characters. What was just typed or
-// pasted ends at the cursor: its excess is cut there, so the text around it stays as it was (text
-// set from code, with the cursor at the start, loses its end instead).
+// Keeps the stored form of the field's text within `limit` characters (cutToStoredLimit).
 void limitLength(QPlainTextEdit &edit, qsizetype limit)
 {
     QString text = edit.toPlainText();
-    const qsizetype excess = text.size() + text.count(QLatin1Char('\n')) - limit;
-    if (excess <= 0)
+    const qsizetype begin = cutToStoredLimit(text, edit.textCursor().position(), limit);
+    if (begin < 0)
         return;
-    qsizetype end = edit.textCursor().position();
-    if (end == 0)
-        end = text.size();
-    qsizetype begin = end;
-    for (qsizetype cut = 0; cut < excess && begin > 0; --begin)
-        cut += text[begin - 1] == QLatin1Char('\n') ? 2 : 1;
-    text.remove(begin, end - begin);
     const QSignalBlocker blocker(&edit);
     edit.setPlainText(text);
     QTextCursor at = edit.textCursor();
@@ -145,7 +130,7 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     m_form = new BrowsForm(state, box, *m_writer, this);
     buildControls();
     new Shared::TextTips(this);
-    setFixedSize(App::twipsToPixels(8025), App::twipsToPixels(5520));
+    setFixedSize(App::twipsToPixels(8025), App::twipsToPixels(kWindowHeight));
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -165,10 +150,7 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     connect(m_form, &BrowsForm::flagsChanged, this, &BrowsWindow::showFlags);
     connect(m_form, &BrowsForm::countCaptionChanged, this, [this](const QString &caption) {
         m_lblCount->setText(caption);
-        // Where the document lies, in full: the caption names only the file (and the narrow label
-        // may cut even that).
-        if (!m_writer->lastSaved().isEmpty())
-            m_lblCount->setToolTip(caption + QLatin1Char('\n') + QDir::toNativeSeparators(m_writer->lastSaved()));
+        showDocument();
     });
     showFlags();
 }
@@ -196,8 +178,11 @@ void BrowsWindow::buildControls()
     App::placeTwips(m_frFacultet, 120, 3600, 2175, 1095);
     m_cboFacultet = addList(m_frFacultet, "cboFacultet", QStringLiteral("Факультет"), 120, 480, 1935);
 
-    m_lblCount = newLabel(this, "lblCount", QStringLiteral("Count"));
+    // Empty until an export has counted its applicants.
+    m_lblCount = newLabel(this, "lblCount", QString());
     App::placeTwips(m_lblCount, 120, 4800, 2175, kLineHeight);
+    m_lblDocument = newLabel(this, "lblDocument", QString());
+    App::placeTwips(m_lblDocument, 120, kDocumentLineY, 7815, kLineHeight);
 
     m_cmdBrows = addButton(this, "cmdBrows", QStringLiteral("Экспорт"), 120);
     m_cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("Записать"), 1320);
@@ -256,6 +241,19 @@ void BrowsWindow::showText(int field, const QString &text)
         edit->setPlainText(text);
     else if (auto *line = qobject_cast<QLineEdit *>(widget))
         line->setText(text);
+}
+
+void BrowsWindow::showDocument()
+{
+    // The clerk finds the last saved document by this line even where no viewer showed it. A path
+    // too long for the line loses its middle, never the file name; the tool tip holds it whole.
+    const QString path = QDir::toNativeSeparators(m_writer->lastSaved());
+    if (path.isEmpty())
+        return;
+    const QString line = QStringLiteral("Документ: ") + path;
+    m_lblDocument->setText(
+        m_lblDocument->fontMetrics().elidedText(line, Qt::ElideMiddle, m_lblDocument->contentsRect().width()));
+    m_lblDocument->setToolTip(path);
 }
 
 void BrowsWindow::showFlags()

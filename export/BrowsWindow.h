@@ -31,8 +31,10 @@ class BrowsForm;
 class DocumentWriter;
 
 // The export window frmBrows ("Экспорт"): the choices of a document, the stored texts of the
-// chosen pair on the three tabs of ssShapka, "Записать" and "Экспорт". The window only lays out
-// its controls and forwards their events; BrowsForm holds the state and the rules.
+// chosen pair on the three tabs of ssShapka, "Записать" and "Экспорт"; after an export the count
+// ("Записей: N", lblCount) and, on a line of its own across the window, where the last document
+// was saved (lblDocument). The window only lays out its controls and forwards their events;
+// BrowsForm holds the state and the rules.
 class BrowsWindow : public QDialog {
     Q_OBJECT
 public:
@@ -53,6 +55,7 @@ protected:
 private:
     void buildControls();
     void showFlags();
+    void showDocument();
     void showText(int field, const QString &text);
     QWidget *addTextField(int field, QWidget *page);
 
@@ -68,6 +71,7 @@ private:
     QCheckBox *m_chkBall = nullptr;
     QGroupBox *m_frFacultet = nullptr;
     QLabel *m_lblCount = nullptr;
+    QLabel *m_lblDocument = nullptr;
     QPushButton *m_cmdBrows = nullptr;
     QPushButton *m_cmdUpdate = nullptr;
     QTabWidget *m_ssShapka = nullptr;

@@ -20,7 +20,7 @@ const QString F9 = QStringLiteral(" and abitur.kod_fac=");
 QString exportQuery(const ExportChoice &choice)
 {
     const QString pair = F1 + F2 + F3 + QString::number(choice.kodOplat) + F4 + QString::number(choice.kodForm);
-    if (choice.docKind == 2)
+    if (choice.kind == DocumentKind::Act)
         return pair + F9 + QString::number(choice.kodFac) + F6b + F7 + F8;
     if (choice.useOrder)
         return pair + F5 + QString::number(choice.kodIdp) + F6a + F7 + F8;

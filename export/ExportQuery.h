@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/ExportJob.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -13,7 +15,7 @@ struct ExportChoice {
     std::int16_t kodIdp = 0;   // order number (order and submission, when it counts)
     std::int16_t kodFac = 0;   // faculty (act)
     bool useOrder = true;      // "Учитывать приказ"
-    int docKind = 0;           // 0 order, 1 submission, 2 act
+    DocumentKind kind = DocumentKind::Order;
 };
 
 // The export query: the applicants of one form of payment and one form of study, narrowed to the

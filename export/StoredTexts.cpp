@@ -17,6 +17,24 @@ const std::array<TextFieldInfo, TextFieldCount> &textFields()
     return fields;
 }
 
+QString storedForm(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+qsizetype cutToStoredLimit(QString &text, qsizetype cursor, qsizetype limit)
+{
+    const qsizetype excess = text.size() + text.count(QLatin1Char('\n')) - limit;
+    if (excess <= 0)
+        return -1;
+    const qsizetype end = cursor == 0 ? text.size() : cursor;
+    qsizetype begin = end;
+    for (qsizetype cut = 0; cut < excess && begin > 0; --begin)
+        cut += text[begin - 1] == QLatin1Char('\n') ? 2 : 1;
+    text.remove(begin, end - begin);
+    return begin;
+}
+
 QString prikazQuery(std::int16_t kodOplat, std::int16_t kodForm)
 {
     return QStringLiteral("select * from prikaz where prikaz.kod_oplat=") + QString::number(kodOplat) +

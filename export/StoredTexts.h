@@ -30,6 +30,16 @@ inline constexpr int kActMaxLength = 255;
 // The width of the columns of the long texts: prikaz, osnov, rector and preds.
 inline constexpr int kLongTextMaxLength = 4000;
 
+// A multi-line text as it is stored and written: every line break a CR LF pair, as a text box of
+// the system gives it.
+QString storedForm(QString text);
+// Keeps a multi-line field's text (line breaks as "\n") within `limit` characters of its stored
+// form, where each line break counts twice. What was just typed or pasted ends at `cursor`: its
+// excess is cut there, so the text around it stays as it was; with the cursor at the start (text
+// set from code) the end goes instead. Returns where the cut ends (the cursor's new place), or -1
+// when the text fits.
+qsizetype cutToStoredLimit(QString &text, qsizetype cursor, qsizetype limit);
+
 // The query of the stored row of a pair.
 QString prikazQuery(std::int16_t kodOplat, std::int16_t kodForm);
 

@@ -2,6 +2,8 @@
 
 #include "app/DeskSettings.h"
 
+#include <QString>
+
 namespace App {
 class InstallationSettings;
 class MessageBoxInterface;
@@ -18,10 +20,20 @@ public:
     SettingsForm(App::InstallationSettings &settings, App::MessageBoxInterface &box);
 
     const App::DeskSettings &stored() const { return m_stored; }
-    // Checks and stores; true when stored (also when nothing changed).
+    // What the window says of the stored connection where saving will not keep it as shown: a
+    // password in it is dropped, a text the window cannot read is kept until a server is given.
+    // Empty otherwise.
+    QString storedServerNote() const;
+    // Checks and stores; true when stored (also when nothing changed). Only what was changed here
+    // is written: a setting another program window stored meanwhile keeps its value, and one that
+    // both changed is refused once, naming it (the next save writes the values given).
     bool save(const App::DeskSettings &values);
 
 private:
+    // Takes in the settings as stored now; false (told) when the clerk and another window both
+    // changed a setting since this window read them.
+    bool followOtherWindows(App::DeskSettings &values);
+
     App::InstallationSettings &m_settings;
     App::MessageBoxInterface &m_box;
     App::DeskSettings m_stored;

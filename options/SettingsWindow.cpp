@@ -76,15 +76,8 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
         server);
     passwordNote->setWordWrap(true);
     serverForm->addRow(passwordNote);
-    if (m_form.stored().storedPassword || !m_form.stored().unreadableServerText.isEmpty()) {
-        auto *storedNote = new QLabel(
-            m_form.stored().storedPassword
-                ? QStringLiteral("В настройках подключения к серверу записан пароль; при сохранении он будет удалён "
-                                 "из них.")
-                : QStringLiteral("Подключение к серверу записано в виде, который это окно не разбирает: «%1». Оно "
-                                 "сохранится как есть, пока здесь не указан сервер.")
-                      .arg(m_form.stored().unreadableServerText),
-            server);
+    if (const QString note = m_form.storedServerNote(); !note.isEmpty()) {
+        auto *storedNote = new QLabel(note, server);
         storedNote->setObjectName(QStringLiteral("lblStoredServer"));
         storedNote->setWordWrap(true);
         serverForm->addRow(storedNote);

@@ -2,12 +2,14 @@
 
 #include "app/Captions.h"
 #include "app/MessageBox.h"
+#include "app/Texts.h"
 #include "app/Twips.h"
 #include "reference/DataControl.h"
 #include "reference/DistrictGrid.h"
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
 #include "shared/TextTips.h"
+#include "store/Error.h"
 #include "store/Recordset.h"
 
 #include <QHeaderView>
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+#include <array>
 
 namespace Reference {
 
@@ -63,7 +67,7 @@ void RegionsWindow::buildControls()
     m_txtKodObl = addField("txtKodObl", QStringLiteral("KodObl"), QStringLiteral("Код области"), 120, 1200, 615, 375);
     m_txtNameObl = addField("txtNameObl", QStringLiteral("NameObl"), QStringLiteral("Область"), 960, 1200, 2775, 375);
 
-    m_adObl = new DataControl(QStringLiteral("Obl"), m_plainError, this);
+    m_adObl = new DataControl(QStringLiteral("Obl"), writeFailure(Rows::Regions, false), this);
     m_adObl->setObjectName(QStringLiteral("adObl"));
     m_adObl->setRowsName(QStringLiteral("Записи областей"));
     App::placeTwips(m_adObl, 240, 1920, 3255, 375);
@@ -95,7 +99,7 @@ void RegionsWindow::buildControls()
     m_msRaion->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     App::placeTwips(m_msRaion, 4080, 120, 4095, 1575);
 
-    m_adRaion = new DataControl(QStringLiteral("Adodc1"), m_plainError, this);
+    m_adRaion = new DataControl(QStringLiteral("Adodc1"), writeFailure(Rows::Districts, false), this);
     m_adRaion->setObjectName(QStringLiteral("adRaion"));
     m_adRaion->setRowsName(QStringLiteral("Записи районов"));
     App::placeTwips(m_adRaion, 4560, 1800, 2655, 375);
@@ -228,7 +232,7 @@ void RegionsWindow::updateRegion()
             oblasti();
             addOblasti();
         },
-        m_plainError);
+        writeFailure(Rows::Regions, false));
 }
 
 void RegionsWindow::updateDistrict()
@@ -240,7 +244,7 @@ void RegionsWindow::updateDistrict()
             m_adRaion->refresh();
             regionChosen(m_cboObl->listIndex());
         },
-        m_plainError);
+        writeFailure(Rows::Districts, false));
 }
 
 void RegionsWindow::deleteRegion()
@@ -252,7 +256,7 @@ void RegionsWindow::deleteRegion()
             oblasti();
             addOblasti();
         },
-        m_plainError);
+        writeFailure(Rows::Regions, true));
 }
 
 void RegionsWindow::deleteDistrict()
@@ -263,7 +267,78 @@ void RegionsWindow::deleteDistrict()
             m_adRaion->refresh();
             regionChosen(m_cboObl->listIndex());
         },
+        writeFailure(Rows::Districts, true));
+}
+
+App::FailureHandler RegionsWindow::writeFailure(Rows rows, bool deleting)
+{
+    return [this, rows, deleting](const Store::Error &error) {
+        if (error.number() == Store::ErrorNumber::RowChanged)
+            showAfterRowChanged(rows, deleting);
+        else
+            m_plainError(error);
+    };
+}
+
+// Saving again could only be refused again, and the fields would go on showing a row that is no
+// longer stored: the edit is given up, both lists are read again (the region row shown stays the
+// one with the same code when it is still there), and the message names what was typed and not
+// stored, so that it can be entered again after a look at the other desk's change.
+void RegionsWindow::showAfterRowChanged(Rows rows, bool deleting)
+{
+    const bool regions = rows == Rows::Regions;
+    DataControl &control = regions ? *m_adObl : *m_adRaion;
+    using Bound = std::array<std::pair<QLineEdit *, const char *>, 2>; // the code's field first
+    const Bound fields = regions ? Bound{{{m_txtKodObl, "kod_obl"}, {m_txtNameObl, "obl"}}}
+                                 : Bound{{{m_txtKodRaion, "kod_raion"}, {m_txtNameRaion, "raion"}}};
+    Store::Value code;
+    QStringList lost;
+    App::runGuarded(
+        [&] {
+            Store::Recordset &rs = control.requireRecordset();
+            rs.cancelUpdate();
+            code = rs.field(fields[0].second);
+            if (deleting)
+                return;
+            for (const auto &[field, column] : fields) {
+                const Store::Value read = rs.field(column);
+                if (field->text() != (read.isNull() ? QString() : App::fromStored(read.toText())))
+                    lost << QStringLiteral("%1 «%2»").arg(field->accessibleName(), field->text());
+            }
+        },
+        App::ignoreFailure());
+    App::runGuarded(
+        [&] {
+            if (regions) {
+                oblasti();
+                addOblasti();
+                // The region row with the same code, when it is still stored.
+                Store::Recordset &rs = *m_tables.rsObl();
+                const int column = rs.fieldIndex("kod_obl");
+                for (int row = 0; row < rs.recordCount(); ++row)
+                    if (rs.cell(row, column) == code) {
+                        rs.setAbsolutePosition(row + 1);
+                        m_adObl->refresh();
+                        break;
+                    }
+            } else {
+                regionChosen(m_cboObl->listIndex());
+            }
+        },
         m_plainError);
+    const QString where = QStringLiteral("на другом рабочем месте или в другом окне");
+    QString m = regions ? (deleting ? QStringLiteral("Область не удалена") : QStringLiteral("Область не сохранена"))
+                        : (deleting ? QStringLiteral("Район не удалён") : QStringLiteral("Район не сохранен"));
+    m += regions ? QStringLiteral(": пока окно показывало её, её изменили или удалили %1; ничего не записано. "
+                                  "Окно показывает области такими, как они сохранены сейчас.")
+                       .arg(where)
+                 : QStringLiteral(": пока окно показывало его, его изменили или удалили %1; ничего не записано. "
+                                  "Окно показывает районы такими, как они сохранены сейчас.")
+                       .arg(where);
+    if (!lost.isEmpty())
+        m += QStringLiteral("\nНе сохранено из введённого вами: ") + lost.join(QStringLiteral(", ")) +
+             QLatin1Char('.');
+    m_box.tell(m, App::MsgIcon::Exclamation);
 }
 
 } // namespace Reference

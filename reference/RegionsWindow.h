@@ -65,6 +65,14 @@ private:
     void deleteRegion();
     void deleteDistrict();
 
+    enum class Rows { Regions, Districts };
+    // The handler of a save (or of a move, which saves) or a delete of a region or district row:
+    // a refusal because the row changed meanwhile goes to showAfterRowChanged, others are shown.
+    App::FailureHandler writeFailure(Rows rows, bool deleting);
+    // After the store refused a write because another desk (or window) changed or deleted the row
+    // since this window read it: the edit given up, the rows read again, the clerk told.
+    void showAfterRowChanged(Rows rows, bool deleting);
+
     App::MessageBoxInterface &m_box;
     App::FailureHandler m_plainError;
     RegionTables m_tables;

@@ -31,14 +31,6 @@ QLabel *label(QWidget *parent, const char *objectName, const QString &text)
     return named(new QLabel(text, parent), objectName);
 }
 
-QPushButton *button(QWidget *parent, const char *objectName, const QString &text, int x, int y, int w, int h)
-{
-    auto *b = Shared::placed(new QPushButton(text, parent), objectName, x, y, w, h);
-    // Enter presses the window's default button (see keyPressEvent), not whichever has the focus.
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 void MainWindow::buildControls()
@@ -117,12 +109,13 @@ void MainWindow::buildControls()
 
     // Each button and menu has an access key (Alt+letter) of its own within the window; the tab
     // "Обязательные данные" holds О, the search frame's buttons Н and С.
-    m_cmdAdd = button(client, "cmdAdd", QStringLiteral("&Добавить"), 360, 4080, 975, 375);
-    m_cmdUpdate = button(client, "cmdUpdate", QStringLiteral("О&бновить"), 1440, 4080, 975, 375);
-    m_cmdDel = button(client, "cmdDel", QStringLiteral("&Удалить"), 2520, 4080, 975, 375);
-    m_cmdChange = button(client, "cmdChange", QStringLiteral("&Изменить"), 3600, 4080, 975, 375);
-    m_cmdOk = button(client, "cmdOk", QStringLiteral("П&ринять"), 4680, 4080, 975, 375);
-    m_cmdPrint = button(client, "cmdPrint", QStringLiteral("О&тчет"), 5880, 4080, 1095, 375);
+    // Enter presses the window's default button (keyPressEvent), not whichever has the focus.
+    m_cmdAdd = Shared::placedButton(client, "cmdAdd", QStringLiteral("&Добавить"), 360, 4080, 975, 375);
+    m_cmdUpdate = Shared::placedButton(client, "cmdUpdate", QStringLiteral("О&бновить"), 1440, 4080, 975, 375);
+    m_cmdDel = Shared::placedButton(client, "cmdDel", QStringLiteral("&Удалить"), 2520, 4080, 975, 375);
+    m_cmdChange = Shared::placedButton(client, "cmdChange", QStringLiteral("&Изменить"), 3600, 4080, 975, 375);
+    m_cmdOk = Shared::placedButton(client, "cmdOk", QStringLiteral("П&ринять"), 4680, 4080, 975, 375);
+    m_cmdPrint = Shared::placedButton(client, "cmdPrint", QStringLiteral("О&тчет"), 5880, 4080, 1095, 375);
 
     m_frame1 = named(new QGroupBox(QStringLiteral("Поиск"), client), "Frame1");
     App::placeTwips(m_frame1, 7080, 960, 2535, 2055);

@@ -1,5 +1,7 @@
 #include "register/OrderAssignment.h"
 
+#include "app/ErrorReporter.h"
+#include "app/MessageBox.h"
 #include "app/Texts.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
@@ -66,8 +68,21 @@ void OrderAssignment::load(const Store::Connection &connection, const QString &s
     }
     m_applicants = std::move(applicants);
     m_columns = std::move(columns);
+    m_query = sqlAbitur;
     m_kodIdColumn = kodId;
     m_kodIdpColumn = kodIdp;
+}
+
+void OrderAssignment::reload(const Store::Connection &connection)
+{
+    std::map<std::int32_t, bool> ticked;
+    for (const Applicant &a : m_applicants)
+        ticked[a.kodId] = a.ticked;
+    load(connection, m_query);
+    for (Applicant &a : m_applicants) {
+        const auto it = ticked.find(a.kodId);
+        a.ticked = it != ticked.end() && it->second;
+    }
 }
 
 void OrderAssignment::setTicked(std::size_t index, bool ticked)
@@ -152,6 +167,69 @@ OrderAssignment::Result OrderAssignment::assign(Store::Connection &connection, s
     }
     result.changed = static_cast<int>(changing.size());
     return result;
+}
+
+bool OrderAssignment::assignAsked(Store::Connection &connection, App::MessageBoxInterface &box,
+                                  std::optional<std::int16_t> kodIdp, const QString &number,
+                                  const std::function<void()> &listChanged)
+{
+    if (!kodIdp) {
+        box.tell(QStringLiteral("Выберите номер приказа."), App::MsgIcon::Information);
+        return false;
+    }
+    const int count = changeCount(*kodIdp);
+    if (count == 0) {
+        box.tell(QStringLiteral("У отмеченных абитуриентов уже стоит приказ %1 (или никто не отмечен): менять нечего.")
+                     .arg(number),
+                 App::MsgIcon::Information);
+        return false;
+    }
+    if (box.show(QStringLiteral("Приказ %1 будет назначен абитуриентам: %2. Назначить?").arg(number).arg(count),
+                 App::kTitle, App::MsgIcon::Question, App::MsgButtons::YesNoDefaultNo) != App::MsgAnswer::Yes)
+        return false;
+    Result result;
+    const bool done = App::runGuarded([&] { result = assign(connection, *kodIdp); }, [&](const Store::Error &error) {
+        box.tell(QStringLiteral("Приказ не назначен никому: ") + App::plainErrorText(error), App::MsgIcon::Critical);
+    });
+    if (!done)
+        return false;
+    if (!result.changedElsewhere.isEmpty()) {
+        const bool reread = App::runGuarded([&] { reload(connection); }, App::reportPlain(box, App::MsgIcon::Critical));
+        if (reread && listChanged)
+            listChanged();
+        box.tell(QStringLiteral("Приказ не назначен никому: пока окно было открыто, на другом рабочем месте или в "
+                                "другом окне изменили или удалили абитуриентов:\n%1\n")
+                         .arg(result.changedElsewhere.join(QLatin1Char('\n'))) +
+                     (reread ? QStringLiteral("Список прочитан заново и показывает абитуриентов такими, как они "
+                                              "сохранены сейчас; ваши отметки остались. Проверьте его и нажмите "
+                                              "«Назначить» снова.")
+                             : QStringLiteral("Откройте окно снова, чтобы увидеть их такими, как они сохранены, и "
+                                              "повторите.")),
+                 App::MsgIcon::Exclamation);
+        return false;
+    }
+    if (listChanged)
+        listChanged();
+    box.tell(QStringLiteral("Приказ %1 назначен абитуриентам: %2.").arg(number).arg(result.changed),
+             App::MsgIcon::Information);
+    return true;
+}
+
+QString OrderAssignment::lineOf(const Applicant &applicant, const App::LookupList &orders)
+{
+    QString order = QStringLiteral("без приказа");
+    for (int i = 1; i <= orders.count; ++i)
+        if (applicant.kodIdp && orders.kod[static_cast<std::size_t>(i)] == *applicant.kodIdp)
+            order = QStringLiteral("приказ ") + orders.naim.value(i);
+    return applicant.fullName + QStringLiteral(" — ") + order;
+}
+
+QString OrderAssignment::countCaption(std::optional<std::int16_t> kodIdp) const
+{
+    return QStringLiteral("Отмечено: %1 из %2; номер изменится у %3.")
+        .arg(tickedCount())
+        .arg(m_applicants.size())
+        .arg(kodIdp ? changeCount(*kodIdp) : 0);
 }
 
 } // namespace Register

@@ -4,6 +4,7 @@
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "register/RegisterHost.h"
+#include "shared/Controls.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -12,20 +13,6 @@
 #include <QPushButton>
 
 namespace Register {
-
-namespace {
-
-QPushButton *button(QBoxLayout *row, QWidget *parent, const char *objectName, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(objectName));
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
-} // namespace
 
 OrderAssignmentWindow::OrderAssignmentWindow(App::ProgramState &state, App::MessageBoxInterface &box,
                                              std::function<void()> onAssigned, QWidget *parent)
@@ -57,11 +44,11 @@ OrderAssignmentWindow::OrderAssignmentWindow(App::ProgramState &state, App::Mess
     root->addWidget(m_lblCount);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *all = button(buttons, this, "cmdAll", QStringLiteral("Отметить всех"));
-    QPushButton *none = button(buttons, this, "cmdNone", QStringLiteral("Снять отметки"));
+    QPushButton *all = Shared::rowButton(buttons, this, "cmdAll", QStringLiteral("Отметить всех"));
+    QPushButton *none = Shared::rowButton(buttons, this, "cmdNone", QStringLiteral("Снять отметки"));
     buttons->addStretch(1);
-    QPushButton *assignButton = button(buttons, this, "cmdAssign", QStringLiteral("Назначить"));
-    QPushButton *close = button(buttons, this, "cmdClose", QStringLiteral("Закрыть"));
+    QPushButton *assignButton = Shared::rowButton(buttons, this, "cmdAssign", QStringLiteral("Назначить"));
+    QPushButton *close = Shared::rowButton(buttons, this, "cmdClose", QStringLiteral("Закрыть"));
     root->addLayout(buttons);
 
     connect(all, &QPushButton::clicked, this, [this] {
@@ -95,13 +82,8 @@ void OrderAssignmentWindow::showList()
 {
     m_filling = true;
     m_lstAbitur->clear();
-    const App::LookupList &orders = m_state.lookups.lstPrikaz;
     for (const OrderAssignment::Applicant &a : m_assignment.applicants()) {
-        QString order = QStringLiteral("без приказа");
-        for (int i = 1; i <= orders.count; ++i)
-            if (a.kodIdp && orders.kod[static_cast<std::size_t>(i)] == *a.kodIdp)
-                order = QStringLiteral("приказ ") + orders.naim.value(i);
-        auto *item = new QListWidgetItem(a.fullName + QStringLiteral(" — ") + order, m_lstAbitur);
+        auto *item = new QListWidgetItem(OrderAssignment::lineOf(a, m_state.lookups.lstPrikaz), m_lstAbitur);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(a.ticked ? Qt::Checked : Qt::Unchecked);
     }
@@ -118,50 +100,14 @@ std::optional<std::int16_t> OrderAssignmentWindow::chosenOrder() const
 
 void OrderAssignmentWindow::showCount()
 {
-    const auto order = chosenOrder();
-    m_lblCount->setText(QStringLiteral("Отмечено: %1 из %2; номер изменится у %3.")
-                            .arg(m_assignment.tickedCount())
-                            .arg(m_assignment.applicants().size())
-                            .arg(order ? m_assignment.changeCount(*order) : 0));
+    m_lblCount->setText(m_assignment.countCaption(chosenOrder()));
 }
 
 void OrderAssignmentWindow::assign()
 {
-    const auto order = chosenOrder();
-    if (!order) {
-        m_box.tell(QStringLiteral("Выберите номер приказа."), App::MsgIcon::Information);
+    if (!m_assignment.assignAsked(m_state.cnBase, m_box, chosenOrder(), m_cboPrikaz->currentText(),
+                                  [this] { showList(); }))
         return;
-    }
-    const QString number = m_cboPrikaz->currentText();
-    const int count = m_assignment.changeCount(*order);
-    if (count == 0) {
-        m_box.tell(QStringLiteral("У отмеченных абитуриентов уже стоит приказ %1 (или никто не отмечен): менять нечего.")
-                       .arg(number),
-                   App::MsgIcon::Information);
-        return;
-    }
-    if (m_box.show(QStringLiteral("Приказ %1 будет назначен абитуриентам: %2. Назначить?").arg(number).arg(count),
-                   App::kTitle, App::MsgIcon::Question, App::MsgButtons::YesNoDefaultNo) != App::MsgAnswer::Yes)
-        return;
-    OrderAssignment::Result result;
-    const bool done = App::runGuarded(
-        [&] { result = m_assignment.assign(m_state.cnBase, *order); },
-        [&](const Store::Error &error) {
-            m_box.tell(QStringLiteral("Приказ не назначен никому: ") + App::plainErrorText(error), App::MsgIcon::Critical);
-        });
-    if (!done)
-        return;
-    if (!result.changedElsewhere.isEmpty()) {
-        m_box.tell(QStringLiteral("Приказ не назначен никому: пока окно было открыто, на другом месте изменили "
-                                  "абитуриентов:\n%1\nОткройте окно снова, чтобы увидеть их такими, как они "
-                                  "сохранены, и повторите.")
-                       .arg(result.changedElsewhere.join(QLatin1Char('\n'))),
-                   App::MsgIcon::Exclamation);
-        return;
-    }
-    showList();
-    m_box.tell(QStringLiteral("Приказ %1 назначен абитуриентам: %2.").arg(number).arg(result.changed),
-               App::MsgIcon::Information);
     if (m_onAssigned)
         m_onAssigned();
 }

@@ -4,12 +4,14 @@
 #include "app/LookupList.h"
 #include "register/EditButtons.h"
 #include "register/GridModel.h"
+#include "store/Value.h"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace App {
 struct ProgramState;
@@ -156,8 +158,23 @@ private:
     void reopened();
     void clearTexts();
     bool prepareSave(std::int16_t &score);
-    bool storeApplicant(bool adding, std::int16_t score);
-    void deleteRecord();
+    // One column a save writes: the value stored and how the window showed it.
+    struct Written {
+        const char *column;
+        QString caption;
+        Store::Value value;
+        QString shown;
+    };
+    std::vector<Written> writtenColumns(bool adding, std::int16_t score) const;
+    // The write of the fields; false when refused. A change refused because the row changed or
+    // went meanwhile sets rowChanged and tells nothing: the caller shows the applicant as stored.
+    bool storeApplicant(bool adding, const std::vector<Written> &written, bool &rowChanged);
+    // False when the store refused the delete because the row changed or went meanwhile.
+    bool deleteRecord();
+    enum class Refused { Change, Delete };
+    // After a write the store refused because another desk (or window) changed or deleted the
+    // applicant since he was read: the register read again, shown as stored, editing over, told.
+    void showAfterRowChanged(Refused act, const std::vector<Written> &written);
     void showAtPosition();
     void requeryGridAt(int position);
 

@@ -9,6 +9,7 @@
 #include "register/SamePerson.h"
 #include "shared/Lookups.h"
 #include "store/Error.h"
+#include "store/Schema.h"
 
 #include <QStringList>
 
@@ -133,11 +134,24 @@ void RegisterForm::add()
 
 bool RegisterForm::prepareSave(std::int16_t &score)
 {
-    // A name holding a control character (pasted with it) is refused before anything is written.
-    for (const auto &[field, caption] : {std::pair{Field::Family, QStringLiteral("Фамилия")},
-                                         std::pair{Field::Name, QStringLiteral("Имя")},
-                                         std::pair{Field::Otch, QStringLiteral("Отчество")}}) {
-        if (const QString refused = App::controlCharacterMessage(caption, text(field)); !refused.isEmpty()) {
+    // A name holding a control character (pasted with it), or longer than its column holds, is
+    // refused before anything is written, with the field named as the window shows it.
+    static const struct {
+        Field field;
+        const char *column;
+        QString caption;
+    } names[] = {{Field::Family, "family", QStringLiteral("Фамилия")},
+                 {Field::Name, "name", QStringLiteral("Имя")},
+                 {Field::Otch, "otch", QStringLiteral("Отчество")}};
+    for (const auto &[field, column, caption] : names) {
+        QString refused = App::controlCharacterMessage(caption, text(field));
+        const std::size_t limit = Store::declaredTextLimit("abitur", column);
+        // The column counts characters, not UTF-16 units.
+        if (const auto length = static_cast<std::size_t>(text(field).toUcs4().size());
+            refused.isEmpty() && limit > 0 && length > limit)
+            refused =
+                QStringLiteral("В поле «%1» %2 знаков, а поместится не больше %3.").arg(caption).arg(length).arg(limit);
+        if (!refused.isEmpty()) {
             m_box.tell(refused + QStringLiteral(" Запись не сохранена."), App::MsgIcon::Exclamation);
             emit focusRequested(field);
             return false;
@@ -160,38 +174,61 @@ bool RegisterForm::prepareSave(std::int16_t &score)
     return true;
 }
 
-bool RegisterForm::storeApplicant(bool adding, std::int16_t score)
+std::vector<RegisterForm::Written> RegisterForm::writtenColumns(bool adding, std::int16_t score) const
 {
-    Store::Recordset &rs = m_state.session.rsAbitur;
-    const auto stored = [this](Field f) { return Store::Value(text(f).toStdString()); };
+    static constexpr std::array<const char *, kChoices> columns{"kod_fac",  "kod_spec",  "kod_otdel",
+                                                                "kod_form", "kod_oplat", "kod_idp"};
+    static const std::array<QString, kChoices> captions{
+        QStringLiteral("Факультет"),      QStringLiteral("Специальность"), QStringLiteral("Отделение"),
+        QStringLiteral("Форма обучения"), QStringLiteral("Форма оплаты"),  QStringLiteral("Номер приказа"),
+    };
     const std::array<Store::Value, kChoices> codes{
         Store::Value(m_kodFac),  Store::Value(m_kodSpec.toStdString()), Store::Value(m_kodOtdel),
         Store::Value(m_kodForm), Store::Value(m_kodOplat),              Store::Value(m_kodIdp),
     };
-    static constexpr std::array<const char *, kChoices> columns{"kod_fac",  "kod_spec",  "kod_otdel",
-                                                                "kod_form", "kod_oplat", "kod_idp"};
+    const auto typed = [this](Field f, const char *column, const QString &caption) {
+        return Written{column, caption, Store::Value(text(f).toStdString()), text(f)};
+    };
+    std::vector<Written> written{
+        typed(Field::Family, "family", QStringLiteral("Фамилия")),
+        typed(Field::Name, "name", QStringLiteral("Имя")),
+        typed(Field::Otch, "otch", QStringLiteral("Отчество")),
+    };
+    // A list that shows no choice writes no code: a change keeps the stored one, a new applicant
+    // gets none.
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const App::LookupList &list = entries(static_cast<Choice>(i));
+        if (m_choices[i] >= 0)
+            written.push_back({columns[i], captions[i], codes[i],
+                               list.naim.value(static_cast<qsizetype>(m_choices[i]) + 1)});
+        else if (adding)
+            written.push_back({columns[i], captions[i], Store::Value(), QString()});
+    }
+    written.push_back({"kol_bal", QStringLiteral("Баллы"), Store::Value(static_cast<int>(score)),
+                       QString::number(score)});
+    return written;
+}
+
+bool RegisterForm::storeApplicant(bool adding, const std::vector<Written> &written, bool &rowChanged)
+{
+    Store::Recordset &rs = m_state.session.rsAbitur;
+    rowChanged = false;
     return App::runGuarded(
         [&] {
             if (adding)
                 rs.addNew();
-            rs.setField("family", stored(Field::Family));
-            rs.setField("name", stored(Field::Name));
-            rs.setField("otch", stored(Field::Otch));
-            // A list that shows no choice writes no code: a change keeps the stored one, a new
-            // applicant gets none.
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                if (m_choices[i] >= 0)
-                    rs.setField(columns[i], codes[i]);
-                else if (adding)
-                    rs.setField(columns[i], Store::Value());
-            }
-            rs.setField("kol_bal", Store::Value(static_cast<int>(score)));
+            for (const Written &w : written)
+                rs.setField(w.column, w.value);
             rs.update();
         },
         [&](const Store::Error &error) {
+            App::runGuarded([&] { rs.cancelUpdate(); }, App::ignoreFailure());
+            if (!adding && error.number() == Store::ErrorNumber::RowChanged) {
+                rowChanged = true;
+                return;
+            }
             m_box.tell(QStringLiteral("Абитуриент не сохранен: ") + App::plainErrorText(error),
                        App::MsgIcon::Critical);
-            App::runGuarded([&] { rs.cancelUpdate(); }, App::ignoreFailure());
         });
 }
 
@@ -206,10 +243,11 @@ void RegisterForm::requeryGridAt(int position)
 void RegisterForm::saveNew()
 {
     std::int16_t score = 0;
+    bool rowChanged = false;
     if (!prepareSave(score) ||
         !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
                           {text(Field::Family), text(Field::Name), text(Field::Otch)}, true) ||
-        !storeApplicant(true, score))
+        !storeApplicant(true, writtenColumns(true, score), rowChanged))
         return;
     // The applicant is stored: whatever fails after this is reported and the rest still runs, so
     // the register always returns to browsing (a new applicant outside a search's rows, for one,
@@ -281,9 +319,17 @@ void RegisterForm::saveChange()
     std::int16_t score = 0;
     if (!prepareSave(score) ||
         !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
-                          {text(Field::Family), text(Field::Name), text(Field::Otch)}, false) ||
-        !storeApplicant(false, score))
+                          {text(Field::Family), text(Field::Name), text(Field::Otch)}, false))
         return;
+    bool rowChanged = false;
+    const std::vector<Written> written = writtenColumns(false, score);
+    if (!storeApplicant(false, written, rowChanged)) {
+        // Refused for any other reason the change stays open with everything typed; refused
+        // because the row changed meanwhile, the clerk sees the applicant as stored now.
+        if (rowChanged)
+            showAfterRowChanged(Refused::Change, written);
+        return;
+    }
     App::runEachStep(m_report, {
         [&] { applyControls(EditStep::ChangeSaved); },
         [&] { requeryGridAt(m_position); },
@@ -299,7 +345,10 @@ void RegisterForm::remove()
     if (!hasApplicant())
         return; // nobody to delete: the button is off, and a stray call asks nothing
     setBrowsing(false);
-    deleteRecord();
+    if (!deleteRecord()) {
+        showAfterRowChanged(Refused::Delete, {});
+        return;
+    }
     // Each step runs whatever failed before it: the register browses again on every path (else
     // the grid would stop moving it, and show one applicant while the fields show another).
     App::runEachStep(m_report, {
@@ -337,10 +386,10 @@ QString RegisterForm::deleteQuestion() const
     return QStringLiteral("Удалить абитуриента?") + (line.isEmpty() ? QString() : QStringLiteral("\n") + line);
 }
 
-void RegisterForm::deleteRecord()
+bool RegisterForm::deleteRecord()
 {
     Store::Recordset &rs = m_state.session.rsAbitur;
-    const App::FailureHandler report = App::reportPlain(m_box);
+    bool rowChanged = false;
     const bool done = App::runGuarded(
         [&] {
             // "Нет" is the default: Enter alone never deletes.
@@ -351,17 +400,23 @@ void RegisterForm::deleteRecord()
             }
             showAtPosition();
         },
-        report);
-    if (done)
-        return;
-    // A refused delete (another desk deleted or changed the row first): the register is read
-    // afresh, as the grid is next, so both show the rows as they are stored.
+        [&](const Store::Error &error) {
+            if (error.number() == Store::ErrorNumber::RowChanged)
+                rowChanged = true;
+            else
+                App::reportPlain(m_box)(error);
+        });
+    if (done || rowChanged)
+        return !rowChanged;
+    // A delete that failed otherwise: the register is read afresh, as the grid is next, so both
+    // show the rows as they are stored.
     App::runGuarded(
         [&] {
             rs.requery(Store::Option::Unspecified);
             showAtPosition();
         },
         App::ignoreFailure());
+    return true;
 }
 
 void RegisterForm::showAtPosition()

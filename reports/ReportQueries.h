@@ -33,6 +33,7 @@ struct RankedChoice {
     int kodSpec = 0;
     std::optional<int> kodForm;
     std::optional<int> kodOplat;
+    friend bool operator==(const RankedChoice &, const RankedChoice &) = default;
 };
 QString rankedQuery(const QString &source, const RankedChoice &choice);
 

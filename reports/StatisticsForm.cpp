@@ -71,32 +71,48 @@ bool StatisticsForm::guarded(const std::function<void()> &work)
 void StatisticsForm::refresh()
 {
     guarded([&] { m_statistics.refresh(m_state.cnBase, source()); });
-    chooseRanked(m_choice);
+    makeRanked();
     Q_EMIT refreshed();
 }
 
-std::vector<StatisticsForm::SpecialtyChoice> StatisticsForm::specialties() const
+StatisticsForm::RankedChoices StatisticsForm::rankedChoices() const
 {
-    std::vector<SpecialtyChoice> out;
+    RankedChoices out;
     for (const StatisticsModel::Row &row : m_statistics.rows()) {
         if (row.level != StatisticsModel::Level::Spec || !row.kodSpec)
             continue;
-        const int kod = static_cast<int>(*row.kodSpec);
+        const ChoiceEntry entry{row.label, static_cast<int>(*row.kodSpec)};
         bool seen = false;
-        for (const SpecialtyChoice &c : out)
-            seen = seen || c.kodSpec == kod;
+        for (const ChoiceEntry &c : out.specialties)
+            seen = seen || c.kod == entry.kod;
         if (!seen)
-            out.push_back({kod, row.label});
+            out.specialties.push_back(entry);
     }
+    const auto coded = [](const std::vector<StatisticsModel::Form> &forms) {
+        std::vector<ChoiceEntry> entries{{QStringLiteral("все"), std::nullopt}};
+        for (const StatisticsModel::Form &f : forms)
+            if (f.kod)
+                entries.push_back({f.name, static_cast<int>(*f.kod)});
+        return entries;
+    };
+    out.forms = coded(m_statistics.forms());
+    out.payments = coded(m_statistics.payments());
     return out;
 }
 
 void StatisticsForm::chooseRanked(const std::optional<RankedChoice> &choice)
 {
+    if (choice == m_choice)
+        return;
     m_choice = choice;
-    if (!choice)
+    makeRanked();
+}
+
+void StatisticsForm::makeRanked()
+{
+    if (!m_choice)
         m_ranked.clear();
-    else if (!guarded([&] { m_ranked.refresh(m_state.cnBase, source(), *choice); }))
+    else if (!guarded([&] { m_ranked.refresh(m_state.cnBase, source(), *m_choice); }))
         m_ranked.clear();
     Q_EMIT rankedChanged();
 }

@@ -31,10 +31,18 @@ class StatisticsForm : public QObject {
 public:
     // Asks where to save a CSV file, suggesting a path; an empty answer cancels.
     using FilePrompt = std::function<QString(const QString &suggestedPath)>;
-    // A specialty a ranked list can be made for: those the statistics show.
-    struct SpecialtyChoice {
-        int kodSpec = 0;
+    // An entry of a ranked-list choice: its text and its code; an entry without a code stands for
+    // every one ("все").
+    struct ChoiceEntry {
         QString label;
+        std::optional<int> kod;
+        friend bool operator==(const ChoiceEntry &, const ChoiceEntry &) = default;
+    };
+    // What the three ranked-list choices offer: each specialty the statistics show, once; "все"
+    // and then each form of study, and of payment, the statistics count under a code (applicants
+    // without one cannot be picked by it).
+    struct RankedChoices {
+        std::vector<ChoiceEntry> specialties, forms, payments;
     };
 
     StatisticsForm(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
@@ -59,8 +67,9 @@ public:
     // Runs the one statistics query again; the ranked list follows.
     void refresh();
 
-    std::vector<SpecialtyChoice> specialties() const;
-    // Makes the ranked list of a specialty (with the forms given); nullopt empties it.
+    RankedChoices rankedChoices() const;
+    // Makes the ranked list of a specialty (with the forms given); nullopt empties it. The choice
+    // already made changes nothing (the list is made again by refresh()).
     void chooseRanked(const std::optional<RankedChoice> &choice);
     const std::optional<RankedChoice> &rankedChoice() const { return m_choice; }
     // The specialty and forms the ranked list was made for, as its document's heading says them.
@@ -81,6 +90,7 @@ private:
     bool guarded(const std::function<void()> &work);
     void saveCsvRows(const QString &suggestedName, const QList<QStringList> &rows);
     void tellSaved(const SavedDocument &saved);
+    void makeRanked();
 
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;

@@ -295,4 +295,12 @@ QVariant StatisticsModel::headerData(int section, Qt::Orientation orientation, i
     return rest >= 0 && rest < tail.size() ? QVariant(tail[rest]) : QVariant();
 }
 
+int countStep(int most)
+{
+    for (int power = 1;; power *= 10)
+        for (int factor : {1, 2, 5})
+            if (most <= 5 * factor * power || power > 100'000'000)
+                return factor * power;
+}
+
 } // namespace Reports

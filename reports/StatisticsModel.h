@@ -79,4 +79,8 @@ private:
 // An average score as the committee writes it: one decimal, decimal comma.
 QString averageText(std::int64_t sum, int count);
 
+// The tick step of the chart's count axis for a largest count `most`: 1, 2 or 5 times a power of
+// ten, the smallest that marks the axis with at most five steps.
+int countStep(int most);
+
 } // namespace Reports

@@ -1,5 +1,7 @@
 #include "reports/StatisticsWindow.h"
 
+#include "shared/Controls.h"
+
 #include <QBarCategoryAxis>
 #include <QBoxLayout>
 #include <QChart>
@@ -32,16 +34,6 @@ QComboBox *captionedList(QBoxLayout *row, QWidget *parent, const char *objectNam
     row->addWidget(label);
     row->addWidget(list, 1);
     return list;
-}
-
-QPushButton *button(QBoxLayout *row, QWidget *parent, const char *objectName, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(objectName));
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
 }
 
 QTableView *table(QWidget *parent, const char *objectName, const QString &name, QAbstractItemModel *model)
@@ -113,8 +105,8 @@ void StatisticsWindow::buildControls()
 
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch(1);
-    QPushButton *save = button(saveRow, this, "cmdSave", QStringLiteral("Сохранить"));
-    QPushButton *saveCsv = button(saveRow, this, "cmdSaveCsv", QStringLiteral("Сохранить CSV"));
+    QPushButton *save = Shared::rowButton(saveRow, this, "cmdSave", QStringLiteral("Сохранить"));
+    QPushButton *saveCsv = Shared::rowButton(saveRow, this, "cmdSaveCsv", QStringLiteral("Сохранить CSV"));
     root->addLayout(saveRow);
 
     auto *rank = new QGroupBox(QStringLiteral("Рейтинговый список"), this);
@@ -129,9 +121,9 @@ void StatisticsWindow::buildControls()
     rankLayout->addWidget(m_grdRank);
     auto *rankButtons = new QHBoxLayout;
     rankButtons->addStretch(1);
-    QPushButton *rankDoc = button(rankButtons, rank, "cmdRankDoc", QStringLiteral("Документ"));
-    QPushButton *rankCsv = button(rankButtons, rank, "cmdRankCsv", QStringLiteral("Сохранить список CSV"));
-    QPushButton *close = button(rankButtons, rank, "cmdClose", QStringLiteral("Закрыть"));
+    QPushButton *rankDoc = Shared::rowButton(rankButtons, rank, "cmdRankDoc", QStringLiteral("Документ"));
+    QPushButton *rankCsv = Shared::rowButton(rankButtons, rank, "cmdRankCsv", QStringLiteral("Сохранить список CSV"));
+    QPushButton *close = Shared::rowButton(rankButtons, rank, "cmdClose", QStringLiteral("Закрыть"));
     rankLayout->addLayout(rankButtons);
     root->addWidget(rank, 2);
 
@@ -197,8 +189,14 @@ void StatisticsWindow::showChart()
     names->append(categories);
     chart->addAxis(names, Qt::AlignLeft);
     series->attachAxis(names);
+    // Whole counts at round steps (1, 2 or 5 times a power of ten), about five of them, the axis
+    // ending on a step: a count axis reading 0, 9, 19, 28, 38 says nothing a clerk can read off.
+    const int step = countStep(most);
     auto *counts = new QValueAxis(chart);
-    counts->setRange(0, std::max(most, 1));
+    counts->setRange(0, std::max(1, (most + step - 1) / step) * step);
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(step);
     counts->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(counts, Qt::AlignBottom);
     series->attachAxis(counts);
@@ -209,32 +207,20 @@ void StatisticsWindow::showChart()
 
 void StatisticsWindow::fillRankedChoices()
 {
-    const auto refill = [](QComboBox *list, const QString &all, const auto &items, const auto &kodOf,
-                           const auto &labelOf) {
+    // Each list keeps the entry it showed where the new entries still have it.
+    const auto refill = [](QComboBox *list, const std::vector<StatisticsForm::ChoiceEntry> &entries) {
         const QVariant kept = list->currentData();
         list->clear();
-        if (!all.isEmpty())
-            list->addItem(all);
-        for (const auto &item : items)
-            list->addItem(labelOf(item), kodOf(item));
+        for (const StatisticsForm::ChoiceEntry &entry : entries)
+            list->addItem(entry.label, entry.kod ? QVariant(*entry.kod) : QVariant());
         const int at = list->findData(kept);
         list->setCurrentIndex(at >= 0 ? at : 0);
     };
+    const StatisticsForm::RankedChoices choices = m_form->rankedChoices();
     m_filling = true;
-    refill(m_cboRankSpec, QString(), m_form->specialties(),
-           [](const StatisticsForm::SpecialtyChoice &c) { return QVariant(c.kodSpec); },
-           [](const StatisticsForm::SpecialtyChoice &c) { return c.label; });
-    const auto kodOfForm = [](const StatisticsModel::Form &f) { return f.kod ? QVariant(qint64(*f.kod)) : QVariant(); };
-    const auto nameOfForm = [](const StatisticsModel::Form &f) { return f.name; };
-    std::vector<StatisticsModel::Form> forms, oplats;
-    for (const auto &f : m_form->statistics().forms())
-        if (f.kod)
-            forms.push_back(f);
-    for (const auto &f : m_form->statistics().payments())
-        if (f.kod)
-            oplats.push_back(f);
-    refill(m_cboRankForm, QStringLiteral("все"), forms, kodOfForm, nameOfForm);
-    refill(m_cboRankOplat, QStringLiteral("все"), oplats, kodOfForm, nameOfForm);
+    refill(m_cboRankSpec, choices.specialties);
+    refill(m_cboRankForm, choices.forms);
+    refill(m_cboRankOplat, choices.payments);
     m_filling = false;
     rankedChoiceChanged();
 }
@@ -244,21 +230,14 @@ void StatisticsWindow::rankedChoiceChanged()
     if (m_filling)
         return;
     if (m_cboRankSpec->count() == 0) {
-        if (m_form->rankedChoice())
-            m_form->chooseRanked(std::nullopt);
+        m_form->chooseRanked(std::nullopt);
         return;
     }
-    RankedChoice choice;
-    choice.kodSpec = m_cboRankSpec->currentData().toInt();
-    if (m_cboRankForm->currentData().isValid())
-        choice.kodForm = m_cboRankForm->currentData().toInt();
-    if (m_cboRankOplat->currentData().isValid())
-        choice.kodOplat = m_cboRankOplat->currentData().toInt();
-    const auto &current = m_form->rankedChoice();
-    if (current && current->kodSpec == choice.kodSpec && current->kodForm == choice.kodForm &&
-        current->kodOplat == choice.kodOplat)
-        return;
-    m_form->chooseRanked(choice);
+    const auto code = [](const QComboBox *list) {
+        const QVariant kod = list->currentData();
+        return kod.isValid() ? std::optional<int>(kod.toInt()) : std::nullopt;
+    };
+    m_form->chooseRanked(RankedChoice{m_cboRankSpec->currentData().toInt(), code(m_cboRankForm), code(m_cboRankOplat)});
 }
 
 void openStatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,

@@ -1,6 +1,7 @@
 #include "search/SelectionForm.h"
 
 #include "app/ProgramState.h"
+#include "shared/Lookups.h"
 
 namespace Search {
 
@@ -16,6 +17,15 @@ QString SelectionForm::conditionFor(Criterion c, std::int16_t code)
 void SelectionForm::chooseFaculty(std::int16_t code)
 {
     m_kodFac = code;
+}
+
+bool SelectionForm::chooseFaculty(const Store::Connection &connection, std::int16_t code)
+{
+    chooseFaculty(code);
+    if (Shared::loadSpecialties(connection, code, m_specialties))
+        return true;
+    clearCondition(Criterion::Spec);
+    return false;
 }
 
 void SelectionForm::choose(Criterion c, std::int16_t code)

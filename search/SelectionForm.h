@@ -1,10 +1,16 @@
 #pragma once
 
+#include "app/LookupList.h"
+
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+
+namespace Store {
+class Connection;
+}
 
 namespace Search {
 
@@ -32,6 +38,12 @@ public:
 
     // A faculty chosen in its list; the specialty condition follows from the specialty chosen next.
     void chooseFaculty(std::int16_t code);
+    // The same, with the faculty's specialties read into this window's own list (the register's
+    // keeps following the register's faculty). A faculty whose specialties cannot be read (it has
+    // none) offers none and filters by none, never another faculty's: false then, the list empty.
+    // Failures are not told.
+    bool chooseFaculty(const Store::Connection &connection, std::int16_t code);
+    const App::LookupList &specialties() const { return m_specialties; }
     // A code chosen in a criterion's list sets its condition, whether its box is ticked or not.
     void choose(Criterion c, std::int16_t code);
     // A criterion that has nothing to choose (a faculty without specialties) counts no longer.
@@ -64,6 +76,7 @@ private:
     std::array<bool, 4> m_ticked{true, true, true, true};
     bool m_facultyTicked = false;
     bool m_wholeBase = false;
+    App::LookupList m_specialties;
 };
 
 } // namespace Search

@@ -77,7 +77,7 @@ void SelectionWindow::buildControls()
     setFixedSize(size());
 
     buildFrame(this, kFacultyFrame, 0, m_chkFac, m_cboFacultet);
-    std::array<const App::LookupList *, 4> lookups{&m_specialties, &m_state.lookups.lstForm,
+    std::array<const App::LookupList *, 4> lookups{&m_form.specialties(), &m_state.lookups.lstForm,
                                                    &m_state.lookups.lstOplata, &m_state.lookups.lstPrikaz};
     for (Criterion c : kCriteria) {
         const auto i = static_cast<std::size_t>(c);
@@ -147,17 +147,11 @@ void SelectionWindow::chooseFaculty(int p)
     if (!Shared::codeAt(m_state.lookups.lstFacultet, p, code))
         return;
     Shared::ChoiceList &cboSpec = *controls(Criterion::Spec).list;
-    // Failures are skipped without a message. A faculty whose specialties cannot be loaded (it has
-    // none) must not offer, nor filter by, another faculty's specialties. The specialties are this
-    // window's own: the register's list keeps following the register's faculty.
-    m_form.chooseFaculty(code);
-    if (Shared::loadSpecialties(m_state.cnBase, code, m_specialties)) {
-        App::runGuarded([&] { Shared::fillChoiceList(cboSpec, m_specialties, Shared::Shown::CipherAndName); },
+    if (m_form.chooseFaculty(m_state.cnBase, code))
+        App::runGuarded([&] { Shared::fillChoiceList(cboSpec, m_form.specialties(), Shared::Shown::CipherAndName); },
                         App::ignoreFailure());
-    } else {
+    else
         cboSpec.clear();
-        m_form.clearCondition(Criterion::Spec);
-    }
 }
 
 void SelectionWindow::choose(Criterion c, int p)

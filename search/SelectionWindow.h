@@ -37,7 +37,7 @@ public:
 
     const SelectionForm &form() const { return m_form; }
     // The specialties of the faculty chosen here; the register's own list is not touched.
-    const App::LookupList &specialties() const { return m_specialties; }
+    const App::LookupList &specialties() const { return m_form.specialties(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -59,7 +59,6 @@ private:
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;
     SelectionForm m_form;
-    App::LookupList m_specialties;
 
     QCheckBox *m_chkFac = nullptr;
     Shared::ChoiceList *m_cboFacultet = nullptr;

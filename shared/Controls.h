@@ -2,8 +2,10 @@
 
 #include "app/Twips.h"
 
+#include <QBoxLayout>
 #include <QColor>
 #include <QPalette>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +37,26 @@ W *control(QWidget *parent, const char *objectName, int x, int y, int width, int
            const QString &accessibleName = QString())
 {
     return placed(new W(parent), objectName, x, y, width, height, accessibleName);
+}
+
+// The windows' push buttons: having the focus does not make one the button Enter presses (a
+// window's Enter is its default button's, or nobody's, so that Enter in a field starts nothing).
+// A button placed in twips, its caption speaking for it.
+inline QPushButton *placedButton(QWidget *parent, const char *objectName, const QString &caption, int x, int y,
+                                 int width, int height)
+{
+    auto *b = placed(new QPushButton(caption, parent), objectName, x, y, width, height);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A button added to a row of a window laid out by layouts, its caption also its accessible name.
+inline QPushButton *rowButton(QBoxLayout *row, QWidget *parent, const char *objectName, const QString &caption)
+{
+    auto *b = named(new QPushButton(caption, parent), objectName, caption);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
 }
 
 // Sets the colour of a control's text (the windows' blue and green labels).

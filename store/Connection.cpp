@@ -124,7 +124,7 @@ std::string Connection::damage() const
 void Connection::openFileForTools(const std::string &path)
 {
     if (m_impl->isOpen())
-        throw Error(3705, "Операция недопустима: подключение уже открыто.", kSource);
+        throw Error(ErrorNumber::AlreadyOpen, "Операция недопустима: подключение уже открыто.", kSource);
     m_impl->openFile(path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "store/Error.h"
 #include "store/SafetyCopies.h"
+#include "store/SqliteErrors.h"
 #include "store/Schema.h"
 #include "store/TextFold.h"
 #include "store/Utf8Path.h"
@@ -12,8 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -22,139 +21,6 @@ namespace Store {
 
 namespace {
 const char *const kSource = "Kerlan.Store";
-
-// SQLite speaks English; its messages reach the user, so each is given in the program's
-// language. The messages that name a table, a column or a piece of query text keep that name;
-// any other message is described by its result code. A trigger's RAISE text is the database's
-// own and is kept as written.
-std::string readableMessage(const std::string &message, int rc, int extendedRc)
-{
-    if (extendedRc == SQLITE_CONSTRAINT_TRIGGER)
-        return message;
-    // The file under the open connection was deleted, renamed or replaced by another one.
-    if (extendedRc == SQLITE_READONLY_DBMOVED)
-        return "файл базы данных удалён, перемещён или заменён другим, пока программа работала; изменение не "
-               "сохранено. Верните файл на место и откройте программу заново.";
-    struct Known {
-        const char *prefix;
-        const char *before;
-        const char *after;
-    };
-    static const Known known[] = {
-        {"UNIQUE constraint failed: ", "такое значение уже есть в другой записи (поле ", ")"},
-        {"PRIMARY KEY constraint failed: ", "такое значение ключа уже есть в другой записи (поле ", ")"},
-        {"NOT NULL constraint failed: ", "поле ", " должно содержать значение"},
-        {"no such table: ", "в базе нет таблицы ", ""},
-        {"no such column: ", "в базе нет поля ", ""},
-        {"CHECK constraint failed: ", "значение не проходит проверку ", ""},
-        {"no such function: ", "в базе нет функции ", ""},
-        {"unrecognized token: ", "непонятный знак в тексте запроса: ", ""},
-        {"ambiguous column name: ", "поле названо неоднозначно: ", ""},
-    };
-    for (const Known &k : known) {
-        const std::string prefix = k.prefix;
-        if (message.compare(0, prefix.size(), prefix) == 0)
-            return k.before + message.substr(prefix.size()) + k.after + ".";
-    }
-    // "near "X": syntax error" names the place first.
-    const std::string nearPrefix = "near ";
-    const std::string syntaxSuffix = ": syntax error";
-    if (message.size() > nearPrefix.size() + syntaxSuffix.size() && message.compare(0, nearPrefix.size(), nearPrefix) == 0 &&
-        message.compare(message.size() - syntaxSuffix.size(), syntaxSuffix.size(), syntaxSuffix) == 0)
-        return "синтаксическая ошибка в тексте запроса рядом с " +
-               message.substr(nearPrefix.size(), message.size() - nearPrefix.size() - syntaxSuffix.size()) + ".";
-    // "table T has no column named C" (an insert or update naming a column the table lacks).
-    const std::string tablePrefix = "table ", noColumn = " has no column named ";
-    if (const auto at = message.find(noColumn); message.compare(0, tablePrefix.size(), tablePrefix) == 0 &&
-                                               at != std::string::npos && at > tablePrefix.size())
-        return "в таблице " + message.substr(tablePrefix.size(), at - tablePrefix.size()) + " нет поля " +
-               message.substr(at + noColumn.size()) + ".";
-    if (message == "incomplete input")
-        return "текст запроса не закончен.";
-    if (message == "FOREIGN KEY constraint failed")
-        return "запись связана с записями другой таблицы.";
-    switch (rc & 0xFF) {
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return "нет прав на это действие с базой данных.";
-    case SQLITE_ABORT:
-    case SQLITE_INTERRUPT:
-        return "действие прервано.";
-    case SQLITE_NOMEM:
-        return "недостаточно памяти.";
-    case SQLITE_READONLY:
-        return "база данных открыта только для чтения, изменение не сохранено.";
-    case SQLITE_IOERR:
-        return "ошибка чтения или записи файла базы данных.";
-    case SQLITE_FULL:
-        return "на диске нет места, изменение не сохранено.";
-    case SQLITE_CANTOPEN:
-        return "не удаётся открыть файл базы данных.";
-    case SQLITE_PROTOCOL:
-        return "не удаётся заблокировать файл базы данных.";
-    case SQLITE_SCHEMA:
-        return "структура базы данных изменилась во время действия; повторите его.";
-    case SQLITE_TOOBIG:
-        return "значение слишком велико.";
-    case SQLITE_CONSTRAINT:
-        return "значение нарушает ограничение базы данных.";
-    case SQLITE_MISMATCH:
-        return "значение не подходит к типу поля.";
-    case SQLITE_RANGE:
-        return "неверный номер параметра запроса.";
-    case SQLITE_NOLFS:
-        return "файл базы данных слишком велик для этой системы.";
-    case SQLITE_ERROR:
-        return "ошибка в запросе к базе данных.";
-    default:
-        return "внутренняя ошибка базы данных (код " + std::to_string(rc) + ").";
-    }
-}
-
-bool isBusy(int rc)
-{
-    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
-}
-
-
-// The connections to registers found damaged at open, with the words that explain it: every
-// change they are asked for is refused with these words, not as a read-only database.
-std::mutex damagedMutex;
-std::map<const sqlite3 *, std::string> damagedConnections;
-
-std::string damageOf(const sqlite3 *db)
-{
-    const std::lock_guard<std::mutex> guard(damagedMutex);
-    const auto it = damagedConnections.find(db);
-    return it == damagedConnections.end() ? std::string() : it->second;
-}
-
-// Turns a failed SQLite return code into Store::Error.
-[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const std::string &context)
-{
-    if ((rc & 0xFF) == SQLITE_READONLY && db)
-        if (std::string damage = damageOf(db); !damage.empty())
-            throw Error(ErrorNumber::DatabaseDamaged, damage, kSource);
-    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (isBusy(rc))
-        throw Error(ErrorNumber::ProviderError,
-                    "База данных занята другой программой; повторите действие позже (" + context + ").", kSource);
-    if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
-        throw Error(ErrorNumber::ProviderError, "Файл не является базой данных Kerlan или повреждён.", kSource);
-    throw Error(ErrorNumber::ProviderError, context + ": " + readableMessage(message, rc, db ? sqlite3_extended_errcode(db) : rc),
-                kSource);
-}
-
-void check(sqlite3 *db, int rc, const std::string &context)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        raiseSqlite(db, rc, context);
-}
-
-void execScript(sqlite3 *db, const std::string &sql)
-{
-    check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), "Ошибка выполнения запроса");
-}
 
 std::string_view argText(sqlite3_value *v)
 {
@@ -198,11 +64,11 @@ int nocaseCollation(void *, int n1, const void *s1, int n2, const void *s2)
 void registerTextFunctions(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    check(db, sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr),
+    checkSqlite(db, sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr),
           "Ошибка настройки базы");
-    check(db, sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr),
+    checkSqlite(db, sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr),
           "Ошибка настройки базы");
-    check(db, sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, nocaseCollation),
+    checkSqlite(db, sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, nocaseCollation),
           "Ошибка настройки базы");
 }
 
@@ -335,136 +201,9 @@ std::string quoteIdentifier(const std::string &name)
     return out + "\"";
 }
 
-void SqliteCloser::operator()(sqlite3 *db) const noexcept
-{
-    sqlite3_close_v2(db);
-}
-
-void SqliteFinalizer::operator()(sqlite3_stmt *statement) const noexcept
-{
-    sqlite3_finalize(statement);
-}
-
-SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql) : m_db(db)
-{
-    // SQLite stops reading at a NUL, so whatever followed it would silently not be run.
-    if (sql.find('\0') != std::string::npos)
-        throw Error(ErrorNumber::ProviderError, "Текст запроса содержит недопустимый символ (NUL).", kSource);
-    const char *tail = nullptr;
-    sqlite3_stmt *raw = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
-    m_stmt.reset(raw);
-    check(db, rc, "Ошибка в тексте запроса");
-    // One statement per text: whatever follows the first statement may hold blanks, ";" and
-    // comments, but nothing that SQLite would read as a further statement.
-    const char *const end = sql.c_str() + sql.size();
-    while (tail && tail < end) {
-        sqlite3_stmt *nextRaw = nullptr;
-        const char *rest = nullptr;
-        const int nextRc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &nextRaw, &rest);
-        const SqliteStatementHandle next(nextRaw);
-        if (nextRc != SQLITE_OK || next)
-            throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
-        if (!rest || rest <= tail)
-            break;
-        tail = rest;
-    }
-    if (!m_stmt)
-        throw Error(ErrorNumber::ProviderError, "Пустой текст запроса.", kSource);
-}
-
-void SqliteStatement::bind(const std::vector<Value> &params)
-{
-    for (std::size_t i = 0; i < params.size(); ++i) {
-        const int n = static_cast<int>(i + 1);
-        const Value &v = params[i];
-        int rc = SQLITE_OK;
-        switch (v.type()) {
-        case Value::Type::Null:
-            rc = sqlite3_bind_null(m_stmt.get(), n);
-            break;
-        case Value::Type::Integer:
-            rc = sqlite3_bind_int64(m_stmt.get(), n, v.toInt64());
-            break;
-        case Value::Type::Real:
-            rc = sqlite3_bind_double(m_stmt.get(), n, v.toDouble());
-            break;
-        case Value::Type::Text: {
-            const std::string t = v.toText();
-            rc = sqlite3_bind_text(m_stmt.get(), n, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        check(m_db, rc, "Ошибка параметра запроса");
-    }
-}
-
-bool SqliteStatement::step()
-{
-    const int rc = sqlite3_step(m_stmt.get());
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE) {
-        m_changes = sqlite3_changes64(m_db);
-        return false;
-    }
-    raiseSqlite(m_db, rc, "Ошибка выполнения запроса");
-}
-
-int SqliteStatement::columnCount() const
-{
-    return sqlite3_column_count(m_stmt.get());
-}
-
-ColumnDescription SqliteStatement::describe(int i) const
-{
-    auto text = [](const char *s) { return s ? std::string(s) : std::string(); };
-    return {text(sqlite3_column_name(m_stmt.get(), i)), text(sqlite3_column_table_name(m_stmt.get(), i)),
-            text(sqlite3_column_origin_name(m_stmt.get(), i)), text(sqlite3_column_decltype(m_stmt.get(), i))};
-}
-
-Value SqliteStatement::column(int i) const
-{
-    sqlite3_stmt *st = m_stmt.get();
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        return Value(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(st, i));
-    case SQLITE_NULL:
-        return Value();
-    default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-        return Value(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
-    }
-    }
-}
-
-void SqliteStatement::appendColumn(int i, RowStore &rows) const
-{
-    sqlite3_stmt *st = m_stmt.get();
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        rows.appendInteger(static_cast<std::int64_t>(sqlite3_column_int64(st, i)));
-        break;
-    case SQLITE_FLOAT:
-        rows.appendReal(sqlite3_column_double(st, i));
-        break;
-    case SQLITE_NULL:
-        rows.appendNull();
-        break;
-    default: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-        rows.appendText(text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(st, i)))
-                             : std::string_view());
-    }
-    }
-}
-
 SqliteBackend::~SqliteBackend()
 {
-    const std::lock_guard<std::mutex> guard(damagedMutex);
-    damagedConnections.erase(m_db.get());
+    forgetDamage(m_db.get());
 }
 
 SqliteBackend::SqliteBackend(const std::string &path)
@@ -493,8 +232,7 @@ SqliteBackend::SqliteBackend(const std::string &path)
     if (const std::string fault = quickCheck(db.get()); !fault.empty()) {
         m_damage = damageMessage(path, fault);
         sqlite3_exec(db.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
-        const std::lock_guard<std::mutex> guard(damagedMutex);
-        damagedConnections[db.get()] = m_damage;
+        rememberDamage(db.get(), m_damage);
     }
     m_db = std::move(db);
 }

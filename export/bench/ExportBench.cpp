@@ -45,7 +45,7 @@ void WholeExport(benchmark::State &bench)
     TestSupport::SilentMessageBox box;
     std::uint64_t seed = 1;
     Export::DocumentWriter writer(state, box, viewer, [&seed] { return seed++; });
-    const std::string sql = Export::exportQuery({1, 1, 0, 0, false, 0}).toStdString();
+    const std::string sql = Export::exportQuery({1, 1, 0, 0, false, Export::DocumentKind::Order}).toStdString();
     TestSupport::RawSqlite raw(db.databasePath());
     TestSupport::SideBySide timing;
     const QDir folder(state.programFolder);

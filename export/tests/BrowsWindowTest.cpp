@@ -58,7 +58,7 @@ TEST_F(BrowsWindowTest, shouldOpenOnTheStoredTextsOfTheFirstPair)
     EXPECT_TRUE(child<QCheckBox>("chkPrikaz")->isChecked());
     EXPECT_TRUE(child<Shared::ChoiceList>("cboPrikaz")->isEnabled());
     EXPECT_FALSE(child<QCheckBox>("chkBall")->isChecked());
-    EXPECT_EQ(child<QLabel>("lblCount")->text(), "Count");
+    EXPECT_EQ(child<QLabel>("lblCount")->text(), "");
     EXPECT_EQ(child<Shared::ChoiceList>("cboPlata")->count(), 2);
     EXPECT_EQ(child<Shared::ChoiceList>("cboFacultet")->currentText(), "Филологический");
     EXPECT_TRUE(box.shown().empty());
@@ -130,6 +130,42 @@ TEST_F(BrowsWindowTest, shouldReportAFailedSaveAndKeepRecordEnabled)
     EXPECT_EQ(fieldText("txtPrikaz"), "-");
     EXPECT_TRUE(child<QPushButton>("cmdUpdate")->isEnabled());
     EXPECT_EQ(prikazRows(), 0);
+}
+
+// Another desk saves the texts of the pair this window shows while the clerk edits them: nothing
+// is written over them; the fields the clerk did not touch show what is stored now, his edits
+// stay, and the next "Записать" stores them.
+TEST_F(BrowsWindowTest, shouldKeepTheClerksEditsOverTextsAnotherDeskSavedMeanwhile)
+{
+    storeTexts(1, 1, kStored);
+    openWindow();
+    typeInto("txtPrikaz", "на первый курс очного отделения");
+    typeInto("txtData", "02.08.2026");
+    db.exec("UPDATE prikaz SET osnov='Протокол №5', data_p='03.08.2026' WHERE kod_oplat=1 AND kod_form=1");
+    click("cmdUpdate");
+
+    ASSERT_EQ(box.shown().size(), 1u);
+    const QString told = box.shown()[0].text;
+    EXPECT_TRUE(told.contains("изменили на другом рабочем месте или в другом окне; ничего не записано"))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("Изменены и там, и вами: «Дата».")) << told.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(storedText(1, 1, "prikaz"), kStored[0].toStdString());
+    EXPECT_EQ(storedText(1, 1, "data_p"), "03.08.2026");
+    QStringList shown = kStored;
+    shown[0] = "на первый курс очного отделения";
+    shown[1] = "Протокол №5";
+    shown[4] = "02.08.2026";
+    EXPECT_EQ(fieldTexts(*this), shown);
+    EXPECT_TRUE(child<QPushButton>("cmdUpdate")->isEnabled());
+
+    click("cmdUpdate");
+    EXPECT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(storedText(1, 1, "prikaz"), "на первый курс очного отделения");
+    EXPECT_EQ(storedText(1, 1, "osnov"), "Протокол №5");
+    EXPECT_EQ(storedText(1, 1, "data_p"), "02.08.2026");
+    EXPECT_FALSE(child<QPushButton>("cmdUpdate")->isEnabled());
+    EXPECT_EQ(prikazRows(), 1);
 }
 
 TEST_F(BrowsWindowTest, shouldReportAStoredTextWithoutAValueAndStopLoadingThere)
@@ -250,7 +286,7 @@ TEST_F(BrowsWindowTest, shouldNameEveryInputAndShowEveryLabelInBlue)
     EXPECT_EQ(child<QWidget>("txtData")->accessibleName(), "Дата");
     EXPECT_EQ(child<QLabel>("Label9")->text(), "Акт передачи документов");
     const QList<QLabel *> labels = window->findChildren<QLabel *>();
-    EXPECT_EQ(labels.size(), 10);
+    EXPECT_EQ(labels.size(), 11); // ten captions, the count and the document line
     for (const QLabel *label : labels)
         EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::blue)) << label->objectName().toStdString();
 }
@@ -328,10 +364,10 @@ TEST(ControlStates, shouldFollowTheFormFlags)
         FormFlags flags;
         ControlStates expected;
     } cases[] = {
-        {{false, false, true, 0}, {false, true, true, false}},
-        {{true, false, true, 1}, {true, true, true, false}},
-        {{false, true, false, 2}, {false, false, false, true}},
-        {{true, true, true, 2}, {true, false, true, true}},
+        {{false, false, true, DocumentKind::Order}, {false, true, true, false}},
+        {{true, false, true, DocumentKind::Submission}, {true, true, true, false}},
+        {{false, true, false, DocumentKind::Act}, {false, false, false, true}},
+        {{true, true, true, DocumentKind::Act}, {true, false, true, true}},
     };
     for (const auto &c : cases) {
         const ControlStates s = controlStates(c.flags);

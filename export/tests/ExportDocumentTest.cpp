@@ -95,9 +95,9 @@ struct ExportDocumentTest : ::testing::Test, ExportFixture {
         return texts;
     }
 
-    // The count part of lblCount and the file name after it.
-    QString countLabel() const { return child<QLabel>("lblCount")->text().section(QStringLiteral(", "), 0, 0); }
-    QString documentInLabel() const { return child<QLabel>("lblCount")->text().section(QStringLiteral(", "), 1); }
+    QString countLabel() const { return child<QLabel>("lblCount")->text(); }
+    // The file name at the end of the document line.
+    QString documentInLabel() const { return QFileInfo(child<QLabel>("lblDocument")->text()).fileName(); }
 
     std::optional<bool> buttonEnabledWhileShown;
     std::optional<Qt::CursorShape> cursorWhileShown;
@@ -122,9 +122,8 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_EQ(QFileInfo(viewer.opened[0]).absolutePath(), QFileInfo(state.programFolder).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(viewer.opened[0]).fileName().contains(QRegularExpression("^Result000([1-9][0-9]?|10[0-6])\\.doc$")));
     EXPECT_EQ(countLabel(), "Записей: 1");
-    EXPECT_EQ(documentInLabel(), QFileInfo(viewer.opened[0]).fileName());
-    EXPECT_EQ(child<QLabel>("lblCount")->toolTip(),
-              child<QLabel>("lblCount")->text() + "\n" + QDir::toNativeSeparators(viewer.opened[0]));
+    EXPECT_EQ(child<QLabel>("lblDocument")->text(), "Документ: " + QDir::toNativeSeparators(viewer.opened[0]));
+    EXPECT_EQ(child<QLabel>("lblDocument")->toolTip(), QDir::toNativeSeparators(viewer.opened[0]));
     EXPECT_TRUE(window->writer().documentDone());
     EXPECT_FALSE(window->writer().documentOpen());
     EXPECT_TRUE(box.shown().empty());
@@ -132,6 +131,45 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_EQ(cursorWhileShown, Qt::WaitCursor);
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Whether a label's text fits its width as drawn.
+bool fits(const QLabel &label)
+{
+    return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
+}
+
+// The count and the document line show whole: the count label holds the count of the largest
+// register, and a folder path too long for the line gives up its middle, never the file name.
+TEST_F(ExportDocumentTest, shouldShowTheCountAndTheDocumentWhole)
+{
+    add({"Алиева"});
+    openWindow();
+    auto *count = child<QLabel>("lblCount");
+    auto *line = child<QLabel>("lblDocument");
+    EXPECT_EQ(count->text(), "");
+    EXPECT_EQ(line->text(), "");
+    count->setText("Записей: 32767");
+    EXPECT_TRUE(fits(*count));
+
+    click("cmdBrows");
+    ASSERT_EQ(viewer.opened.size(), 1);
+    EXPECT_EQ(count->text(), "Записей: 1");
+    EXPECT_EQ(line->text(), "Документ: " + QDir::toNativeSeparators(viewer.opened[0]));
+    EXPECT_TRUE(fits(*line)) << line->text().toStdString();
+
+    const QString deep = QDir(state.programFolder).filePath(QStringList(8, "папка-документов-приёмной-комиссии").join('/'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    state.programFolder = deep;
+    click("cmdBrows");
+    ASSERT_EQ(viewer.opened.size(), 2);
+    const QString path = QDir::toNativeSeparators(viewer.opened[1]);
+    EXPECT_TRUE(path.startsWith(QDir::toNativeSeparators(deep)));
+    EXPECT_TRUE(fits(*line)) << line->text().toStdString();
+    EXPECT_TRUE(line->text().startsWith("Документ: ")) << line->text().toStdString();
+    EXPECT_TRUE(line->text().endsWith(QFileInfo(path).fileName())) << line->text().toStdString();
+    EXPECT_TRUE(line->text().contains(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_EQ(line->toolTip(), path);
 }
 
 TEST_F(ExportDocumentTest, shouldEndASubmissionWithTheSecretarysSignature)

@@ -21,31 +21,31 @@ struct QueryCase {
 // Written out whole, so that a lost blank (two before "Where", two after "facultet.kod_fac And")
 // or a changed case shows.
 const QueryCase kQueries[] = {
-    {"withOrderNumber", {1, 2, 7, 3, true, 0},
+    {"withOrderNumber", {1, 2, 7, 3, true, DocumentKind::Order},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 And abitur.kod_idp=7 and abitur.kod_fac = facultet.kod_fac "
      "And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, "
      "abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
-    {"submissionWithOrderNumber", {12, 305, -4, 3, true, 1},
+    {"submissionWithOrderNumber", {12, 305, -4, 3, true, DocumentKind::Submission},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =12 And abitur.kod_form =305 And abitur.kod_idp=-4 and abitur.kod_fac = "
      "facultet.kod_fac And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY "
      "abitur.kod_fac, abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
-    {"withoutOrderNumber", {1, 2, 7, 3, false, 0},
+    {"withoutOrderNumber", {1, 2, 7, 3, false, DocumentKind::Order},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 And abitur.kod_fac = facultet.kod_fac And  abitur.kod_spec = "
      "spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, abitur.kod_spec, "
      "abitur.kod_otdel, abitur.kod_id;"},
-    {"actByFacultyIgnoresTheOrder", {1, 2, 7, 3, true, 2},
+    {"actByFacultyIgnoresTheOrder", {1, 2, 7, 3, true, DocumentKind::Act},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 and abitur.kod_fac=3 And abitur.kod_fac = facultet.kod_fac "
      "And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, "
      "abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
-    {"actWithoutTheBoxIsTheSame", {1, 2, 7, 3, false, 2},
+    {"actWithoutTheBoxIsTheSame", {1, 2, 7, 3, false, DocumentKind::Act},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 and abitur.kod_fac=3 And abitur.kod_fac = facultet.kod_fac "
@@ -118,3 +118,30 @@ TEST(DocumentNames, shouldDrawTheFirstNumberEvenly)
 }
 
 } // namespace
+
+// A field's text kept within its column: line breaks count as the CR LF pair they are stored as,
+// and what was typed or pasted just before the cursor is what goes.
+TEST(StoredLimit, shouldCutTheExcessBeforeTheCursorCountingLineBreaksTwice)
+{
+    const struct {
+        const char *name;
+        QString text;
+        qsizetype cursor;
+        qsizetype limit;
+        QString kept;
+        qsizetype cutEnd;
+    } cases[] = {
+        {"fits", "abc", 3, 3, "abc", -1},
+        {"one typed in the middle", "aaaXbbb", 4, 6, "aaabbb", 3},
+        {"the end of a paste", "aa0123bb", 6, 5, "aa0bb", 3},
+        {"a line break counts twice", "ab\ncd", 3, 5, "abcd", 2},
+        {"a line break fits as two", "ab\ncd", 3, 6, "ab\ncd", -1},
+        {"set from code: the end goes", "abcdef", 0, 4, "abcd", 4},
+    };
+    for (const auto &c : cases) {
+        QString text = c.text;
+        EXPECT_EQ(Export::cutToStoredLimit(text, c.cursor, c.limit), c.cutEnd) << c.name;
+        EXPECT_EQ(text, c.kept) << c.name;
+    }
+    EXPECT_EQ(Export::storedForm("a\nb\n"), "a\r\nb\r\n");
+}

@@ -122,6 +122,48 @@ TEST_F(SettingsTest, shouldStoreForThisInstallationOnlyAndLeaveThePasswordAlone)
     EXPECT_EQ(App::readDeskSettings(settings()).safetyCopies, 7);
 }
 
+// Two program windows of one installation: each writes only what was changed in it, and a setting
+// both changed is refused once, naming both values, before the second save writes it.
+TEST_F(SettingsTest, shouldKeepWhatAnotherWindowStoredMeanwhile)
+{
+    auto s = settings();
+    Options::SettingsForm form(s, box); // opened on the defaults
+    {
+        auto otherSettings = settings();
+        Options::SettingsForm other(otherSettings, box);
+        DeskSettings theirs = other.stored();
+        theirs.documentsFolder = dir.filePath("documents");
+        theirs.safetyCopies = 3;
+        ASSERT_TRUE(other.save(theirs));
+    }
+    DeskSettings mine = form.stored();
+    mine.askBeforeOpening = true;
+    ASSERT_TRUE(form.save(mine));
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    DeskSettings expected;
+    expected.documentsFolder = dir.filePath("documents");
+    expected.safetyCopies = 3;
+    expected.askBeforeOpening = true;
+    EXPECT_EQ(App::readDeskSettings(settings()), expected);
+
+    {
+        auto otherSettings = settings();
+        Options::SettingsForm other(otherSettings, box);
+        DeskSettings theirs = other.stored();
+        theirs.safetyCopies = 5;
+        ASSERT_TRUE(other.save(theirs));
+    }
+    mine.safetyCopies = 20;
+    EXPECT_FALSE(form.save(mine));
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("«Хранить копий реестра»: сохранено сейчас «5», у вас «20»"))
+        << box.shown()[0].text.toStdString();
+    EXPECT_EQ(App::readDeskSettings(settings()).safetyCopies, 5);
+    EXPECT_TRUE(form.save(mine)); // asked once: the second save writes the clerk's value
+    EXPECT_EQ(App::readDeskSettings(settings()).safetyCopies, 20);
+    EXPECT_EQ(box.shown().size(), 1u);
+}
+
 TEST_F(SettingsTest, shouldShowTheStoredValuesAndStayOpenWhenRefused)
 {
     {
@@ -220,6 +262,8 @@ TEST_F(SettingsTest, shouldEditHostPortAndDatabaseOfTheConnectionTextKeepTheRest
     EXPECT_EQ(form.stored().server, "old.local");
     EXPECT_EQ(form.stored().serverDatabase, "k2025");
     EXPECT_TRUE(form.stored().storedPassword);
+    EXPECT_TRUE(form.storedServerNote().contains("записан пароль; при сохранении он будет удалён"))
+        << form.storedServerNote().toStdString();
     DeskSettings d = form.stored();
     d.server = "db.priem.local:6432";
     d.serverDatabase = "kerlan_2026";
@@ -230,6 +274,18 @@ TEST_F(SettingsTest, shouldEditHostPortAndDatabaseOfTheConnectionTextKeepTheRest
     ASSERT_TRUE(login);
     EXPECT_EQ(login->connectionString, "host=db.priem.local port=6432 dbname=kerlan_2026 user=desk1 sslmode=require");
     EXPECT_FALSE(form.stored().storedPassword);
+    EXPECT_TRUE(form.storedServerNote().isEmpty());
+
+    // A text the window cannot take apart is named and kept while no server is typed.
+    {
+        auto unreadable = settings();
+        unreadable.setValue(App::kServerKey, "postgresql://desk1@db.priem.local/k2026");
+        unreadable.sync();
+    }
+    auto again = settings();
+    Options::SettingsForm other(again, box);
+    EXPECT_TRUE(other.storedServerNote().contains("«postgresql://desk1@db.priem.local/k2026»"))
+        << other.storedServerNote().toStdString();
 }
 
 } // namespace

@@ -51,6 +51,6 @@ TEST(RegionTablesTest, shouldRefuseAListPositionWithoutARegion)
         tables.chooseRegion(0);
         FAIL() << "no error";
     } catch (const Store::Error &e) {
-        EXPECT_EQ(e.number(), 9);
+        EXPECT_EQ(e.number(), Store::ErrorNumber::OutOfRange);
     }
 }

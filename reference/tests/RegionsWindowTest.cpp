@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Reference;
 using TestSupport::ScriptedMessageBox;
 using TestSupport::TestDatabase;
@@ -314,6 +316,88 @@ TEST_F(RegionsWindowTest, shouldChangeAndDeleteDistrictsOfTheChosenRegion)
     type("txtNameRaion", "Аламудун");
     press("cmdUpdateR");
     EXPECT_EQ(gridRows(), (QStringList{"34|3|Аламудун", "33|3|Кемин", "31|3|Сокулук"}));
+}
+
+// Another desk changes or deletes the region or district row this window shows before this
+// window's save, move or delete of it: nothing is written, the edit is given up (else every save
+// would be refused again), the rows are read again and shown as stored, and the message names what
+// was typed and not stored.
+TEST_F(RegionsWindowTest, shouldShowTheRowsAsStoredWhenAnotherDeskChangedOrDeletedTheRowFirst)
+{
+    using Step = std::function<void(RegionsWindowTest &)>;
+    const char *const regionsSql = "select kod_obl, obl from oblasti order by kod_obl";
+    const char *const districtsSql = "select kod_raion, raion from raion where kod_obl=3 order by raion";
+    const struct {
+        const char *name;
+        Step edit;             // this window, before the other desk writes
+        const char *meanwhile; // the other desk
+        Step write;            // this window's write, refused
+        QStringList message;   // parts of the one message
+        QString region;        // the region row shown afterwards
+        QStringList grid;      // the districts shown afterwards
+        const char *storedSql;
+        QStringList stored;
+    } cases[] = {
+        {"a region renamed elsewhere, then saved here",
+         [](auto &t) {
+             t.press("adObl", "cmdNext"); // 1 Ошская
+             t.type("txtNameObl", "Ош");
+         },
+         "UPDATE oblasti SET obl='Ошская обл.' WHERE kod_obl=1", [](auto &t) { t.press("cmdUpdate"); },
+         {"Область не сохранена: ", "изменили или удалили на другом рабочем месте или в другом окне",
+          "такими, как они сохранены сейчас", "Не сохранено из введённого вами: Область «Ош»."},
+         "1 Ошская обл.", {"21|2|Тогуз-Торо"}, regionsSql, {"1|Ошская обл.", "2|Нарынская", "3|Чуйская"}},
+        {"a region deleted elsewhere, then a move here stores its edit",
+         [](auto &t) { t.type("txtNameObl", "Нарын"); }, "DELETE FROM oblasti WHERE kod_obl=2",
+         [](auto &t) { t.press("adObl", "cmdNext"); }, {"Область не сохранена: ", "Область «Нарын»."}, "1 Ошская",
+         {"12|1|Кара-Суу", "11|1|Узген"}, regionsSql, {"1|Ошская", "3|Чуйская"}},
+        {"a region renamed elsewhere, then deleted here", [](auto &) {},
+         "UPDATE oblasti SET obl='Нарын' WHERE kod_obl=2", [](auto &t) { t.press("cmdDel"); },
+         {"Область не удалена: ", "такими, как они сохранены сейчас"}, "2 Нарын", {"21|2|Тогуз-Торо"}, regionsSql,
+         {"1|Ошская", "2|Нарын", "3|Чуйская"}},
+        {"a district deleted elsewhere, then saved here",
+         [](auto &t) {
+             t.list()->setListIndex(2);
+             t.press("adRaion", "cmdNext"); // Кемин, without a code
+             t.type("txtKodRaion", "33");
+         },
+         "DELETE FROM raion WHERE raion='Кемин'", [](auto &t) { t.press("cmdUpdateR"); },
+         {"Район не сохранен: ", "Не сохранено из введённого вами: Код района «33»."}, "2 Нарынская",
+         {"32|3|Аламедин", "31|3|Сокулук"}, districtsSql, {"32|Аламедин", "31|Сокулук"}},
+        {"a district changed elsewhere, then deleted here", [](auto &t) { t.list()->setListIndex(2); },
+         "UPDATE raion SET kod_raion=35 WHERE raion='Аламедин'", [](auto &t) { t.press("cmdDelR"); },
+         {"Район не удалён: ", "такими, как они сохранены сейчас"}, "2 Нарынская",
+         {"35|3|Аламедин", "|3|Кемин", "31|3|Сокулук"}, districtsSql, {"35|Аламедин", "NULL|Кемин", "31|Сокулук"}},
+    };
+    load();
+    for (const auto &c : cases) {
+        window.reset();
+        db.exec("DELETE FROM raion");
+        db.exec("DELETE FROM oblasti");
+        for (const char *sql : kRegions)
+            db.exec(sql);
+        window = std::make_unique<RegionsWindow>(cn, box);
+        window->loadWindow();
+        window->show();
+        box.clear();
+
+        c.edit(*this);
+        db.exec(c.meanwhile);
+        c.write(*this);
+        ASSERT_EQ(box.shown().size(), 1u) << c.name << ": " << box.texts().join("\n").toStdString();
+        for (const QString &part : c.message)
+            EXPECT_TRUE(box.shown()[0].text.contains(part))
+                << c.name << ": " << box.shown()[0].text.toStdString() << "\nlacks: " << part.toStdString();
+        EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Exclamation) << c.name;
+        EXPECT_EQ(region(), c.region) << c.name;
+        EXPECT_EQ(gridRows(), c.grid) << c.name;
+        EXPECT_EQ(rows(c.storedSql), c.stored) << c.name;
+        // Nothing refused is left pending: the window goes on without further refusals.
+        press("adObl", "cmdNext");
+        press("adRaion", "cmdNext");
+        press("cmdUpdate");
+        EXPECT_EQ(box.shown().size(), 1u) << c.name << ": " << box.texts().join("\n").toStdString();
+    }
 }
 
 namespace {

@@ -61,7 +61,7 @@ TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsRea
     EXPECT_EQ(line()->text(), QString()); // told once, and the reading showed it
 }
 
-TEST_F(ChangesElsewhereTest, aChangeOfAnApplicantAnotherDeskChangedMeanwhileIsRefusedAndOverwritesNothing)
+TEST_F(ChangesElsewhereTest, aChangeOfAnApplicantAnotherDeskChangedMeanwhileShowsHimAsStoredAndNamesWhatWasTyped)
 {
     load();
     hBase()->setValue(2);
@@ -69,11 +69,25 @@ TEST_F(ChangesElsewhereTest, aChangeOfAnApplicantAnotherDeskChangedMeanwhileIsRe
     text("txtFamily")->setText("Моя");
     // Meanwhile another desk stores its own change of the same applicant.
     db.exec("update abitur set family = 'Чужая' where kod_id = 2");
+    // While the message is up, the window already shows him as stored.
+    QStringList shownThen;
+    box.onShow = [&](const TestSupport::ScriptedMessageBox::Shown &) { shownThen = fields(); };
     button("cmdOk")->click();
     ASSERT_EQ(box.shown().size(), 1u);
-    EXPECT_TRUE(box.shown()[0].text.contains("на другом рабочем месте")) << box.shown()[0].text.toStdString();
+    const QString told = box.shown()[0].text;
+    EXPECT_TRUE(told.contains("на другом рабочем месте")) << told.toStdString();
+    EXPECT_TRUE(told.contains("Фамилия «Моя»")) << told.toStdString(); // nothing typed is lost unseen
     EXPECT_EQ(stored(2, "family"), Store::Value("Чужая"));
-    EXPECT_EQ(text("txtFamily")->text(), "Моя"); // nothing typed is lost
+    EXPECT_EQ(shownThen, (QStringList{"Чужая", "Имя2", "Отчество2", "102"}));
+    EXPECT_EQ(fields(), shownThen);
+    EXPECT_EQ(counter(), "Запись: 2 из 25");
+    EXPECT_EQ(hBase()->value(), 2);
+    EXPECT_EQ(grid()->currentIndex().row(), 1);
+    EXPECT_EQ(grid()->model()->index(1, 0).data().toString(), "Чужая");
+    EXPECT_FALSE(button("cmdOk")->isEnabled());
+    EXPECT_TRUE(button("cmdChange")->isEnabled());
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_TRUE(window->form().browsing());
 }
 
 } // namespace

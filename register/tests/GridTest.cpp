@@ -167,12 +167,24 @@ const InStepCase kInStepCases[] = {
      [](GridTest &t) {
          t.hBase()->setValue(3);
          t.button("cmdAdd")->click();
+         t.text("txtFamily")->setText("Иванов");
+         t.db.refuseWrites("INSERT");
+         t.button("cmdUpdate")->click();
+         t.db.allowWrites("INSERT");
+         t.box.answer(App::MsgAnswer::Yes);
+         QTest::keyClick(t.text("txtFamily"), Qt::Key_Escape);
+     },
+     "Абитуриент не сохранен"},
+    {"nameTooLongOnAdd",
+     [](GridTest &t) {
+         t.hBase()->setValue(3);
+         t.button("cmdAdd")->click();
          t.text("txtFamily")->setText(QString(300, QChar(u'Я'))); // longer than its column
          t.button("cmdUpdate")->click();
          t.box.answer(App::MsgAnswer::Yes);
          QTest::keyClick(t.text("txtFamily"), Qt::Key_Escape);
      },
-     "Абитуриент не сохранен"},
+     "В поле «Фамилия» 300 знаков"},
     {"failedSaveOnChange",
      [](GridTest &t) {
          t.hBase()->setValue(8);

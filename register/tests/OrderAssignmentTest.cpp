@@ -86,6 +86,48 @@ TEST_F(OrderAssignmentTest, shouldWriteNothingAndNameWhoWasChangedOrDeletedElsew
     EXPECT_EQ(fresh.assign(state.cnBase, 2).changed, 7);
 }
 
+// "Назначить" without a window: what is told or asked, and whether anything is written.
+TEST_F(OrderAssignmentTest, shouldTellWhatThereIsToDoAndWriteOnlyWhenConfirmed)
+{
+    db.open(state.cnBase);
+    const struct {
+        const char *name;
+        std::optional<std::int16_t> kodIdp;
+        bool onlyTheLastTwo; // only applicants 9 and 10, who have order 2 already, are ticked
+        std::optional<MsgAnswer> answer;
+        QStringList told;
+        std::vector<int> orders;
+    } cases[] = {
+        {"no order chosen", std::nullopt, false, std::nullopt, {"Выберите номер приказа."},
+         {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
+        {"nobody would change", 2, true, std::nullopt,
+         {"У отмеченных абитуриентов уже стоит приказ 15-к (или никто не отмечен): менять нечего."},
+         {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
+        {"not confirmed", 2, false, MsgAnswer::No, {"Приказ 15-к будет назначен абитуриентам: 8. Назначить?"},
+         {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
+        {"confirmed", 2, false, MsgAnswer::Yes,
+         {"Приказ 15-к будет назначен абитуриентам: 8. Назначить?", "Приказ 15-к назначен абитуриентам: 8."},
+         {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("UPDATE abitur SET kod_idp = CASE WHEN kod_id > 8 THEN 2 ELSE 1 END;");
+        auto a = loaded("select * from abitur order by abitur.kod_id;");
+        if (c.onlyTheLastTwo)
+            for (std::size_t i = 0; i < 8; ++i)
+                a.setTicked(i, false);
+        box.clear();
+        if (c.answer)
+            box.answer(*c.answer);
+        int shown = 0;
+        const bool stored = a.assignAsked(state.cnBase, box, c.kodIdp, "15-к", [&] { ++shown; });
+        EXPECT_EQ(box.texts(), c.told);
+        EXPECT_EQ(orders(), c.orders);
+        EXPECT_EQ(stored, c.answer == MsgAnswer::Yes);
+        EXPECT_EQ(shown, stored ? 1 : 0);
+    }
+}
+
 struct OrderAssignmentWindowTest : OrderAssignmentTest {
     void open()
     {
@@ -132,8 +174,41 @@ TEST_F(OrderAssignmentWindowTest, shouldTellWhoWasChangedElsewhereAndChangeNobod
     ASSERT_EQ(box.shown().size(), 2u);
     EXPECT_TRUE(box.shown()[1].text.startsWith("Приказ не назначен никому: пока окно было открыто"));
     EXPECT_TRUE(box.shown()[1].text.contains("\nФамилия2 Имя2 Отчество2\n")) << box.shown()[1].text.toStdString();
+    EXPECT_TRUE(box.shown()[1].text.contains("Список прочитан заново")) << box.shown()[1].text.toStdString();
     EXPECT_EQ(orders(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2}));
     EXPECT_EQ(reloads, 0);
+}
+
+// After a refused assignment the list shows the applicants as stored now and keeps the clerk's
+// ticks, so that the next assignment goes through; an applicant added elsewhere comes unticked and
+// one deleted elsewhere leaves the list.
+TEST_F(OrderAssignmentWindowTest, shouldReadTheListAgainKeepingTheTicksAfterARefusal)
+{
+    open();
+    auto *list = orderWindow->findChild<QListWidget *>("lstAbitur");
+    list->item(0)->setCheckState(Qt::Unchecked);
+    db.exec("UPDATE abitur SET family = 'Другая' WHERE kod_id = 2;");
+    db.exec("DELETE FROM abitur WHERE kod_id = 3;");
+    db.exec("INSERT INTO abitur (family, name, otch, kod_idp) VALUES ('Новый', 'Имя', 'Отчество', 1);"); // key 11
+    box.answer(MsgAnswer::Yes);
+    orderWindow->assign();
+    ASSERT_EQ(box.shown().size(), 2u);
+    EXPECT_TRUE(box.shown()[1].text.contains("Фамилия3 Имя3 Отчество3")) << box.shown()[1].text.toStdString();
+    ASSERT_EQ(list->count(), 10);
+    EXPECT_EQ(list->item(1)->text(), "Другая Имя2 Отчество2 — приказ 12-к");
+    QList<Qt::CheckState> ticks;
+    for (int i = 0; i < list->count(); ++i)
+        ticks << list->item(i)->checkState();
+    EXPECT_EQ(ticks, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked,
+                                            Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked, Qt::Unchecked}));
+
+    box.answer(MsgAnswer::Yes);
+    orderWindow->assign();
+    EXPECT_EQ(box.texts().last(), "Приказ 15-к назначен абитуриентам: 6.");
+    EXPECT_EQ(stored(1, "kod_idp"), Store::Value(1));
+    EXPECT_EQ(stored(2, "kod_idp"), Store::Value(2));
+    EXPECT_EQ(stored(11, "kod_idp"), Store::Value(1));
+    EXPECT_EQ(reloads, 1);
 }
 
 } // namespace

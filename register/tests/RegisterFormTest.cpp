@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using Register::RegisterForm;
 using Field = Register::RegisterForm::Field;
@@ -33,8 +35,9 @@ struct RegisterFormTest : ::testing::Test {
         form->load();
         ASSERT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
     }
-    // A column of one applicant as stored now, read on a connection of its own.
-    Store::Value stored(int kodId, const std::string &column) const
+    // A column of one applicant as stored now, read on a connection of its own; Null when he is gone.
+    Store::Value stored(int kodId, const std::string &column) const { return storedIn(db, kodId, column); }
+    static Store::Value storedIn(const TestSupport::TestDatabase &db, int kodId, const std::string &column)
     {
         Store::Connection c;
         db.open(c);
@@ -43,9 +46,10 @@ struct RegisterFormTest : ::testing::Test {
                 Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
         return rs.eof() ? Store::Value() : rs.field(0);
     }
-    QStringList texts() const
+    QStringList texts() const { return texts(*form); }
+    static QStringList texts(const RegisterForm &f)
     {
-        return {form->text(Field::Family), form->text(Field::Name), form->text(Field::Otch), form->text(Field::Score)};
+        return {f.text(Field::Family), f.text(Field::Name), f.text(Field::Otch), f.text(Field::Score)};
     }
 };
 
@@ -192,7 +196,7 @@ TEST_F(RegisterFormTest, savesWriteWhatTheFormHolds)
 
 // Another desk works on the same register: its writes reach this desk's register only when this
 // desk reads the row afresh (a change opening) or writes it (the store refuses a row changed or
-// deleted since it was read).
+// deleted since it was read; see the next test).
 TEST_F(RegisterFormTest, anotherDeskHasChangedOrDeletedTheApplicantFirst)
 {
     using Step = std::function<void(RegisterForm &, TestSupport::TestDatabase &)>;
@@ -234,22 +238,6 @@ TEST_F(RegisterFormTest, anotherDeskHasChangedOrDeletedTheApplicantFirst)
              f.change();
          },
          "больше нет", false, ""},
-        {"a row changed between opening and saving is refused and the change stays open",
-         [](RegisterForm &f, TestSupport::TestDatabase &db) {
-             f.change();
-             f.setText(Field::Name, "Моё");
-             db.exec("update abitur set name='Другое' where kod_id=3;");
-             f.saveChange();
-             EXPECT_EQ(f.text(Field::Name), "Моё") << "nothing typed is lost";
-         },
-         "не сохранен", true, "Другое"},
-        {"a row deleted between opening and saving is refused",
-         [](RegisterForm &f, TestSupport::TestDatabase &db) {
-             f.change();
-             db.exec("delete from abitur where kod_id=3;");
-             f.saveChange();
-         },
-         "не сохранен", true, ""},
     };
     for (const auto &c : cases) {
         TestSupport::TestDatabase fresh{25};
@@ -268,12 +256,111 @@ TEST_F(RegisterFormTest, anotherDeskHasChangedOrDeletedTheApplicantFirst)
             EXPECT_TRUE(b.shown().empty()) << c.name << ": " << b.texts().join("\n").toStdString();
         }
         EXPECT_EQ(!f.browsing() && f.controls().ok, c.changing) << c.name;
-        Store::Connection other;
-        fresh.open(other);
-        Store::Recordset rs;
-        rs.open("select name, kod_oplat from abitur where kod_id=3;", other, Store::Option::OpenStatic,
-                Store::Option::LockReadOnly, Store::Option::CmdText);
-        EXPECT_EQ(rs.eof() ? std::string() : rs.field(0).toText(), c.storedName) << c.name;
+        EXPECT_EQ(storedIn(fresh, 3, "name"), *c.storedName ? Store::Value(c.storedName) : Store::Value()) << c.name;
+    }
+}
+
+// A change or delete of applicant 3 that the store refuses because another desk changed or deleted
+// him after this desk read him: nothing is overwritten; the register is read again and shows him
+// as stored now (or his neighbour), editing is over, position, counter and grid agree, and the one
+// message says what happened and names what the clerk typed that is not stored.
+TEST_F(RegisterFormTest, aWriteRefusedBecauseAnotherDeskWasFirstShowsTheRegisterAsStoredNow)
+{
+    enum class Act { Change, Delete };
+    const std::vector<std::string> changed{"delete from abitur where kod_id=1;",
+                                           "update abitur set name='Другое', kol_bal=7 where kod_id=3;"};
+    const std::vector<std::string> deleted{"delete from abitur where kod_id=3;"};
+    const QStringList third{"Фамилия3", "Другое", "Отчество3", "7"}, fourth{"Фамилия4", "Имя4", "Отчество4", "104"};
+    const struct {
+        const char *name;
+        int applicants;
+        const char *search; // the register's query, null for the whole register
+        std::vector<std::string> meanwhile;
+        Act act;
+        int position;
+        const char *counter;
+        QStringList texts;
+        QStringList message; // parts of the message told
+        const char *storedFamily; // of applicant 3, empty when deleted
+    } cases[] = {
+        {"changed, then a change: he is shown as stored, the typed values not stored are named", 25, nullptr,
+         changed, Act::Change, 2, "Запись: 2 из 24", third,
+         {"Абитуриент не сохранен: ", "изменили на другом рабочем месте или в другом окне",
+          "таким, как он сохранён сейчас", "Не сохранено из введённого вами: Фамилия «Моя», Форма обучения «дневная».",
+          "«Изменить»"},
+         "Фамилия3"},
+        {"deleted, then a change: his neighbour is shown, everything typed is named", 25, nullptr, deleted, Act::Change,
+         3, "Запись: 3 из 24", fourth,
+         {"Абитуриент не сохранен: ", "(Фамилия3 Имя3 Отчество3)", "удалили на другом рабочем месте",
+          "реестр без него", "Фамилия «Моя», Имя «Другое», Форма обучения «дневная»."},
+         ""},
+        {"changed, then a delete: he is shown as stored and may be deleted again", 25, nullptr, changed, Act::Delete, 2,
+         "Запись: 2 из 24", third,
+         {"Абитуриент не удалён: ", "изменили на другом рабочем месте", "таким, как он сохранён сейчас",
+          "«Удалить» ещё раз"},
+         "Фамилия3"},
+        {"deleted, then a delete: his neighbour is shown", 25, nullptr, deleted, Act::Delete, 3, "Запись: 3 из 24",
+         fourth, {"Абитуриент (Фамилия3 Имя3 Отчество3) уже удалён на другом рабочем месте", "реестр без него"}, ""},
+        {"changed out of the search, then a change: the search without him", 25,
+         "select * from abitur where family like 'Фамилия%' order by abitur.kod_id;",
+         {"update abitur set family='Чужая' where kod_id=3;"}, Act::Change, 3, "Запись: 3 из 24", fourth,
+         {"(Фамилия3 Имя3 Отчество3)", "под текущий поиск он больше не подходит", "«Сброс» покажет его",
+          "Фамилия «Моя», Имя «Другое», Форма обучения «дневная»."},
+         "Чужая"},
+        {"the only applicant deleted, then a change: an empty register", 1, nullptr,
+         {"delete from abitur where kod_id=1;"}, Act::Change, 1, "Записей нет", {"", "", "", ""},
+         {"удалили на другом рабочем месте", "Фамилия «Моя», Имя «Другое»."}, ""},
+    };
+    for (const auto &c : cases) {
+        TestSupport::TestDatabase fresh{c.applicants};
+        App::ProgramState s;
+        TestSupport::ScriptedMessageBox b;
+        fresh.open(s.cnBase);
+        if (c.search)
+            s.session.sqlAbitur = QString::fromUtf8(c.search);
+        RegisterForm f(s, b);
+        f.load();
+        f.setPosition(3);
+        if (c.act == Act::Change) {
+            f.change();
+            f.setText(Field::Family, "Моя");
+            f.setText(Field::Name, "Другое");
+            f.choose(Choice::Form, 0); // "дневная"; applicant 3 is stored with "заочная"
+        }
+        for (const std::string &sql : c.meanwhile)
+            fresh.exec(sql);
+        if (c.act == Act::Change) {
+            f.saveChange();
+        } else {
+            b.answer(MsgAnswer::Yes);
+            f.remove();
+        }
+
+        // A delete asks first.
+        ASSERT_EQ(b.shown().size(), c.act == Act::Delete ? 2u : 1u)
+            << c.name << ": " << b.texts().join("\n").toStdString();
+        const auto &told = b.shown().back();
+        for (const QString &part : c.message)
+            EXPECT_TRUE(told.text.contains(part)) << c.name << ": " << told.text.toStdString()
+                                                  << "\nlacks: " << part.toStdString();
+        EXPECT_EQ(told.icon, MsgIcon::Exclamation) << c.name;
+        EXPECT_TRUE(f.browsing()) << c.name;
+        EXPECT_FALSE(s.session.rsAbitur.editing()) << c.name;
+        EXPECT_EQ(f.controls(), Register::shownControls(Register::EditControls{}, c.applicants > 1)) << c.name;
+        EXPECT_EQ(texts(f), c.texts) << c.name;
+        EXPECT_EQ(f.position(), c.position) << c.name;
+        EXPECT_EQ(f.counter(), c.counter) << c.name;
+        const int rows = c.applicants > 1 ? 24 : 0;
+        EXPECT_EQ(f.maximum(), std::max(rows, 1)) << c.name;
+        EXPECT_EQ(f.grid().rowCount(), rows) << c.name;
+        if (rows > 0) {
+            EXPECT_EQ(s.session.rsGrid.absolutePosition(), c.position) << c.name;
+        }
+        if (c.texts == third) {
+            EXPECT_EQ(f.kodForm(), 2) << c.name << ": the stored form of study is shown";
+        }
+        EXPECT_EQ(storedIn(fresh, 3, "family"), *c.storedFamily ? Store::Value(c.storedFamily) : Store::Value())
+            << c.name;
     }
 }
 

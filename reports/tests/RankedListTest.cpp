@@ -66,6 +66,33 @@ TEST_F(RankedListTest, shouldTakeOnlyTheChosenFormsAndTheCurrentSelection)
               (QStringList{"1 елисеева Анна 150", "2 Елкина Анна 150", "3 Ёлкина Анна 150", "4 Ёлкина Белла 150"}));
 }
 
+// The choices offer what the statistics show: each specialty once, and past "все" only the forms
+// that have a code, so no entry picks the applicants whose form is not given. Picking the choice
+// already made does not make the list again.
+TEST_F(RankedListTest, shouldOfferTheShownSpecialtiesAndTheCodedForms)
+{
+    add({"Безформы", "Имя", "Отчество", 170, 1, 12, 1, std::nullopt, std::nullopt});
+    Reports::StatisticsForm form(state, box, viewer, [] { return 1u; }, {});
+    form.refresh();
+    using Entry = Reports::StatisticsForm::ChoiceEntry;
+    const auto choices = form.rankedChoices();
+    std::vector<std::optional<int>> specialties;
+    for (const Entry &e : choices.specialties)
+        specialties.push_back(e.kod);
+    EXPECT_EQ(specialties, (std::vector<std::optional<int>>{11, 12}));
+    EXPECT_EQ(choices.forms, (std::vector<Entry>{{"все", std::nullopt}, {"дневная", 1}, {"заочная", 2}}));
+    EXPECT_EQ(choices.payments, (std::vector<Entry>{{"все", std::nullopt}, {"бюджет", 1}, {"контракт", 2}}));
+
+    int made = 0;
+    QObject::connect(&form, &Reports::StatisticsForm::rankedChanged, [&] { ++made; });
+    form.chooseRanked(RankedChoice{11, 2});
+    form.chooseRanked(RankedChoice{11, 2});
+    EXPECT_EQ(made, 1);
+    form.refresh();
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(box.shown().empty());
+}
+
 TEST_F(RankedListTest, shouldWriteTheListAsADocumentOfTheCommitteesLayoutUnderANewName)
 {
     Reports::RankedListModel model;

@@ -186,3 +186,11 @@ TEST_F(StatisticsModelTest, shouldKeepTheTableAndReportAFailingQuery)
 }
 
 } // namespace
+
+TEST(CountStepTest, marksTheAxisInAtMostFiveRoundSteps)
+{
+    const std::pair<int, int> cases[] = {{0, 1},  {1, 1},   {5, 1},    {6, 2},     {10, 2},     {11, 5},
+                                         {25, 5}, {26, 10}, {38, 10},  {250, 50},  {251, 100},  {32767, 10000}};
+    for (const auto &[most, step] : cases)
+        EXPECT_EQ(Reports::countStep(most), step) << most;
+}

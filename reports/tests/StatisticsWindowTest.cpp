@@ -14,9 +14,11 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace ReportsTest;
@@ -90,6 +92,16 @@ TEST_F(StatisticsWindowTest, shouldDrawTheChartFromTheTablesTotals)
     ASSERT_EQ(table.size(), 5u);
     EXPECT_EQ(chartBars(), table);
     window->grab().save(QDir::temp().filePath("kerlan-statistics.png"));
+    // The count axis is marked in whole round steps and ends on one.
+    const auto *counts = qobject_cast<QValueAxis *>(window->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(counts, nullptr);
+    int most = 0;
+    for (const auto &bar : table)
+        most = std::max(most, bar.second);
+    EXPECT_EQ(counts->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(counts->tickInterval(), Reports::countStep(most));
+    EXPECT_EQ(std::fmod(counts->max(), counts->tickInterval()), 0.0);
+    EXPECT_GE(counts->max(), most);
 
     child<QComboBox>("cboChart")->setCurrentIndex(1);
     const StatisticsModel &model = window->form().statistics();

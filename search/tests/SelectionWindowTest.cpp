@@ -212,6 +212,23 @@ TEST_F(SelectionWindowTest, facultyWithoutSpecialtiesOffersAndFiltersByNoOtherFa
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
+// The form alone: each faculty offers its own specialties; one without any offers none, and the
+// specialty chosen before no longer filters.
+TEST_F(SelectionWindowTest, formTakesTheFacultysOwnSpecialtiesOrNone)
+{
+    SelectionForm form;
+    ASSERT_TRUE(form.chooseFaculty(state.cnBase, 2));
+    EXPECT_EQ(form.specialties().count, 3);
+    EXPECT_EQ(form.specialties().kod[1], 5);
+    form.choose(Criterion::Spec, 5);
+    EXPECT_FALSE(form.chooseFaculty(state.cnBase, 4));
+    EXPECT_EQ(form.specialties().count, 0);
+    EXPECT_EQ(form.viborKodFac(), 4);
+    EXPECT_TRUE(form.condition(Criterion::Spec).isEmpty());
+    ASSERT_TRUE(form.chooseFaculty(state.cnBase, 1));
+    EXPECT_EQ(form.specialties().kod[1], 11);
+}
+
 TEST_F(SelectionWindowTest, wholeBaseWinsOverEveryOtherBox)
 {
     SelectionWindow w(state, box);

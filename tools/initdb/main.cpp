@@ -60,6 +60,19 @@ bool toInt(const QString &text, long long lo, long long hi, long long &out)
     return ok && out >= lo && out <= hi;
 }
 
+// A message in the user's language, as the usage is: Russian for a Russian-speaking user, English
+// otherwise.
+std::string say(const QString &ru, const QString &en)
+{
+    return App::Words{ru, en}.text().toStdString();
+}
+
+// The last line of every failure: whatever went wrong, the files are as they were.
+std::string nothingChanged()
+{
+    return "kerlan-initdb: " + say(QStringLiteral("ничего не изменено."), QStringLiteral("nothing was changed.")) + "\n";
+}
+
 // One line on the terminal per table, rewritten as its rows go by.
 class ProgressLine {
 public:
@@ -117,10 +130,15 @@ void storeAccount(const QString &folder, const QString &user, const std::string 
     if (settings.sync() != QSettings::NoError)
         throw Store::Error(Store::ErrorNumber::ProviderError,
                            "не удалось записать настройки " + settings.fileName().toStdString(), "kerlan-initdb");
-    std::cerr << "Account stored in " << settings.fileName().toStdString() << " (group "
-              << settings.group().toStdString() << "); the password "
-              << (place == App::PasswordPlace::Keyring ? "in the desktop's keyring"
-                                                        : "in that file, readable by its owner only")
+    const bool keyring = place == App::PasswordPlace::Keyring;
+    std::cerr << say(QStringLiteral("Учётная запись сохранена в %1 (группа %2); пароль — %3")
+                         .arg(settings.fileName(), settings.group(),
+                              keyring ? QStringLiteral("в связке ключей рабочего стола")
+                                      : QStringLiteral("в этом же файле, доступном только владельцу")),
+                     QStringLiteral("Account stored in %1 (group %2); the password %3")
+                         .arg(settings.fileName(), settings.group(),
+                              keyring ? QStringLiteral("in the desktop's keyring")
+                                      : QStringLiteral("in that file, readable by its owner only")))
               << "\n";
 }
 
@@ -259,16 +277,22 @@ int main(int argc, char **argv)
                                                                       : Store::safetyCopiesFolder(database);
                 const std::string copy = Store::writeSafetyCopy(database, dest, std::time(nullptr));
                 std::cout << copy << "\n";
-                std::cerr << "Safety copy written: " << copy << "\n";
+                std::cerr << say(QStringLiteral("Страховая копия записана: "), QStringLiteral("Safety copy written: "))
+                          << copy << "\n";
             } else {
                 const std::string kept =
                     Store::restoreSafetyCopy(line.positional().at(1).toStdString(), database, std::time(nullptr));
-                std::cerr << "Restored " << database << " from " << line.positional().at(1).toStdString() << ".\n";
+                const QString from = line.positional().at(1), to = QString::fromStdString(database);
+                std::cerr << say(QStringLiteral("Реестр %1 восстановлен из копии %2.").arg(to, from),
+                                 QStringLiteral("Restored %1 from %2.").arg(to, from))
+                          << "\n";
                 if (!kept.empty())
-                    std::cerr << "The replaced file is kept as " << kept << "\n";
+                    std::cerr << say(QStringLiteral("Прежний файл сохранён как "),
+                                     QStringLiteral("The replaced file is kept as "))
+                              << kept << "\n";
             }
         } catch (const std::exception &e) {
-            std::cerr << "kerlan-initdb: " << e.what() << "\nkerlan-initdb: nothing was changed.\n";
+            std::cerr << "kerlan-initdb: " << e.what() << "\n" << nothingChanged();
             return 1;
         }
         return 0;
@@ -320,7 +344,10 @@ int main(int argc, char **argv)
     const QString reportFile = QDir(dataDir).filePath(QStringLiteral("import-report.txt"));
     for (const QString &made : {database, workgroup, reportFile}) {
         if (!accountOnly && QFileInfo::exists(made) && (made != reportFile || !importPath.isEmpty())) {
-            std::cerr << "kerlan-initdb: " << made.toStdString() << " already exists; nothing was changed.\n";
+            std::cerr << "kerlan-initdb: "
+                      << say(QStringLiteral("%1 уже существует; ничего не изменено.").arg(made),
+                             QStringLiteral("%1 already exists; nothing was changed.").arg(made))
+                      << "\n";
             return 1;
         }
     }
@@ -332,7 +359,7 @@ int main(int argc, char **argv)
         try {
             plan = readOldRegister(importPath, static_cast<int>(codePage));
         } catch (const std::exception &e) {
-            std::cerr << "kerlan-initdb: " << e.what() << "\nkerlan-initdb: ничего не изменено.\n";
+            std::cerr << "kerlan-initdb: " << e.what() << "\n" << nothingChanged();
             return 1;
         }
         if (dryRun) {
@@ -342,9 +369,13 @@ int main(int argc, char **argv)
     }
 
     std::string password;
-    const bool gotLine = Platform::readLineWithoutEcho("Password for " + user.toStdString() + ": ", password);
+    const bool gotLine = Platform::readLineWithoutEcho(
+        say(QStringLiteral("Пароль для %1: ").arg(user), QStringLiteral("Password for %1: ").arg(user)), password);
     if (!gotLine || password.empty()) {
-        std::cerr << "\nkerlan-initdb: no password on standard input; nothing was changed.\n";
+        std::cerr << "\nkerlan-initdb: "
+                  << say(QStringLiteral("со стандартного ввода не получен пароль; ничего не изменено."),
+                         QStringLiteral("no password on standard input; nothing was changed."))
+                  << "\n";
         return 1;
     }
 
@@ -353,10 +384,11 @@ int main(int argc, char **argv)
             Store::Connection connection;
             connection.open(App::connectionText(database, workgroup).toStdString(), user.toStdString(), password);
             storeAccount(folder, user, password);
-            std::cerr << "The database was not changed.\n";
+            std::cerr << say(QStringLiteral("База данных не изменена."), QStringLiteral("The database was not changed."))
+                      << "\n";
             return 0;
         } catch (const Store::Error &e) {
-            std::cerr << "kerlan-initdb: " << e.description() << "\nkerlan-initdb: nothing was changed.\n";
+            std::cerr << "kerlan-initdb: " << e.description() << "\n" << nothingChanged();
             return 1;
         }
     }
@@ -402,11 +434,11 @@ int main(int argc, char **argv)
         }
     } catch (const Store::Error &e) {
         undo();
-        std::cerr << "kerlan-initdb: " << e.description() << "\nkerlan-initdb: nothing was changed.\n";
+        std::cerr << "kerlan-initdb: " << e.description() << "\n" << nothingChanged();
         return 1;
     } catch (const std::exception &e) {
         undo();
-        std::cerr << "kerlan-initdb: " << e.what() << "\nkerlan-initdb: nothing was changed.\n";
+        std::cerr << "kerlan-initdb: " << e.what() << "\n" << nothingChanged();
         return 1;
     }
     if (plan) {
@@ -415,7 +447,10 @@ int main(int argc, char **argv)
                   << "; отчёт: " << reportFile.toStdString() << "\n";
         return plan->refusedCount() == 0 ? 0 : 3;
     }
-    std::cerr << "Created " << database.toStdString() << " with " << applicants << " applicants, and "
-              << workgroup.toStdString() << "\n";
+    const QString count = QString::number(applicants);
+    std::cerr << say(QStringLiteral("Создана база %1 (абитуриентов: %2) и файл рабочей группы %3")
+                         .arg(database, count, workgroup),
+                     QStringLiteral("Created %1 with %2 applicants, and %3").arg(database, count, workgroup))
+              << "\n";
     return 0;
 }

@@ -20,10 +20,15 @@ struct InitDbRun {
     QString errors;
 };
 
-InitDbRun initdb(const QTemporaryDir &home, const QStringList &args, const QByteArray &input)
+// Runs the tool in the locale `lang` (the messages follow it, as the usage does).
+InitDbRun initdb(const QTemporaryDir &home, const QStringList &args, const QByteArray &input,
+                 const QString &lang = QStringLiteral("C.UTF-8"))
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LANG"), lang);
     env.insert(QStringLiteral("HOME"), home.path()); // --save-settings writes here, not to the user's settings
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
     // No desktop keyring: the password goes to the owner-only settings file these tests read (the
@@ -97,6 +102,32 @@ TEST(InitDbTest, takesAPasswordWithBlanksAndCyrillicAndNeverOverwrites)
     EXPECT_EQ(f.readAll(), before);
 }
 
+// Every message follows the user's locale: Russian under a Russian one, English otherwise.
+TEST(InitDbTest, speaksTheUsersLanguage)
+{
+    struct Case {
+        const char *lang;
+        QString created, prompt, exists, noPassword;
+    } cases[] = {
+        {"ru_RU.UTF-8", "абитуриентов: 2", "Пароль для Admin: ", "уже существует; ничего не изменено.",
+         "со стандартного ввода не получен пароль; ничего не изменено."},
+        {"C.UTF-8", "with 2 applicants", "Password for Admin: ", "already exists; nothing was changed.",
+         "no password on standard input; nothing was changed."},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir home, dir;
+        const QString folder = dir.filePath(QStringLiteral("k"));
+        const InitDbRun made = initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("2")}, "pw\n", c.lang);
+        EXPECT_EQ(made.exitCode, 0) << c.lang;
+        EXPECT_TRUE(made.errors.startsWith(c.prompt)) << c.lang << ": " << made.errors.toStdString();
+        EXPECT_TRUE(made.errors.contains(c.created)) << c.lang << ": " << made.errors.toStdString();
+        const InitDbRun again = initdb(home, {folder}, "pw\n", c.lang);
+        EXPECT_TRUE(again.errors.contains(c.exists)) << c.lang << ": " << again.errors.toStdString();
+        const InitDbRun silent = initdb(home, {dir.filePath(QStringLiteral("other"))}, "", c.lang);
+        EXPECT_TRUE(silent.errors.contains(c.noPassword)) << c.lang << ": " << silent.errors.toStdString();
+    }
+}
+
 TEST(InitDbTest, aSecondInstallationLeavesTheFirstOnesAccountAlone)
 {
     QTemporaryDir home, dir;
@@ -147,7 +178,8 @@ TEST(InitDbTest, importRefusesAJetFileWithoutTheRegistersTablesAndChangesNothing
     ASSERT_FALSE(before.isEmpty());
     for (const QStringList &extra : {QStringList{}, QStringList{QStringLiteral("--dry-run")},
                                      QStringList{QStringLiteral("--code-page"), QStringLiteral("1252")}}) {
-        const InitDbRun run = initdb(home, QStringList{folder, QStringLiteral("--import"), old} + extra, "пароль\n");
+        const InitDbRun run = initdb(home, QStringList{folder, QStringLiteral("--import"), old} + extra, "пароль\n",
+                                     QStringLiteral("ru_RU.UTF-8"));
         EXPECT_EQ(run.exitCode, 1) << extra.join(' ').toStdString();
         for (const char *table : {"facultet", "spec", "otdel", "formobuch", "oplata", "tb_prikaz", "abitur", "prikaz",
                                   "oblasti", "raion"})
