@@ -3,13 +3,17 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace App {
 
 // A stored text (UTF-8, as the store gives it) as the windows and documents show it: every
 // character kept, a leading U+FEFF included (QString::fromStdString would drop it as a byte-order
 // mark), malformed bytes as U+FFFD.
-QString fromStored(const std::string &utf8);
+QString fromStored(std::string_view utf8);
+// Appends what fromStored gives to out, without a QString in between: for documents that lay out
+// tens of thousands of stored names.
+void appendStored(std::u16string &out, std::string_view utf8);
 
 // The position of the first control character (Unicode category Cc: U+0000-U+001F, U+007F-U+009F)
 // of a one-line text, -1 when it has none. No surname, name or search text holds one; a NUL would

@@ -2,7 +2,32 @@
 
 #include "word/Application.h"
 
+#include <charconv>
+
 namespace Export {
+
+namespace {
+
+// What every block does after its insertions.
+void formatBlock(Word::Selection &sel, double size, Align alignment, bool bold, Keep keep)
+{
+    sel.font().setSize(size);
+    if (bold)
+        sel.font().setBold(true);
+    sel.paragraphFormat().setAlignment(alignment);
+    if (keep == Keep::WithNext)
+        sel.paragraphFormat().setKeepWithNext(true);
+    sel.endOf();
+}
+
+void appendNumber(std::u16string &out, int n)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
+} // namespace
 
 void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertions, double size, Align alignment,
                 bool bold, Keep keep)
@@ -13,13 +38,14 @@ void writeBlock(Word::Selection &sel, std::initializer_list<Insertion> insertion
         else
             sel.insertParagraphAfter();
     }
-    sel.font().setSize(size);
-    if (bold)
-        sel.font().setBold(true);
-    sel.paragraphFormat().setAlignment(alignment);
-    if (keep == Keep::WithNext)
-        sel.paragraphFormat().setKeepWithNext(true);
-    sel.endOf();
+    formatBlock(sel, size, alignment, bold, keep);
+}
+
+void writeLineBlock(Word::Selection &sel, std::u16string_view line)
+{
+    sel.insertAfter(line);
+    sel.insertParagraphAfter();
+    formatBlock(sel, 12, Left, false, Keep::No);
 }
 
 void writeFacultetHeading(Word::Selection &sel, const QString &facultet)
@@ -36,19 +62,24 @@ void writeSpecHeading(Word::Selection &sel, const QString &shifrSpec, const QStr
 QString applicantLine(int lineNo, const QString &family, const QString &name, const QString &otch,
                       std::optional<int> score)
 {
-    // Built in one buffer: documents of tens of thousands of lines build one line per applicant.
-    QString line;
-    line.reserve(family.size() + name.size() + otch.size() + (score ? 24 : 12));
-    line.append(QString::number(lineNo))
-        .append(QLatin1String(". "))
-        .append(family)
-        .append(QLatin1Char(' '))
-        .append(name)
-        .append(QLatin1Char(' '))
-        .append(otch);
-    if (score)
-        line.append(QLatin1String("          ")).append(QString::number(*score));
-    return line;
+    const auto view = [](const QString &s) {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(s.utf16()), static_cast<std::size_t>(s.size()));
+    };
+    std::u16string line;
+    buildApplicantLine(line, lineNo, view(family), view(name), view(otch), score);
+    return QString(reinterpret_cast<const QChar *>(line.data()), static_cast<qsizetype>(line.size()));
+}
+
+void buildApplicantLine(std::u16string &line, int lineNo, std::u16string_view family, std::u16string_view name,
+                        std::u16string_view otch, std::optional<int> score)
+{
+    line.clear();
+    appendNumber(line, lineNo);
+    line.append(u". ").append(family).append(1, u' ').append(name).append(1, u' ').append(otch);
+    if (score) {
+        line.append(u"          ");
+        appendNumber(line, *score);
+    }
 }
 
 } // namespace Export

@@ -8,6 +8,8 @@
 
 #include <initializer_list>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace Word {
 class Selection;
@@ -40,5 +42,12 @@ void writeSpecHeading(Word::Selection &sel, const QString &shifrSpec, const QStr
 // "<n>. <surname> <name> <patronymic>", and the score after ten blanks when one is given.
 QString applicantLine(int lineNo, const QString &family, const QString &name, const QString &otch,
                       std::optional<int> score);
+// The same line into line (its old contents replaced, its buffer kept): an export writes one per
+// applicant.
+void buildApplicantLine(std::u16string &line, int lineNo, std::u16string_view family, std::u16string_view name,
+                        std::u16string_view otch, std::optional<int> score);
+// The block of one applicant line as the documents write it: the line and a paragraph mark, 12
+// points, left-aligned (writeBlock with {line, Mark}, 12, Left).
+void writeLineBlock(Word::Selection &sel, std::u16string_view line);
 
 } // namespace Export

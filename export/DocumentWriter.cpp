@@ -28,10 +28,22 @@ int columnOf(const Store::Recordset &rs, const char *name)
 }
 
 // Group columns compare as exact text; a column without a value equals nothing.
-bool sameText(const Store::Recordset &rs, int column, const std::string &value)
+bool sameText(const Store::Value &v, const std::string &key)
 {
-    const Store::Value v = rs.field(column);
-    return !v.isNull() && v.toText() == value;
+    if (const std::string *text = v.text())
+        return *text == key;
+    return !v.isNull() && v.toText() == key;
+}
+
+// A stored text as a document line takes it; a column without a value fails the walk as
+// Value::toText does.
+void decodeInto(std::u16string &out, const Store::Value &v)
+{
+    out.clear();
+    if (const std::string *text = v.text())
+        App::appendStored(out, *text);
+    else
+        App::appendStored(out, v.toText());
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
@@ -63,20 +75,22 @@ void DocumentWriter::writeExport(const ExportJob &job, Store::Recordset &rows)
                  columnOf(rs, "otdel_kr"),  columnOf(rs, "family"),     columnOf(rs, "name"),
                  columnOf(rs, "otch"),      columnOf(rs, "kol_bal")};
         do {
+            rs.currentRow(m_row);
             readRow(Level::Facultet);
             if (!m_docOpen)
                 startDocument();
             writeFacultet();
             while (!rs.eof()) {
-                if (!sameText(rs, m_col.facultet, m_facultetKey)) {
+                rs.currentRow(m_row);
+                if (!sameText(rowValue(m_col.facultet), m_facultetKey)) {
                     m_lineNo = 0;
                     break;
                 }
-                if (!sameText(rs, m_col.shifrSpec, m_shifrSpecKey)) {
+                if (!sameText(rowValue(m_col.shifrSpec), m_shifrSpecKey)) {
                     readRow(Level::Spec);
                     m_lineNo = 0;
                     writeSpec();
-                } else if (!sameText(rs, m_col.otdelKr, m_otdelKrKey)) {
+                } else if (!sameText(rowValue(m_col.otdelKr), m_otdelKrKey)) {
                     readRow(Level::Otdel);
                     m_lineNo = 0;
                     writeOtdel();
@@ -97,8 +111,7 @@ void DocumentWriter::writeExport(const ExportJob &job, Store::Recordset &rows)
 
 void DocumentWriter::readRow(Level from)
 {
-    Store::Recordset &rs = *m_rows;
-    const auto text = [&](int column) { return rs.field(column).toText(); };
+    const auto text = [this](int column) { return rowValue(column).toText(); };
     if (from == Level::Facultet) {
         m_facultetKey = text(m_col.facultet);
         m_facultet = App::fromStored(m_facultetKey);
@@ -112,11 +125,11 @@ void DocumentWriter::readRow(Level from)
         m_otdelKrKey = text(m_col.otdelKr);
         m_otdelKr = App::fromStored(m_otdelKrKey);
     }
-    m_family = App::fromStored(text(m_col.family));
-    m_name = App::fromStored(text(m_col.name));
-    m_otch = App::fromStored(text(m_col.otch));
-    m_kolBal = rs.field(m_col.kolBal).toInt16();
-    rs.moveNext();
+    decodeInto(m_family, rowValue(m_col.family));
+    decodeInto(m_name, rowValue(m_col.name));
+    decodeInto(m_otch, rowValue(m_col.otch));
+    m_kolBal = rowValue(m_col.kolBal).toInt16();
+    m_rows->moveNext();
 }
 
 Word::Selection &DocumentWriter::selection()
@@ -166,10 +179,11 @@ void DocumentWriter::writeOtdelHeading(Word::Selection &sel)
     writeBlock(sel, {Mark, m_otdelKr + QStringLiteral(" отделение"), Mark}, 12, Left, false, Keep::WithNext);
 }
 
-QString DocumentWriter::applicantLine() const
+const std::u16string &DocumentWriter::applicantLine()
 {
-    return Export::applicantLine(m_lineNo, m_family, m_name, m_otch,
-                                 m_job->withScores ? std::optional<int>(m_kolBal) : std::nullopt);
+    buildApplicantLine(m_line, m_lineNo, m_family, m_name, m_otch,
+                       m_job->withScores ? std::optional<int>(m_kolBal) : std::nullopt);
+    return m_line;
 }
 
 void DocumentWriter::nextLine()
@@ -189,7 +203,7 @@ void DocumentWriter::writeGroup(Level from)
     // The group's first line: its empty paragraph keeps with the line, so the headings above it
     // never stand at the foot of a page with only a blank line under them.
     writeBlock(sel, {Mark}, 12, Left, false, Keep::WithNext);
-    writeBlock(sel, {applicantLine(), Mark}, 12, Left);
+    writeLineBlock(sel, applicantLine());
 }
 
 void DocumentWriter::writeFacultet()
@@ -210,7 +224,7 @@ void DocumentWriter::writeOtdel()
 void DocumentWriter::writeLine()
 {
     nextLine();
-    writeBlock(selection(), {applicantLine(), Mark}, 12, Left);
+    writeLineBlock(selection(), applicantLine());
 }
 
 void DocumentWriter::finishDocument()

@@ -2,6 +2,7 @@
 
 #include "export/DocumentNames.h"
 #include "export/ExportJob.h"
+#include "store/Value.h"
 
 #include <QString>
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace App {
 struct ProgramState;
@@ -68,15 +70,16 @@ private:
     // A new group at a level: the headings from that level down, then the group's first line.
     enum class Level { Facultet, Spec, Otdel, Line };
     void writeGroup(Level from);
-    // Takes the current row's values from the level down (the group's, then the applicant's) and
-    // moves to the next row.
+    // Takes the values of the current row, already read into m_row, from the level down (the
+    // group's, then the applicant's) and moves to the next row.
     void readRow(Level from);
+    const Store::Value &rowValue(int column) const { return m_row[static_cast<std::size_t>(column)]; }
     Word::Selection &selection();
     void writeHeader(Word::Selection &sel);
     void writeFacultetHeading(Word::Selection &sel);
     void writeSpecHeading(Word::Selection &sel);
     void writeOtdelHeading(Word::Selection &sel);
-    QString applicantLine() const;
+    const std::u16string &applicantLine();
     void nextLine();
 
     App::ProgramState &m_state;
@@ -104,8 +107,12 @@ private:
     // columns also as stored, which each row is compared with) and the applicant being written.
     std::string m_facultetKey, m_shifrSpecKey, m_otdelKrKey;
     QString m_facultet, m_shifrSpec, m_nameSpec, m_otdelKr;
-    QString m_family, m_name, m_otch;
+    std::u16string m_family, m_name, m_otch;
     std::int16_t m_kolBal = 0;
+    // The current row's values and the line being written: buffers kept from row to row, so a
+    // walk of tens of thousands of applicants allocates next to nothing per line.
+    std::vector<Store::Value> m_row;
+    std::u16string m_line;
 };
 
 } // namespace Export

@@ -3,6 +3,7 @@
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "export/BrowsWindow.h"
+#include "export/DocumentNames.h"
 #include "info/AboutWindow.h"
 #include "info/WhatsNewWindow.h"
 #include "options/AskingViewer.h"
@@ -36,7 +37,9 @@ int main(int argc, char **argv)
     // Every window the register opens, wired to the real one.
     Register::ChildWindows children;
     Search::installSearch(children, state, box);
-    Word::DesktopViewer desktopViewer;
+    // A document the desktop took but could not show is named with its folder, as one refused at once is.
+    Word::DesktopViewer desktopViewer(
+        [&box](const QString &path) { box.tell(Export::notShownMessage(path), App::MsgIcon::Exclamation); });
     // The installation's "ask before opening" is read at each document, so a change counts at once.
     Options::AskingViewer documentViewer(desktopViewer, box,
                                          [&state] { return App::askBeforeOpening(state.programFolder); });

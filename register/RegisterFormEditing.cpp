@@ -9,6 +9,7 @@
 #include "register/SamePerson.h"
 #include "shared/Lookups.h"
 #include "store/Error.h"
+#include "store/Schema.h"
 
 #include <QStringList>
 
@@ -133,11 +134,24 @@ void RegisterForm::add()
 
 bool RegisterForm::prepareSave(std::int16_t &score)
 {
-    // A name holding a control character (pasted with it) is refused before anything is written.
-    for (const auto &[field, caption] : {std::pair{Field::Family, QStringLiteral("Фамилия")},
-                                         std::pair{Field::Name, QStringLiteral("Имя")},
-                                         std::pair{Field::Otch, QStringLiteral("Отчество")}}) {
-        if (const QString refused = App::controlCharacterMessage(caption, text(field)); !refused.isEmpty()) {
+    // A name holding a control character (pasted with it), or longer than its column holds, is
+    // refused before anything is written, with the field named as the window shows it.
+    static const struct {
+        Field field;
+        const char *column;
+        QString caption;
+    } names[] = {{Field::Family, "family", QStringLiteral("Фамилия")},
+                 {Field::Name, "name", QStringLiteral("Имя")},
+                 {Field::Otch, "otch", QStringLiteral("Отчество")}};
+    for (const auto &[field, column, caption] : names) {
+        QString refused = App::controlCharacterMessage(caption, text(field));
+        const std::size_t limit = Store::declaredTextLimit("abitur", column);
+        // The column counts characters, not UTF-16 units.
+        if (const auto length = static_cast<std::size_t>(text(field).toUcs4().size());
+            refused.isEmpty() && limit > 0 && length > limit)
+            refused =
+                QStringLiteral("В поле «%1» %2 знаков, а поместится не больше %3.").arg(caption).arg(length).arg(limit);
+        if (!refused.isEmpty()) {
             m_box.tell(refused + QStringLiteral(" Запись не сохранена."), App::MsgIcon::Exclamation);
             emit focusRequested(field);
             return false;

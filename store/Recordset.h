@@ -60,6 +60,10 @@ public:
     Value field(const std::string &name) const;
     Value field(int index) const;
     void setField(const std::string &name, const Value &value);
+    // Every field of the current row, in column order, into values: what field(i) gives for
+    // each i. The texts go into the buffers values already hold, so a walk over many rows that
+    // reuses one vector allocates nothing per row.
+    void currentRow(std::vector<Value> &values) const;
     // The value of row (0-based) and column without moving: for views over the record set.
     Value cell(int row, int column) const;
 

@@ -130,6 +130,18 @@ const std::vector<SchemaTable> &schemaTables()
     return tables;
 }
 
+std::size_t declaredTextLimit(const std::string &table, const std::string &column)
+{
+    for (const SchemaTable &t : schemaTables())
+        if (t.name == table)
+            for (const SchemaColumn &c : t.columns)
+                if (c.name == column) {
+                    const ColumnInfo info = ColumnInfo::fromDescription({c.name, "", c.name, c.type});
+                    return info.kind == ColumnInfo::Kind::Text ? info.maxLength : 0;
+                }
+    return 0;
+}
+
 Value convertForColumn(const SchemaColumn &column, const Value &value)
 {
     return convertForColumn(ColumnInfo::fromDescription({column.name, "", column.name, column.type}), value);

@@ -2,6 +2,7 @@
 
 #include "store/Value.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ struct SchemaTable {
 
 // The tables of schemaSql(), in the order it creates them, read from the schema itself.
 const std::vector<SchemaTable> &schemaTables();
+
+// The most characters a text column of a Kerlan table holds, as schemaTables() declares it ("VARCHAR(255)"
+// holds 255); 0 for a column without a limit, one that is not a text, or one that is not there.
+std::size_t declaredTextLimit(const std::string &table, const std::string &column);
 
 // The value as the store writes it into the column: converted to the column's type by the rules
 // every write follows, raising Store::Error 6 (number outside the type), 13 (a text that is not a

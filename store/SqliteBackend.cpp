@@ -367,13 +367,14 @@ std::string SqliteBackend::readMark(const BackendStatement &statement, const std
             return {};
     // The data version of a database file moves with every change of its content or its tables,
     // whoever made it; inside the statement's read transaction it is up to date. Temporary tables
-    // (which can stand in for a table of the same name) have a version of their own.
+    // (which can stand in for a table of the same name) and any attached file have a version of
+    // their own.
     std::string mark = std::to_string(sqlite3_total_changes64(m_db.get()));
-    for (const char *schema : {"main", "temp"}) {
+    for (int i = 0; const char *schema = sqlite3_db_name(m_db.get(), i); ++i) {
         unsigned int version = 0;
         if (sqlite3_file_control(m_db.get(), schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
             version = 0; // no temporary database yet
-        mark += "/" + std::to_string(version);
+        mark += "/" + std::string(schema) + ":" + std::to_string(version);
     }
     return mark;
 }

@@ -1,15 +1,16 @@
 #include "word/DesktopViewer.h"
 
+#include "platform/DesktopOpener.h"
 #include "word/Errors.h"
-
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace Word {
 
 void DesktopViewer::open(const QString &path)
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (!Platform::openWithDesktop(path, [notShown = m_notShown, path] {
+            if (notShown)
+                notShown(path);
+        }))
         raise(ErrorKind::CannotShowDocument, path);
 }
 

@@ -62,7 +62,14 @@ void Selection::insertAfter(std::u16string_view text)
     inserted.alignment = content.format[mark].alignment;
     inserted.keepWithNext = content.format[mark].keepWithNext;
     content.text.insert(m_end, characters);
-    content.format.insert(content.format.begin() + static_cast<std::ptrdiff_t>(m_end), characters.size(), inserted);
+    // Grown at the end, the formats after the insertion moved up in one block and the new ones
+    // filled in: an export inserts millions of characters, each with its format.
+    std::vector<CharFormat> &format = content.format;
+    const std::size_t before = format.size();
+    format.resize(before + characters.size());
+    std::copy_backward(format.begin() + static_cast<std::ptrdiff_t>(m_end),
+                       format.begin() + static_cast<std::ptrdiff_t>(before), format.end());
+    std::fill_n(format.begin() + static_cast<std::ptrdiff_t>(m_end), characters.size(), inserted);
     m_end += characters.size();
 }
 

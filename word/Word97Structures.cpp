@@ -374,16 +374,21 @@ std::vector<std::uint8_t> writeDocument(const Content &content)
     std::vector<FkpItem> paragraphs;
     std::vector<std::vector<std::uint8_t>> papxs;
     std::map<std::pair<Alignment, bool>, std::uint32_t> papxIndex;
-    for (std::size_t cp = 0; cp < text.size(); ++cp) {
-        const CharFormat &format = content.format[cp];
-        if (cp + 1 == text.size() || !format.sameCharacterProperties(content.format[cp + 1])) {
+    // Walked through plain pointers: the vectors filled in the walk cannot then be taken to
+    // change the content, so nothing is loaded again for each of its million characters.
+    const CharFormat *const formats = content.format.data();
+    const char16_t *const chars = text.data();
+    const std::size_t count = text.size();
+    for (std::size_t cp = 0; cp < count; ++cp) {
+        const CharFormat &format = formats[cp];
+        if (cp + 1 == count || !format.sameCharacterProperties(formats[cp + 1])) {
             const auto key = std::make_pair(format.halfPoints, format.bold);
             auto [it, added] = chpxIndex.try_emplace(key, static_cast<std::uint32_t>(chpxs.size()));
             if (added)
                 chpxs.push_back(chpx(format));
             runs.push_back({fcOf(cp + 1), it->second});
         }
-        if (text[cp] == ParagraphMark) {
+        if (chars[cp] == ParagraphMark) {
             auto [it, added] = papxIndex.try_emplace(std::make_pair(format.alignment, format.keepWithNext),
                                                      static_cast<std::uint32_t>(papxs.size()));
             if (added)

@@ -19,9 +19,18 @@ TEST(TextsTest, storedTextsKeepEveryCharacterALeadingByteOrderMarkIncluded)
         {"twoMarks", "\xEF\xBB\xBF\xEF\xBB\xBF", QString(2, QChar(0xFEFF))},
         {"innerNul", std::string("Ив\0ан", 9), QStringLiteral("Ив") + QChar(0) + QStringLiteral("ан")},
         {"malformedByte", "Ив\xFF", QStringLiteral("Ив") + QChar(0xFFFD)},
+        {"latinAndGreek", "Müller Σοφία", QStringLiteral("Müller Σοφία")},
+        {"overlongNul", "Ив\xC0\x80", QStringLiteral("Ив") + QString(2, QChar(0xFFFD))},
+        {"leadWithoutItsByte", "Ив\xD0 ан", QStringLiteral("Ив") + QChar(0xFFFD) + QStringLiteral(" ан")},
+        {"threeBytes", "Ив€", QStringLiteral("Ив€")},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(App::fromStored(c.stored), c.shown) << c.name;
+        // Appended after what a document line already holds, the same characters.
+        std::u16string line = u"1. ";
+        App::appendStored(line, c.stored);
+        EXPECT_EQ(QString::fromStdU16String(line), QStringLiteral("1. ") + c.shown) << c.name;
+    }
 }
 
 TEST(TextsTest, controlCharactersAreFoundAndNamedFormatCharactersAreNot)

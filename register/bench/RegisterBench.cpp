@@ -7,6 +7,7 @@
 #include "app/ProgramState.h"
 #include "shared/ChoiceList.h"
 #include "register/MainWindow.h"
+#include "testsupport/QtBenchMain.h"
 #include "testsupport/SideBySide.h"
 #include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
@@ -50,6 +51,8 @@ struct Register {
 Register &registerOf(int applicants)
 {
     static std::map<int, std::unique_ptr<Register>> registers;
+    if (registers.empty())
+        TestSupport::atQtBenchEnd([] { registers.clear(); });
     auto &r = registers[applicants];
     if (!r)
         r = std::make_unique<Register>(applicants);

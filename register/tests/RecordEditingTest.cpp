@@ -519,3 +519,45 @@ TEST_F(RecordEditingTest, namesWithControlCharactersAreRefusedAndAByteOrderMarkI
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
     EXPECT_EQ(stored(5, "family"), Store::Value(marked.toStdString()));
 }
+
+// A name longer than its column is refused before anything is written, naming the field as the
+// window shows it and the most it holds (characters, not UTF-16 units); the longest that fits is
+// stored whole.
+TEST_F(RecordEditingTest, namesLongerThanTheirColumnAreRefusedNamingTheFieldAndTheLimit)
+{
+    load();
+    const QString longest = QString(254, QChar(0x0429)) + QString::fromUcs4(U"\U00020000"); // 255 characters
+    const struct {
+        const char *field;
+        const char *column;
+        const char *caption;
+    } fields[] = {{"txtFamily", "family", "Фамилия"}, {"txtName", "name", "Имя"}, {"txtOtch", "otch", "Отчество"}};
+    for (bool add : {true, false}) {
+        for (const auto &f : fields) {
+            SCOPED_TRACE(std::string(f.field) + (add ? " add" : " change"));
+            box.clear();
+            hBase()->setValue(4);
+            click(add ? "cmdAdd" : "cmdChange");
+            text(f.field)->setText(longest + QStringLiteral("а"));
+            click(add ? "cmdUpdate" : "cmdOk");
+            ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+            EXPECT_EQ(box.shown()[0].text, QStringLiteral("В поле «") + f.caption +
+                                               "» 256 знаков, а поместится не больше 255. Запись не сохранена.");
+            EXPECT_EQ(window->focusWidget(), text(f.field));
+            EXPECT_TRUE(add ? adding() : changing());
+            EXPECT_EQ(storedCount(), 25);
+            EXPECT_EQ(stored(4, f.column), Store::Value(std::string(f.caption) + "4"));
+
+            text(f.field)->setText(longest);
+            click(add ? "cmdUpdate" : "cmdOk");
+            EXPECT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+            Store::Recordset rs;
+            rs.open("select " + std::string(f.column) + " from abitur where " + (add ? "kod_id > 25" : "kod_id = 4"),
+                    state.cnBase, 3, 1, 1);
+            EXPECT_EQ(rs.field(0), Store::Value(longest.toStdString()));
+            db.exec("DELETE FROM abitur WHERE kod_id > 25");
+            db.exec("UPDATE abitur SET family = 'Фамилия4', name = 'Имя4', otch = 'Отчество4' WHERE kod_id = 4");
+            window->openFormKerlan();
+        }
+    }
+}

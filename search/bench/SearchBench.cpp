@@ -13,6 +13,7 @@
 #include "search/Queries.h"
 #include "search/SurnameSearch.h"
 #include "store/Recordset.h"
+#include "testsupport/QtBenchMain.h"
 #include "testsupport/SideBySide.h"
 #include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
@@ -56,6 +57,8 @@ struct Fixture {
 Fixture &fixtureOf(int applicants)
 {
     static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    if (fixtures.empty())
+        TestSupport::atQtBenchEnd([] { fixtures.clear(); });
     auto &f = fixtures[applicants];
     if (!f)
         f = std::make_unique<Fixture>(applicants);

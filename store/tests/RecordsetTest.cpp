@@ -145,6 +145,40 @@ TEST_P(RecordsetTest, nullReadAsTextOrNumberGives94)
     EXPECT_EQ(errorOf([&] { rs.field("kol_bal").toInt16(); }), ErrorNumber::InvalidUseOfNull);
 }
 
+TEST_P(RecordsetTest, theWholeRowReadsWhatEachFieldReads)
+{
+    // One vector refilled row after row, as a walk over the register reads it: a row with a Null,
+    // rows whose texts are longer or shorter than the last one's, a change and an add under way.
+    db.exec("update abitur set family = NULL where kod_id = 2");
+    db.exec("update abitur set name = 'Очень-очень длинное имя' where kod_id = 3");
+    rs.requery(-1);
+    std::vector<Value> row;
+    const auto expectFields = [&](const char *where) {
+        rs.currentRow(row);
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(rs.fieldCount())) << where;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            EXPECT_EQ(row[static_cast<std::size_t>(i)], rs.field(i)) << where << ", " << rs.fieldName(i);
+    };
+    for (int position : {1, 2, 3, 4, 1}) {
+        rs.setAbsolutePosition(position);
+        expectFields("a stored row");
+    }
+    EXPECT_TRUE(row[3].text() != nullptr && *row[3].text() == "Фамилия1");
+    EXPECT_EQ(row[0].text(), nullptr); // the key is a number
+    rs.setField("name", "Изменено");
+    expectFields("a change under way");
+    EXPECT_EQ(row[4].toText(), "Изменено");
+    rs.cancelUpdate();
+    rs.addNew();
+    rs.setField("family", "Петров");
+    expectFields("an add under way");
+    EXPECT_TRUE(row[0].isNull());
+    rs.cancelUpdate();
+    rs.moveLast();
+    rs.moveNext();
+    EXPECT_EQ(errorOf([&] { rs.currentRow(row); }), ErrorNumber::NoCurrentRow);
+}
+
 TEST_P(RecordsetTest, addNewStoresRowWithStoreAssignedKeyAtTheEnd)
 {
     const int lastKey = [&] { rs.moveLast(); return rs.field("kod_id").toInt32(); }();
