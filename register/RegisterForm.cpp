@@ -362,8 +362,22 @@ void RegisterForm::pickGridRow(int row)
         [&] {
             // The register's place of the applicant picked: the row with the same key, else the
             // same place.
+            Store::Recordset &rs = m_state.session.rsAbitur;
             const int position = m_state.session.rsGrid.absolutePosition();
-            const int same = sameApplicantRow(m_state.session.rsGrid, position, m_state.session.rsAbitur);
+            int same = sameApplicantRow(m_state.session.rsGrid, position, rs);
+            if (same == 0 && !keyAt(m_state.session.rsGrid, position).isNull()) {
+                // The grid was read after the register and holds an applicant it lacks (another
+                // desk added him meanwhile): the register is read afresh too, so that the fields
+                // show the applicant picked rather than whoever stands at his place.
+                rs.requery(Store::Option::Unspecified);
+                same = sameApplicantRow(m_state.session.rsGrid, position, rs);
+                // The reading leaves the record set on its first row, wherever the position was.
+                if (const int count = rs.recordCount(); count > 0)
+                    rs.setAbsolutePosition(std::min(same > 0 ? same : position, count));
+                setRange(rs.recordCount());
+                showChoices();
+                showCounter();
+            }
             setValue(same > 0 ? same : position);
         },
         [&] { loadTxt(); },

@@ -33,6 +33,22 @@ bool isHeldOpen(const QString &path)
     return false;
 }
 
+namespace {
+
+// Why a file cannot be written, in words a user can act on: the folder that is missing or is a
+// file is named; otherwise the system's own reason (Qt gives the common ones in Russian).
+QString writeFailure(const QString &path, const QFileDevice &file)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("папки %1 нет").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("%1 — это файл, а не папка").arg(QDir::toNativeSeparators(folder.filePath()));
+    return file.errorString();
+}
+
+} // namespace
+
 void saveDocumentFile(const QString &path, const std::vector<std::uint8_t> &bytes)
 {
     if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
@@ -42,12 +58,13 @@ void saveDocumentFile(const QString &path, const std::vector<std::uint8_t> &byte
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        raise(ErrorKind::CannotWrite, path);
+        raise(ErrorKind::CannotWrite, path, writeFailure(path, file));
     const auto size = static_cast<qint64>(bytes.size());
     if (file.write(reinterpret_cast<const char *>(bytes.data()), size) != size)
-        raise(ErrorKind::CannotWrite, path); // the unfinished temporary file goes with `file`
+        raise(ErrorKind::CannotWrite, path, writeFailure(path, file)); // the unfinished temporary file goes with `file`
     if (!file.commit())
-        raise(file.error() == QFileDevice::RenameError ? ErrorKind::CannotReplace : ErrorKind::CannotWrite, path);
+        raise(file.error() == QFileDevice::RenameError ? ErrorKind::CannotReplace : ErrorKind::CannotWrite, path,
+              writeFailure(path, file));
 }
 
 } // namespace Word

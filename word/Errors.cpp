@@ -29,11 +29,13 @@ QString errorMessage(ErrorKind kind)
     return QStringLiteral("Неизвестная ошибка.");
 }
 
-void raise(ErrorKind kind, const QString &fileName)
+void raise(ErrorKind kind, const QString &fileName, const QString &reason)
 {
     QString message = errorMessage(kind);
     if (message.contains(QLatin1String("%1")))
         message = message.arg(QDir::toNativeSeparators(fileName));
+    if (!reason.isEmpty() && message.endsWith(QLatin1Char('.')))
+        message = message.chopped(1) + QStringLiteral(": ") + reason + QLatin1Char('.');
     throw Core::Error(static_cast<std::int32_t>(kind), message.toStdString(), ErrorSource);
 }
 

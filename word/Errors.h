@@ -27,7 +27,8 @@ inline constexpr const char *ErrorSource = "Kerlan.Word";
 // The Russian message of a kind; "%1" stands for the file name where the message has one.
 QString errorMessage(ErrorKind kind);
 
-// Raises Core::Error with the kind's number, its message (the file name filled in) and ErrorSource.
-[[noreturn]] void raise(ErrorKind kind, const QString &fileName = {});
+// Raises Core::Error with the kind's number, its message (the file name filled in) and ErrorSource;
+// a `reason`, where given, follows the message after a colon ("Не удалось записать файл X: папки Y нет.").
+[[noreturn]] void raise(ErrorKind kind, const QString &fileName = {}, const QString &reason = {});
 
 } // namespace Word

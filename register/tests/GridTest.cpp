@@ -142,6 +142,51 @@ TEST_F(GridTest, afterAChangeTookAnApplicantOutOfTheSearchTheGridAndTheRegisterA
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
 }
 
+// Another desk adds an applicant; a path of this desk then reads the grid afresh (which holds him)
+// without reading the register again. Picking his row shows him, not whoever stands at that place
+// in the register read before.
+TEST_F(GridTest, pickingARowAnotherDeskAddedShowsThatApplicant)
+{
+    const struct {
+        const char *name;
+        std::function<void(GridTest &)> path;
+    } paths[] = {
+        {"declinedDelete",
+         [](GridTest &t) {
+             t.hBase()->setValue(4);
+             t.box.answer(App::MsgAnswer::No);
+             t.button("cmdDel")->click();
+         }},
+        {"ownAdd",
+         [](GridTest &t) {
+             t.button("cmdAdd")->click();
+             t.text("txtFamily")->setText("Свой");
+             t.button("cmdUpdate")->click();
+         }},
+    };
+    load();
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.name);
+        db.exec("INSERT INTO abitur (family, name, otch, kod_fac, kol_bal) VALUES ('Чужой', 'Иной', 'Другой', 3, 100)");
+        p.path(*this);
+        box.clear();
+        int row = -1;
+        for (int r = 0; r < grid()->model()->rowCount(); ++r)
+            if (grid()->model()->index(r, 0).data().toString() == "Чужой")
+                row = r;
+        ASSERT_EQ(row, 25) << "the grid was not read afresh";
+        clickRow(row);
+        EXPECT_EQ(fields().mid(0, 3), (QStringList{"Чужой", "Иной", "Другой"})) << fields().join(' ').toStdString();
+        EXPECT_EQ(window->form().kodFac(), 3);
+        EXPECT_EQ(grid()->currentIndex().row(), row);
+        EXPECT_EQ(counter(), QString("Запись: 26 из %1").arg(grid()->model()->rowCount())) << counter().toStdString();
+        EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+        db.exec("DELETE FROM abitur WHERE kod_id > 25");
+        window->openFormKerlan();
+        box.clear();
+    }
+}
+
 } // namespace
 
 namespace {

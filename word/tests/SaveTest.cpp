@@ -40,11 +40,13 @@ protected:
 
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
 
-    int saveError(const QString &path)
+    int saveError(const QString &path, std::string *description = nullptr)
     {
         try {
             doc.saveAs(path, 0);
         } catch (const Core::Error &error) {
+            if (description)
+                *description = error.description();
             return error.number();
         }
         return 0;
@@ -117,13 +119,21 @@ TEST_F(Save, replacesAnExistingFileThatIsNotHeld)
 TEST_F(Save, failedSaveLeavesNoFile)
 {
     writeFile(dir.filePath(QStringLiteral("plain-file")), "x");
-    const QString paths[] = {
-        dir.filePath(QStringLiteral("missing/Result0007.doc")),    // folder does not exist
-        dir.filePath(QStringLiteral("plain-file/Result0007.doc")), // "folder" is a file
+    // The message says why, so that the user knows what to mend.
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing/Result0007.doc")), "папки " + dir.filePath("missing") + " нет"},
+        {dir.filePath(QStringLiteral("plain-file/Result0007.doc")),
+         dir.filePath("plain-file") + " — это файл, а не папка"},
     };
-    for (const QString &path : paths) {
-        EXPECT_EQ(saveError(path), 5903) << path.toStdString();
-        EXPECT_FALSE(QFile::exists(path));
+    for (const auto &c : cases) {
+        std::string description;
+        EXPECT_EQ(saveError(c.path, &description), 5903) << c.path.toStdString();
+        EXPECT_EQ(QString::fromStdString(description),
+                  "Не удалось записать файл " + QDir::toNativeSeparators(c.path) + ": " + c.reason + ".");
+        EXPECT_FALSE(QFile::exists(c.path));
     }
     EXPECT_EQ(entries(), QStringList{QStringLiteral("plain-file")});
     EXPECT_TRUE(doc.fullName().isEmpty());
