@@ -1,7 +1,7 @@
 #include "ServerSetUp.h"
 
 #include "DemoData.h"
-
+#include "app/CommandLine.h"
 #include "platform/Terminal.h"
 #include "store/Error.h"
 
@@ -13,6 +13,12 @@
 namespace Tools {
 
 namespace {
+// In the user's language, as the tool's other messages are.
+std::string say(const QString &ru, const QString &en)
+{
+    return App::Words{ru, en}.text().toStdString();
+}
+
 std::string registerFileOf(const QString &folder)
 {
     return QDir(folder).filePath(QStringLiteral("data/pk_base.mdb")).toStdString();
@@ -34,9 +40,13 @@ int setUpServer(const std::string &connection, const QString &user, int applican
                 const QString &fromFolder)
 {
     std::string password;
-    const bool gotLine = Platform::readLineWithoutEcho("Password for " + user.toStdString() + ": ", password);
+    const bool gotLine = Platform::readLineWithoutEcho(
+        say(QStringLiteral("Пароль для %1: ").arg(user), QStringLiteral("Password for %1: ").arg(user)), password);
     if (!gotLine || password.empty()) {
-        std::cerr << "\nkerlan-initdb: no password on standard input; nothing was changed.\n";
+        std::cerr << "kerlan-initdb: "
+                  << say(QStringLiteral("со стандартного ввода не получен пароль; на сервере ничего не изменено."),
+                         QStringLiteral("no password on standard input; nothing was changed on the server."))
+                  << "\n";
         return 1;
     }
     try {
@@ -51,12 +61,28 @@ int setUpServer(const std::string &connection, const QString &user, int applican
                     addApplicants(c, applicants, seed);
                 }
             });
-        std::cerr << "Created Kerlan's tables on the server"
-                  << (fromFolder.isEmpty() ? " with " + std::to_string(applicants) + " applicants"
-                                           : " with the register of " + fromFolder.toStdString())
-                  << "; desks' group role " << group << ", login role " << user.toStdString() << " in it.\n";
+        const QString roles = QString::fromStdString(group);
+        std::cerr << (fromFolder.isEmpty()
+                          ? say(QStringLiteral("Таблицы Kerlan созданы на сервере, абитуриентов: %1; групповая роль "
+                                               "рабочих мест %2, в ней учётная роль %3.")
+                                    .arg(applicants)
+                                    .arg(roles, user),
+                                QStringLiteral("Created Kerlan's tables on the server with %1 applicants; desks' group "
+                                               "role %2, login role %3 in it.")
+                                    .arg(applicants)
+                                    .arg(roles, user))
+                          : say(QStringLiteral("Таблицы Kerlan созданы на сервере с реестром папки %1; групповая роль "
+                                               "рабочих мест %2, в ней учётная роль %3.")
+                                    .arg(fromFolder, roles, user),
+                                QStringLiteral("Created Kerlan's tables on the server with the register of %1; desks' "
+                                               "group role %2, login role %3 in it.")
+                                    .arg(fromFolder, roles, user)))
+                  << "\n";
     } catch (const std::exception &e) {
-        std::cerr << "kerlan-initdb: " << e.what() << "\nkerlan-initdb: nothing was changed on the server.\n";
+        std::cerr << "kerlan-initdb: " << e.what() << "\nkerlan-initdb: "
+                  << say(QStringLiteral("на сервере ничего не изменено."),
+                         QStringLiteral("nothing was changed on the server."))
+                  << "\n";
         return 1;
     }
     return 0;

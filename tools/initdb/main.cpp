@@ -372,7 +372,7 @@ int main(int argc, char **argv)
     const bool gotLine = Platform::readLineWithoutEcho(
         say(QStringLiteral("Пароль для %1: ").arg(user), QStringLiteral("Password for %1: ").arg(user)), password);
     if (!gotLine || password.empty()) {
-        std::cerr << "\nkerlan-initdb: "
+        std::cerr << "kerlan-initdb: "
                   << say(QStringLiteral("со стандартного ввода не получен пароль; ничего не изменено."),
                          QStringLiteral("no password on standard input; nothing was changed."))
                   << "\n";

@@ -119,7 +119,8 @@ TEST(InitDbTest, speaksTheUsersLanguage)
         const QString folder = dir.filePath(QStringLiteral("k"));
         const InitDbRun made = initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("2")}, "pw\n", c.lang);
         EXPECT_EQ(made.exitCode, 0) << c.lang;
-        EXPECT_TRUE(made.errors.startsWith(c.prompt)) << c.lang << ": " << made.errors.toStdString();
+        // The outcome starts on a line of its own, not after the prompt.
+        EXPECT_TRUE(made.errors.startsWith(c.prompt + "\n")) << c.lang << ": " << made.errors.toStdString();
         EXPECT_TRUE(made.errors.contains(c.created)) << c.lang << ": " << made.errors.toStdString();
         const InitDbRun again = initdb(home, {folder}, "pw\n", c.lang);
         EXPECT_TRUE(again.errors.contains(c.exists)) << c.lang << ": " << again.errors.toStdString();
@@ -234,6 +235,7 @@ TEST(InitDbTest, aPasswordTypedOnATerminalIsNotEchoed)
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // the English prompt waited for below
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("script"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"),

@@ -23,6 +23,10 @@ struct ToolRun {
 ToolRun initdb(const QStringList &args, const QByteArray &input = {})
 {
     QProcess p;
+    // The tool's own lines follow the user's locale: an English one keeps them as the tests read them.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(KERLAN_INITDB), args);
     EXPECT_TRUE(p.waitForStarted());
     p.write(input);
@@ -70,6 +74,13 @@ TEST(ServerInitDbTest, setsUpTheRegisterAndADeskRoleThatMayOnlyReadAndWriteItsTa
                              "7", "--seed", "3"},
                             "пароль стола\n");
     ASSERT_EQ(made.exitCode, 0) << made.errors;
+    // The prompt, then the outcome on a line of its own, in the user's language (English here).
+    EXPECT_EQ(made.errors.rfind("Password for " + db.desk +
+                                    ": \nCreated Kerlan's tables on the server with 7 "
+                                    "applicants",
+                                0),
+              0u)
+        << made.errors;
 
     Store::Connection desk;
     desk.openServer(db.deskLogin("пароль стола"));
