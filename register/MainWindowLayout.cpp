@@ -1,6 +1,7 @@
 // The window's controls and menus, placed in twips as the register's layout gives them.
 #include "register/GridModel.h"
 #include "register/MainWindow.h"
+#include "register/RowNumberHeader.h"
 #include "register/ScoreKeyFilter.h"
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
@@ -122,6 +123,7 @@ void MainWindow::buildControls()
 
     m_dbBase = named(new QTableView(client), "dbBase", QStringLiteral("Список абитуриентов"));
     App::placeTwips(m_dbBase, 120, 4560, 6735, 1935);
+    m_dbBase->setVerticalHeader(new RowNumberHeader(m_dbBase));
     m_dbBase->setModel(&m_form.grid());
     m_dbBase->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dbBase->setSelectionMode(QAbstractItemView::SingleSelection);

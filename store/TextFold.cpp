@@ -1,5 +1,8 @@
 #include "store/TextFold.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace Store {
@@ -42,7 +45,7 @@ char32_t decodeOne(std::string_view s, std::size_t &i)
     return 0xDC00 + c0; // an invalid byte keeps its identity without matching a real letter
 }
 
-char32_t foldChar(char32_t c)
+constexpr char32_t foldChar(char32_t c)
 {
     if (c >= U'A' && c <= U'Z')
         return c + 32;
@@ -63,6 +66,18 @@ char32_t foldChar(char32_t c)
         return c + 1;
     return c;
 }
+
+// The folded form of every code point a two-byte sequence can carry (decodeOne takes the
+// overlong leads 0xC0 and 0xC1 too): Cyrillic, Greek and Latin-1 letters, nearly every byte of
+// a Russian surname past the ASCII, fold by one look-up.
+constexpr std::size_t kTwoByteCodes = 0x800;
+constexpr auto kFoldTwoByte = [] {
+    std::array<char16_t, kTwoByteCodes> folded{};
+    for (std::size_t c = 0; c < kTwoByteCodes; ++c)
+        folded[c] = static_cast<char16_t>(foldChar(static_cast<char32_t>(c)));
+    return folded;
+}();
+static_assert(kFoldTwoByte[0x401] == 0x435 && kFoldTwoByte[0x42F] == 0x44F && kFoldTwoByte[0x7FF] == 0x7FF);
 
 } // namespace
 
@@ -86,6 +101,13 @@ inline char32_t nextFolded(std::string_view s, std::size_t &i)
         ++i;
         return (c >= 'A' && c <= 'Z') ? char32_t(c + 32) : char32_t(c);
     }
+    if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+        const auto next = static_cast<unsigned char>(s[i + 1]);
+        if ((next & 0xC0) == 0x80) {
+            i += 2;
+            return kFoldTwoByte[(std::size_t(c & 0x1F) << 6) | (next & 0x3F)];
+        }
+    }
     return foldChar(decodeOne(s, i));
 }
 
@@ -93,6 +115,11 @@ inline char32_t nextFolded(std::string_view s, std::size_t &i)
 
 LikePattern::LikePattern(std::string_view pattern) : m_folded(foldForCompare(pattern))
 {
+    for (std::size_t i = 0; i < pattern.size() && pattern[i] != '%';) {
+        m_starts.push_back(static_cast<std::uint32_t>(i));
+        decodeOne(pattern, i);
+    }
+    m_literal = pattern.substr(0, pattern.find('%'));
     // "%%" matches what "%" matches; a pattern ending in "%" matches as soon as what precedes it does.
     std::u32string squeezed;
     squeezed.reserve(m_folded.size());
@@ -104,12 +131,34 @@ LikePattern::LikePattern(std::string_view pattern) : m_folded(foldForCompare(pat
 
 bool LikePattern::matches(std::string_view text) const
 {
+    // Before its first "%" the pattern is matched character by character with no way back, so
+    // the characters of the bytes the text shares with it match as they are. The last few of
+    // them are folded again: decoding a malformed byte looks up to three bytes ahead, and those
+    // may lie past the shared ones.
+    const std::size_t n = std::min(m_literal.size(), text.size());
+    std::size_t shared = 0;
+    for (std::uint64_t a = 0, b = 0; shared + 8 <= n; shared += 8) {
+        std::memcpy(&a, m_literal.data() + shared, 8);
+        std::memcpy(&b, text.data() + shared, 8);
+        if (a != b)
+            break;
+    }
+    while (shared < n && m_literal[shared] == text[shared])
+        ++shared;
+    // The characters that start at least four bytes before the first difference.
+    const auto pi = static_cast<std::size_t>(
+        shared < 4 ? 0 : std::upper_bound(m_starts.begin(), m_starts.end(), shared - 4) - m_starts.begin());
+    return matchesFrom(text, pi < m_starts.size() ? m_starts[pi] : m_literal.size(), pi);
+}
+
+bool LikePattern::matchesFrom(std::string_view text, std::size_t ti, std::size_t pi) const
+{
     const std::u32string &p = m_folded;
     const std::size_t pn = p.size();
     // Greedy matching with backtracking to the last "%": linear in practice, no recursion. The
     // text is folded one character at a time, only as far as the pattern needs, and never stored:
     // a restart after "%" decodes again from the byte after the last restart.
-    std::size_t ti = 0, pi = 0, starP = std::u32string::npos, starT = 0;
+    std::size_t starP = std::u32string::npos, starT = 0;
     while (ti < text.size()) {
         if (pi < pn && p[pi] == U'%') {
             starP = pi++;

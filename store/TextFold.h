@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Store {
 
@@ -30,7 +32,16 @@ public:
     bool matches(std::string_view text) const;
 
 private:
+    // Matching from character pi of the folded pattern and byte ti of the text, nothing matched
+    // against a "%" yet.
+    bool matchesFrom(std::string_view text, std::size_t ti, std::size_t pi) const;
+
     std::u32string m_folded;
+    // The pattern as written up to its first "%", and the byte at which each of its characters
+    // (as m_folded counts them) starts: a text that repeats those bytes matches them without
+    // folding, as surnames typed as they are stored do.
+    std::string m_literal;
+    std::vector<std::uint32_t> m_starts;
 };
 
 // Orders two texts as their folded forms compare (foldForCompare, code point by code point),

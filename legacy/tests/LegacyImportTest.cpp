@@ -214,7 +214,7 @@ TEST(LegacyImportTest, tablesAndColumnsTheRegisterHasNoPlaceForAreListed)
     auto &abitur = tableOf(tables, "abitur");
     abitur.columns.push_back({"foto", "OLE Object", 0, false});
     for (auto &row : abitur.rows)
-        row.push_back(Value());
+        row.emplace_back();
     const auto plan = Legacy::planImport(tables);
     EXPECT_EQ(plan.extraTables, std::vector<std::string>{"Switchboard Items"});
     EXPECT_EQ(plan.extraColumns, std::vector<std::string>{"ABITUR.foto"});

@@ -35,7 +35,7 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >/dev/null
 deb=$(ls "$work"/package/kerlan_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libsqlite3-0 libsodium23 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libsqlite3-0 libsodium23 qt6-qpa-plugins fonts-dejavu-core; do
     [[ "$depends" == *"$lib"* ]] || fail "the package does not depend on $lib"
 done
 dpkg -x "$deb" "$work/unpacked"

@@ -119,7 +119,11 @@ TEST(TextFoldTest, fastLikeAndCompareAgreeWithTheReferenceOnRandomTexts)
         const std::string pattern = g.below(4) == 0 ? g.spell(g.symbols()) + "%" + g.spell(g.symbols()) : g.patternFrom(base);
         // One folded pattern serves several texts in turn, as it does for a statement's rows.
         const LikePattern folded(pattern);
-        for (const std::string &text : {related, other, pattern}) {
+        // Also a text that repeats the pattern's bytes up to any byte, a character's middle
+        // included, and goes on otherwise.
+        const std::string sharing =
+            pattern.substr(0, static_cast<std::size_t>(g.below(static_cast<int>(pattern.size()) + 1))) + other;
+        for (const std::string &text : {related, other, pattern, sharing}) {
             const bool want = referenceLike(text, pattern);
             matched += want;
             if (folded.matches(text) != want || likeMatch(text, pattern) != want) {
@@ -162,6 +166,10 @@ TEST(TextFoldTest, likeEdgeCases)
         {"5", "5%%%", true},
         {"\xD0", "\xD0", true},        // an invalid byte matches itself
         {"\xD0\xB0", "\xD0%", false},  // and not the letter it would begin
+        {"\xE0\x80\x80", "\xE0\x80%", false}, // the text's bytes begin one longer character
+        {"Фамилия12", "Фамилия1", false},
+        {"Фамилия12", "Фамилия12%", true},
+        {"ФАМИЛИЯ123", "Фамилия12%", true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(likeMatch(c.text, c.pattern), c.matches) << c.text << " / " << c.pattern;
