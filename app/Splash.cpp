@@ -2,6 +2,8 @@
 
 #include "app/Twips.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -35,6 +37,18 @@ Splash::Splash(QWidget *parent)
         const QRect area = screen->geometry();
         move(area.center() - rect().center());
     }
+    qApp->installEventFilter(this);
+}
+
+bool Splash::eventFilter(QObject *watched, QEvent *event)
+{
+    // The splash stays on top of the program's windows. Any other window that comes up while it is
+    // shown (a message at start-up: a missing database, a refused account) would open under it,
+    // its text and its buttons hidden; the splash steps aside for it instead.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow() && isVisible())
+        hide();
+    return false;
 }
 
 void Splash::setInfo(const QString &text)

@@ -14,6 +14,9 @@ public:
     void setInfo(const QString &text);
     QString info() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLabel *m_info;
 };

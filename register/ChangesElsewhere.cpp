@@ -14,11 +14,13 @@ ChangesElsewhere::ChangesElsewhere(Store::Connection &connection, QObject *paren
 void ChangesElsewhere::poll()
 {
     const auto told = m_connection.takeChangesElsewhere();
-    if (!told.any())
+    if (!told.any() && told.lost == m_lost)
         return;
     m_added += told.added;
     m_changed += told.changed;
     m_deleted += told.deleted;
+    // Once lost, the line says so until the register is read again (which connects anew).
+    m_lost = m_lost || told.lost;
     emit textChanged(text());
 }
 
@@ -26,15 +28,23 @@ void ChangesElsewhere::clear()
 {
     // Drops what arrived before this reading too: the register just read shows it.
     m_connection.takeChangesElsewhere();
-    if (m_added == 0 && m_changed == 0 && m_deleted == 0)
+    if (m_added == 0 && m_changed == 0 && m_deleted == 0 && !m_lost)
         return;
     m_added = m_changed = m_deleted = 0;
+    m_lost = false;
     emit textChanged(QString());
 }
 
 QString ChangesElsewhere::text() const
 {
-    return changesElsewhereText(m_added, m_changed, m_deleted);
+    const QString counted = changesElsewhereText(m_added, m_changed, m_deleted);
+    if (!m_lost)
+        return counted;
+    // Without the connection nothing more is heard: the counts may be short, and the clerk would
+    // take a quiet line for "nothing changed".
+    return (counted.isEmpty() ? QString() : counted + QLatin1Char(' ')) +
+           QStringLiteral("Связь с сервером прервалась: что меняют на других рабочих местах, здесь не видно. "
+                          "Нажмите «Сброс», чтобы подключиться снова.");
 }
 
 QString changesElsewhereText(int added, int changed, int deleted)

@@ -114,13 +114,16 @@ public:
     virtual void ensureLogTable() {}
     // Several desks: a stored write of an applicant tells the other desks (at commit, in the
     // write's transaction); takeChangesElsewhere counts what other desks told since the last call
-    // (action "add", "change" or "delete"), without waiting. A file has no other desks to tell.
+    // (action "add", "change" or "delete"), without waiting, and sets `lost` when the connection
+    // to the server is found lost (its notices, and what they would have told, no longer arrive).
+    // A file has no other desks to tell.
     virtual void tellOtherDesks(const std::string &action) { (void)action; }
-    virtual void takeChangesElsewhere(int &added, int &changed, int &deleted)
+    virtual void takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost)
     {
         (void)added;
         (void)changed;
         (void)deleted;
+        (void)lost;
     }
     // Waits until another desk's notice arrives or the time has passed; false when none came.
     virtual bool waitForChangesElsewhere(int milliseconds)

@@ -153,7 +153,7 @@ Connection::ChangesElsewhere Connection::takeChangesElsewhere()
 {
     ChangesElsewhere changes;
     if (m_impl->isOpen())
-        m_impl->backend().takeChangesElsewhere(changes.added, changes.changed, changes.deleted);
+        m_impl->backend().takeChangesElsewhere(changes.added, changes.changed, changes.deleted, changes.lost);
     return changes;
 }
 

@@ -88,6 +88,7 @@ public:
     // the store's own writes tell them). Never waits for the server longer than one round trip.
     struct ChangesElsewhere {
         int added = 0, changed = 0, deleted = 0;
+        bool lost = false; // the connection to the server was found lost: other desks' notices no longer arrive
         bool any() const { return added || changed || deleted; }
     };
     ChangesElsewhere takeChangesElsewhere();

@@ -167,11 +167,17 @@ bool PgBackend::waitForChangesElsewhere(int milliseconds)
     return !m_pending.empty();
 }
 
-void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted)
+void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost)
 {
-    // A lost connection tells nothing; the next operation connects again.
-    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || m_inTransaction)
+    if (m_inTransaction)
         return;
+    // A lost connection hears no notices: the desk is told so (the next operation connects again;
+    // what was told meanwhile is not heard).
+    const auto connectionLost = [this] { return !m_conn || PQstatus(m_conn.get()) != CONNECTION_OK; };
+    if (connectionLost()) {
+        lost = true;
+        return;
+    }
     const auto collect = [&] {
         PQconsumeInput(m_conn.get());
         while (PGnotify *n = PQnotifies(m_conn.get()))
@@ -187,8 +193,13 @@ void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted)
     };
     if (collect() > 0)
         return;
-    // One short round trip lets the server hand over what it has queued for this session.
+    // One short round trip lets the server hand over what it has queued for this session, and
+    // shows a connection the server has dropped.
     PQclear(PQexec(m_conn.get(), ""));
+    if (connectionLost()) {
+        lost = true;
+        return;
+    }
     collect();
 }
 

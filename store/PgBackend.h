@@ -73,7 +73,7 @@ public:
     std::string rowIdentity() const override;
     std::string currentTimeSql() const override;
     void tellOtherDesks(const std::string &action) override;
-    void takeChangesElsewhere(int &added, int &changed, int &deleted) override;
+    void takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost) override;
     bool waitForChangesElsewhere(int milliseconds) override;
     void keysPastHighest(const std::string &table, const std::string &column, std::int64_t atLeast) override;
     // A password as the server keeps it (a SCRAM verifier), so the password itself never travels in

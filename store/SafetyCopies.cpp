@@ -2,6 +2,7 @@
 
 #include "platform/FileLock.h"
 #include "store/Error.h"
+#include "store/NewFile.h"
 #include "store/Schema.h"
 #include "store/Utf8Path.h"
 
@@ -171,7 +172,10 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
             throw Error(ErrorNumber::ProviderError, "Файл " + databasePath + " не является базой данных Kerlan.",
                         kSource);
         {
-            Handle dest = openFile(utf8(partial), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            // Like the register, the copy gets the mode of any new file of the user, not SQLite's.
+            if (!createEmptyFile(partial))
+                throw Error(ErrorNumber::ProviderError, "Не удалось создать файл копии " + utf8(partial), kSource);
+            Handle dest = openFile(utf8(partial), SQLITE_OPEN_READWRITE);
             sqlite3_backup *backup = sqlite3_backup_init(dest.get(), "main", source.get(), "main");
             if (!backup)
                 throw Error(ErrorNumber::ProviderError,
@@ -238,13 +242,22 @@ std::string restoreSafetyCopy(const std::string &copyPath, const std::string &da
                     kSource);
     const fs::path incoming = utf8Path(databasePath + ".restoring");
     fs::remove(incoming, ec);
-    fs::copy_file(utf8Path(copyPath), incoming, ec);
+    // The restored register keeps the mode of the one it replaces (the committee's group may write
+    // it, whoever restores it); in a folder without one, the mode of any new file of the user. The
+    // copy's own mode is not the register's.
+    const bool replacing = fs::exists(database, ec);
+    fs::perms mode = replacing ? fs::status(database, ec).permissions() : fs::perms::unknown;
+    if (!replacing && createEmptyFile(incoming))
+        mode = fs::status(incoming, ec).permissions();
+    fs::copy_file(utf8Path(copyPath), incoming, fs::copy_options::overwrite_existing, ec);
+    if (!ec && mode != fs::perms::unknown)
+        fs::permissions(incoming, mode, ec);
     if (ec) {
         fs::remove(incoming, ec);
         throw Error(ErrorNumber::ProviderError, "Не удалось скопировать " + copyPath + ": " + ec.message(), kSource);
     }
     std::string kept;
-    if (fs::exists(database, ec)) {
+    if (replacing) {
         kept = databasePath + ".before-restore-" + stamp(when, "%Y%m%d-%H%M%S");
         fs::rename(database, utf8Path(kept), ec);
         if (ec) {

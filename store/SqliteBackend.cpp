@@ -1,6 +1,7 @@
 #include "store/SqliteBackend.h"
 
 #include "store/Error.h"
+#include "store/NewFile.h"
 #include "store/SafetyCopies.h"
 #include "store/SqliteErrors.h"
 #include "store/Schema.h"
@@ -242,10 +243,16 @@ void SqliteBackend::createFile(const std::string &path)
     std::error_code ec;
     if (std::filesystem::exists(utf8Path(path), ec))
         throw Error(ErrorNumber::ProviderError, "Файл базы данных уже существует: " + path, kSource);
+    const std::string cannotCreate = "Не удалось создать файл базы данных: " + path;
+    if (!createEmptyFile(utf8Path(path)))
+        throw Error(ErrorNumber::ProviderError, cannotCreate, kSource);
     int rc = SQLITE_OK;
-    SqliteHandle db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc);
-    if (rc != SQLITE_OK)
-        throw Error(ErrorNumber::ProviderError, "Не удалось создать файл базы данных: " + path, kSource);
+    SqliteHandle db = openHandle(path, SQLITE_OPEN_READWRITE, rc);
+    if (rc != SQLITE_OK) {
+        db.reset();
+        std::filesystem::remove(utf8Path(path), ec);
+        throw Error(ErrorNumber::ProviderError, cannotCreate, kSource);
+    }
     try {
         execScript(db.get(), "BEGIN; " + schemaSql() + applicantLimitSql() + logTableSql() + " COMMIT;");
     } catch (...) {

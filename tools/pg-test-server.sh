@@ -8,13 +8,14 @@
 set -euo pipefail
 bin=/usr/lib/postgresql/15/bin
 cmd="${1:?start or stop}"
-dir="${2:?folder}"
+dir="$(realpath -m "${2:?folder}")"
 admin=kerlan_test_admin
 
-# The server refuses to run as root, so as root it runs as the postgres user.
+# The server refuses to run as root, so as root it runs as the postgres user, from / because
+# postgres may not enter the caller's folder (a checkout under /root).
 as_server() {
     if [[ $(id -u) -eq 0 ]]; then
-        runuser -u postgres -- "$@"
+        (cd / && runuser -u postgres -- "$@")
     else
         "$@"
     fi

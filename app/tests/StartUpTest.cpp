@@ -9,9 +9,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QShowEvent>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,20 @@ TEST_F(StartUpTest, missingDatabaseIsReportedAndTheMainWindowStillComesUp)
     EXPECT_EQ(window.loads, 1);
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.shownWithSplash);
+}
+
+// A message at start-up opens in front of the splash, which stays on top of the program's windows
+// and would otherwise hide the message's text and its OK button.
+TEST(SplashTest, stepsAsideForAMessageShownWhileItIsUp)
+{
+    Splash splash;
+    splash.show();
+    splash.setInfo(QStringLiteral("Подключение к базе данных"));
+    EXPECT_TRUE(splash.isVisible()); // its own label and texts do not move it
+    QMessageBox message(QMessageBox::Critical, QStringLiteral("Kerlan"), QStringLiteral("Не найден файл базы данных"));
+    message.show();
+    EXPECT_TRUE(message.isVisible());
+    EXPECT_FALSE(splash.isVisible());
 }
 
 TEST_F(StartUpTest, refusedAccountGivesTheLoginMessage)

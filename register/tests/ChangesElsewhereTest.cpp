@@ -61,6 +61,40 @@ TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsRea
     EXPECT_EQ(line()->text(), QString()); // told once, and the reading showed it
 }
 
+// A desk whose connection the server dropped (a restart, a network break) hears no more notices;
+// the line says so rather than go quiet, until "Сброс" connects again and the counting resumes.
+TEST_F(ChangesElsewhereTest, aLostConnectionIsToldOnTheLineUntilTheRegisterIsReadAgain)
+{
+    if (db.backend() != TestSupport::Backend::Server)
+        GTEST_SKIP() << "a file has no connection to lose";
+    load();
+    Store::Recordset pid;
+    pid.open("select pg_backend_pid() as pid", state.cnBase, 3, 1, 1);
+    const std::string session = pid.field(0).toText();
+    pid.close();
+    Store::Connection otherDesk;
+    db.open(otherDesk);
+    otherDesk.execute("select pg_terminate_backend(" + session + ")");
+
+    window->changesElsewhere().poll();
+    EXPECT_TRUE(line()->text().startsWith("Связь с сервером прервалась")) << line()->text().toStdString();
+    window->changesElsewhere().poll();
+    EXPECT_TRUE(line()->text().endsWith("Нажмите «Сброс», чтобы подключиться снова.")) << line()->text().toStdString();
+
+    window->form().reopen(); // as "Сброс" does: connects again
+    EXPECT_EQ(line()->text(), QString());
+    EXPECT_EQ(counter(), "Запись: 1 из 25");
+    Store::Recordset rs;
+    rs.open("select * from abitur order by kod_id", otherDesk, 2, 3, 1);
+    rs.setField("name", "Иное");
+    rs.update();
+    const QString expected = Register::changesElsewhereText(0, 1, 0);
+    window->changesElsewhere().poll();
+    while (line()->text() != expected && state.cnBase.waitForChangesElsewhere(5000))
+        window->changesElsewhere().poll();
+    EXPECT_EQ(line()->text(), expected);
+}
+
 TEST_F(ChangesElsewhereTest, aChangeOfAnApplicantAnotherDeskChangedMeanwhileShowsHimAsStoredAndNamesWhatWasTyped)
 {
     load();

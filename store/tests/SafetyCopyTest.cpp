@@ -198,6 +198,44 @@ TEST(SafetyCopyTest, killingTheCopyAtRandomMomentsLeavesTheDatabaseAndTheLastGoo
     }
     EXPECT_EQ(applicants(db), 3000);
 }
+
+unsigned modeOf(const fs::path &file)
+{
+    return static_cast<unsigned>(fs::status(file).permissions() & fs::perms::mask);
+}
+
+// A program folder the committee's group shares: the clerks' umask 007 must leave every register
+// file writable for the group, which SQLite's own 0644 would not; a restore keeps the mode of the
+// register it replaces, whoever runs it.
+TEST(SafetyCopyTest, aRegisterItsCopiesAndARestoredRegisterAreWritableWhereTheUmaskAllows)
+{
+    struct Umask {
+        mode_t before;
+        explicit Umask(mode_t m) : before(umask(m)) {}
+        ~Umask() { umask(before); }
+    };
+    const unsigned groupWritable = 0660;
+    TestDatabase db(5);
+    const std::string database = TestSupport::utf8(db.databasePath());
+    std::string copy;
+    {
+        Umask shared(007);
+        const fs::path made = db.folder() / "data" / "made.mdb";
+        createDatabase(TestSupport::utf8(made));
+        EXPECT_EQ(modeOf(made), groupWritable);
+        copy = writeSafetyCopy(database, safetyCopiesFolder(database), at(2026, 12, 1, 8, 0, 0));
+        EXPECT_EQ(modeOf(copy), groupWritable);
+        const fs::path fresh = db.folder() / "elsewhere" / "pk_base.mdb";
+        restoreSafetyCopy(copy, TestSupport::utf8(fresh), at(2026, 12, 1, 9, 0, 0));
+        EXPECT_EQ(modeOf(fresh), groupWritable);
+    }
+    Umask administrator(022);
+    fs::permissions(copy, fs::perms::owner_read);
+    fs::permissions(db.databasePath(), static_cast<fs::perms>(groupWritable));
+    restoreSafetyCopy(copy, database, at(2026, 12, 1, 10, 0, 0));
+    EXPECT_EQ(modeOf(db.databasePath()), groupWritable);
+    EXPECT_EQ(applicants(db), 5);
+}
 #endif
 
 } // namespace
