@@ -172,6 +172,11 @@ QPushButton *MainWindow::defaultButton() const
 
 void MainWindow::showGridRow(int row)
 {
+    if (row < 0) {
+        const QScopedValueRollback<bool> syncing(m_syncingGrid, true);
+        m_dbBase->selectionModel()->clear();
+        return;
+    }
     const QModelIndex current = m_dbBase->currentIndex();
     const int column = current.isValid() ? current.column() : 0;
     const QScopedValueRollback<bool> syncing(m_syncingGrid, true);

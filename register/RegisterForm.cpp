@@ -326,6 +326,12 @@ void RegisterForm::moveGrid(int position)
 {
     // The grid shows the register's applicant: the row with the same key, else the same place.
     const int same = sameApplicantRow(m_state.session.rsAbitur, position, m_state.session.rsGrid);
+    if (same == 0 && !keyAt(m_state.session.rsAbitur, position).isNull()) {
+        // The grid has no row for him (added or changed outside the current search): it marks no
+        // row rather than another applicant's, and nothing failed.
+        emit gridRowChanged(-1);
+        return;
+    }
     m_state.session.rsGrid.setAbsolutePosition(same > 0 ? same : position);
     const int row = m_state.session.rsGrid.absolutePosition() - 1;
     if (row < 0 || row >= m_grid.rowCount())

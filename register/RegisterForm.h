@@ -109,7 +109,8 @@ signals:
     void counterChanged(const QString &counter);
     void controlsChanged(const EditControls &controls);
     void selectionShownChanged(bool shown);
-    // The grid's record set stands on this row (0-based, within the model's rows): the grid follows.
+    // The grid's record set stands on this row (0-based, within the model's rows): the grid follows;
+    // -1 when the grid has no row for the applicant shown, and marks none.
     void gridRowChanged(int row);
     // The register's record sets were read again (a load, "Сброс", a search, a selection).
     void registerReopened();

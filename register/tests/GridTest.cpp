@@ -131,6 +131,8 @@ TEST_F(GridTest, afterAChangeTookAnApplicantOutOfTheSearchTheGridAndTheRegisterA
     button("cmdChange")->click();
     text("txtFamily")->setText("Петров");
     button("cmdOk")->click(); // the requeried grid drops him, the register holds him second
+    EXPECT_EQ(fields().first(), "Петров");
+    EXPECT_FALSE(grid()->currentIndex().isValid()); // no other applicant is marked for him
 
     hBase()->setValue(5);
     ASSERT_EQ(fields().first(), "Фамилия13");

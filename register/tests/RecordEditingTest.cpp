@@ -347,7 +347,9 @@ TEST_F(OutsideTheSearchTest, anApplicantOutsideTheSearchIsStoredAndTheWindowRetu
 {
     addOutsideTheSearch();
     EXPECT_EQ(stored(26, "family"), Store::Value("Петров"));
-    EXPECT_EQ(box.shown().size(), 1u); // the grid has no row for it: reported through MyError
+    // A stored applicant is no failure, although the grid has no row for him: it marks none.
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_FALSE(grid()->currentIndex().isValid());
     EXPECT_TRUE(window->form().browsing());
     EXPECT_EQ(window->editControls(), Register::EditControls{});
     EXPECT_EQ(counter(), "Запись: 12 из 12");
@@ -360,7 +362,8 @@ TEST_F(OutsideTheSearchTest, scrollingToTheApplicantTheGridLacksShowsHimAndDelet
     hBase()->setValue(3);
     box.clear();
     hBase()->setValue(12);
-    EXPECT_EQ(box.shown().size(), 1u); // the grid has no twelfth row
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString(); // the grid has no twelfth row
+    EXPECT_FALSE(grid()->currentIndex().isValid());
     EXPECT_EQ(fields().first(), "Петров");
     EXPECT_EQ(counter(), "Запись: 12 из 12");
 
