@@ -37,14 +37,12 @@ void ChangesElsewhere::clear()
 
 QString ChangesElsewhere::text() const
 {
-    const QString counted = changesElsewhereText(m_added, m_changed, m_deleted);
-    if (!m_lost)
-        return counted;
     // Without the connection nothing more is heard: the counts may be short, and the clerk would
-    // take a quiet line for "nothing changed".
-    return (counted.isEmpty() ? QString() : counted + QLatin1Char(' ')) +
-           QStringLiteral("Связь с сервером прервалась: что меняют на других рабочих местах, здесь не видно. "
-                          "Нажмите «Сброс», чтобы подключиться снова.");
+    // take a quiet line for "nothing changed". "Сброс" connects again and shows the register as
+    // stored. The line fits the window's width.
+    if (m_lost)
+        return QStringLiteral("Связь с сервером прервалась: изменения других рабочих мест не видны. Нажмите «Сброс».");
+    return changesElsewhereText(m_added, m_changed, m_deleted);
 }
 
 QString changesElsewhereText(int added, int changed, int deleted)

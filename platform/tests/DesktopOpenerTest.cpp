@@ -11,6 +11,8 @@
 
 using namespace Platform;
 
+// The openers here are shell scripts, and the desktop's opener is xdg-open: freedesktop systems.
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
 namespace {
 
 // An opener that notes the argument it was given and ends with the given shell command.
@@ -104,3 +106,4 @@ TEST_F(DesktopOpenerTest, shouldTellWhenTheDesktopsOpenerFindsNothingToShowTheFi
     loop.exec();
     EXPECT_TRUE(refused);
 }
+#endif

@@ -79,7 +79,9 @@ TEST_F(ChangesElsewhereTest, aLostConnectionIsToldOnTheLineUntilTheRegisterIsRea
     window->changesElsewhere().poll();
     EXPECT_TRUE(line()->text().startsWith("Связь с сервером прервалась")) << line()->text().toStdString();
     window->changesElsewhere().poll();
-    EXPECT_TRUE(line()->text().endsWith("Нажмите «Сброс», чтобы подключиться снова.")) << line()->text().toStdString();
+    EXPECT_TRUE(line()->text().endsWith("Нажмите «Сброс».")) << line()->text().toStdString();
+    // The whole line is seen in the window's status line.
+    EXPECT_LE(line()->sizeHint().width(), window->width()) << line()->text().toStdString();
 
     window->form().reopen(); // as "Сброс" does: connects again
     EXPECT_EQ(line()->text(), QString());
