@@ -2,9 +2,11 @@
 
 #include "store/Error.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Store {
 
@@ -16,16 +18,20 @@ enum Tag : std::uint8_t { TagNull = 0, TagInteger = 1, TagReal = 2, TagText = 3 
 
 constexpr std::size_t kMaxOffset = std::numeric_limits<std::uint32_t>::max();
 
-void putVarint(std::string &out, std::uint64_t v)
+// Writes v at out, which has room for ten bytes, and returns the end.
+char *putVarint(char *out, std::uint64_t v)
 {
     while (v >= 0x80) {
-        out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+        *out++ = static_cast<char>((v & 0x7F) | 0x80);
         v >>= 7;
     }
-    out.push_back(static_cast<char>(v));
+    *out++ = static_cast<char>(v);
+    return out;
 }
 
-std::uint64_t getVarint(const std::string &in, std::size_t &p)
+constexpr std::size_t kMaxHead = 1 + 10; // a type byte and a varint
+
+std::uint64_t getVarint(const char *in, std::size_t &p)
 {
     std::uint64_t v = 0;
     for (int shift = 0;; shift += 7) {
@@ -36,7 +42,7 @@ std::uint64_t getVarint(const std::string &in, std::size_t &p)
     }
 }
 
-void skipValue(const std::string &in, std::size_t &p)
+void skipValue(const char *in, std::size_t &p)
 {
     switch (static_cast<unsigned char>(in[p++])) {
     case TagInteger:
@@ -56,7 +62,7 @@ void skipValue(const std::string &in, std::size_t &p)
     }
 }
 
-Value readValue(const std::string &in, std::size_t &p)
+Value readValue(const char *in, std::size_t &p)
 {
     switch (static_cast<unsigned char>(in[p++])) {
     case TagInteger: {
@@ -65,13 +71,13 @@ Value readValue(const std::string &in, std::size_t &p)
     }
     case TagReal: {
         std::uint64_t bits = 0;
-        std::memcpy(&bits, in.data() + p, sizeof bits);
+        std::memcpy(&bits, in + p, sizeof bits);
         p += sizeof bits;
         return Value(std::bit_cast<double>(bits));
     }
     case TagText: {
         const auto length = static_cast<std::size_t>(getVarint(in, p));
-        Value v(std::string(in, p, length));
+        Value v(std::string(in + p, length));
         p += length;
         return v;
     }
@@ -81,7 +87,7 @@ Value readValue(const std::string &in, std::size_t &p)
 }
 
 // readValue into a value already there, keeping its text buffer.
-void readValueInto(const std::string &in, std::size_t &p, Value &into)
+void readValueInto(const char *in, std::size_t &p, Value &into)
 {
     if (static_cast<unsigned char>(in[p]) != TagText) {
         into = readValue(in, p);
@@ -89,7 +95,7 @@ void readValueInto(const std::string &in, std::size_t &p, Value &into)
     }
     ++p;
     const auto length = static_cast<std::size_t>(getVarint(in, p));
-    into.assignText(std::string_view(in.data() + p, length));
+    into.assignText(std::string_view(in + p, length));
     p += length;
 }
 
@@ -100,11 +106,54 @@ void readValueInto(const std::string &in, std::size_t &p, Value &into)
 
 } // namespace
 
+RowStore::RowStore(const RowStore &other)
+    : m_columns(other.m_columns), m_rows(other.m_rows), m_offsets(other.m_offsets), m_cellsInRow(other.m_cellsInRow),
+      m_unused(other.m_unused)
+{
+    if (other.m_used > 0) {
+        m_bytes = std::make_unique_for_overwrite<char[]>(other.m_used);
+        std::memcpy(m_bytes.get(), other.m_bytes.get(), other.m_used);
+    }
+    m_capacity = m_used = other.m_used;
+}
+
+RowStore &RowStore::operator=(const RowStore &other)
+{
+    if (this != &other)
+        *this = RowStore(other);
+    return *this;
+}
+
+RowStore::RowStore(RowStore &&other) noexcept
+    : m_columns(other.m_columns), m_rows(std::exchange(other.m_rows, 0)), m_offsets(std::move(other.m_offsets)),
+      m_bytes(std::move(other.m_bytes)), m_capacity(std::exchange(other.m_capacity, 0)),
+      m_used(std::exchange(other.m_used, 0)), m_cellsInRow(std::exchange(other.m_cellsInRow, 0)),
+      m_unused(std::exchange(other.m_unused, 0))
+{
+    other.m_offsets.clear();
+}
+
+RowStore &RowStore::operator=(RowStore &&other) noexcept
+{
+    if (this != &other) {
+        m_columns = other.m_columns;
+        m_rows = std::exchange(other.m_rows, 0);
+        m_offsets = std::move(other.m_offsets);
+        other.m_offsets.clear();
+        m_bytes = std::move(other.m_bytes);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_used = std::exchange(other.m_used, 0);
+        m_cellsInRow = std::exchange(other.m_cellsInRow, 0);
+        m_unused = std::exchange(other.m_unused, 0);
+    }
+    return *this;
+}
+
 std::size_t RowStore::find(std::size_t row, std::size_t column) const
 {
     std::size_t p = m_offsets[row];
     for (std::size_t c = 0; c < column; ++c)
-        skipValue(m_bytes, p);
+        skipValue(m_bytes.get(), p);
     return p;
 }
 
@@ -116,7 +165,7 @@ std::size_t RowStore::rowLength(std::size_t row) const
 Value RowStore::value(std::size_t row, std::size_t column) const
 {
     std::size_t p = find(row, column);
-    return readValue(m_bytes, p);
+    return readValue(m_bytes.get(), p);
 }
 
 std::vector<Value> RowStore::row(std::size_t row) const
@@ -125,7 +174,7 @@ std::vector<Value> RowStore::row(std::size_t row) const
     out.reserve(m_columns);
     std::size_t p = m_offsets[row];
     for (std::size_t c = 0; c < m_columns; ++c)
-        out.push_back(readValue(m_bytes, p));
+        out.push_back(readValue(m_bytes.get(), p));
     return out;
 }
 
@@ -134,50 +183,70 @@ void RowStore::readRow(std::size_t row, std::vector<Value> &values) const
     values.resize(m_columns);
     std::size_t p = m_offsets[row];
     for (Value &value : values)
-        readValueInto(m_bytes, p, value);
+        readValueInto(m_bytes.get(), p, value);
 }
 
 void RowStore::beginRowIfNeeded()
 {
     if (m_cellsInRow++ != 0)
         return;
-    if (m_bytes.size() > kMaxOffset && m_unused > 0)
+    if (m_used > kMaxOffset && m_unused > 0)
         compact();
-    if (m_bytes.size() > kMaxOffset)
+    if (m_used > kMaxOffset)
         tooLarge();
-    m_offsets.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+    m_offsets.push_back(static_cast<std::uint32_t>(m_used));
+}
+
+void RowStore::reallocate(std::size_t capacity)
+{
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_used > 0)
+        std::memcpy(bytes.get(), m_bytes.get(), m_used);
+    m_bytes = std::move(bytes);
+    m_capacity = capacity;
+}
+
+void RowStore::grow(std::size_t bytes)
+{
+    reallocate(std::max({m_capacity * 2, m_used + bytes, std::size_t{4096}}));
 }
 
 void RowStore::appendNull()
 {
     beginRowIfNeeded();
-    m_bytes.push_back(static_cast<char>(TagNull));
+    char *p = room(1);
+    *p++ = static_cast<char>(TagNull);
+    commit(p);
 }
 
 void RowStore::appendInteger(std::int64_t v)
 {
     beginRowIfNeeded();
-    m_bytes.push_back(static_cast<char>(TagInteger));
+    char *p = room(kMaxHead);
+    *p++ = static_cast<char>(TagInteger);
     const auto u = static_cast<std::uint64_t>(v);
-    putVarint(m_bytes, (u << 1) ^ (v < 0 ? ~std::uint64_t{0} : 0));
+    commit(putVarint(p, (u << 1) ^ (v < 0 ? ~std::uint64_t{0} : 0)));
 }
 
 void RowStore::appendReal(double v)
 {
     beginRowIfNeeded();
-    m_bytes.push_back(static_cast<char>(TagReal));
+    char *p = room(1 + sizeof(double));
+    *p++ = static_cast<char>(TagReal);
     const auto bits = std::bit_cast<std::uint64_t>(v);
-    char raw[sizeof bits];
-    std::memcpy(raw, &bits, sizeof bits);
-    m_bytes.append(raw, sizeof raw);
+    std::memcpy(p, &bits, sizeof bits);
+    commit(p + sizeof bits);
 }
 
 void RowStore::appendText(std::string_view text)
 {
     beginRowIfNeeded();
-    m_bytes.push_back(static_cast<char>(TagText));
-    putVarint(m_bytes, text.size());
-    m_bytes.append(text);
+    char *p = room(kMaxHead + text.size());
+    *p++ = static_cast<char>(TagText);
+    p = putVarint(p, text.size());
+    if (!text.empty())
+        std::memcpy(p, text.data(), text.size());
+    commit(p + text.size());
 }
 
 void RowStore::append(const Value &v)
@@ -216,7 +285,8 @@ void RowStore::appendRow(const std::vector<Value> &values)
 void RowStore::shrinkToFit()
 {
     m_offsets.shrink_to_fit();
-    m_bytes.shrink_to_fit();
+    if (m_capacity != m_used)
+        reallocate(m_used);
 }
 
 void RowStore::set(std::size_t row, std::size_t column, const Value &v)
@@ -239,7 +309,7 @@ void RowStore::set(std::size_t row, std::size_t column, const Value &v)
     m_cellsInRow = 0;
     m_offsets[row] = offset;
     m_unused += oldLength;
-    if (m_unused > 65536 && m_unused > m_bytes.size() / 2)
+    if (m_unused > 65536 && m_unused > m_used / 2)
         compact();
 }
 
@@ -248,21 +318,26 @@ void RowStore::erase(std::size_t row)
     m_unused += rowLength(row);
     m_offsets.erase(m_offsets.begin() + static_cast<std::ptrdiff_t>(row));
     --m_rows;
-    if (m_unused > 65536 && m_unused > m_bytes.size() / 2)
+    if (m_unused > 65536 && m_unused > m_used / 2)
         compact();
 }
 
 void RowStore::compact()
 {
-    std::string bytes;
-    bytes.reserve(m_bytes.size() - m_unused);
+    std::size_t total = 0;
+    for (std::size_t r = 0; r < m_offsets.size(); ++r)
+        total += rowLength(r);
+    auto bytes = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(total, 1));
+    std::size_t used = 0;
     for (std::size_t r = 0; r < m_offsets.size(); ++r) {
         const std::size_t length = rowLength(r);
-        const auto offset = static_cast<std::uint32_t>(bytes.size());
-        bytes.append(m_bytes, m_offsets[r], length);
-        m_offsets[r] = offset;
+        std::memcpy(bytes.get() + used, m_bytes.get() + m_offsets[r], length);
+        m_offsets[r] = static_cast<std::uint32_t>(used);
+        used += length;
     }
     m_bytes = std::move(bytes);
+    m_capacity = std::max<std::size_t>(total, 1);
+    m_used = used;
     m_unused = 0;
 }
 

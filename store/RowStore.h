@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,12 @@ namespace Store {
 class RowStore {
 public:
     explicit RowStore(std::size_t columns = 0) : m_columns(columns) {}
+    // A copy holds the rows in a buffer of their size (a record set writing rows it shares).
+    RowStore(const RowStore &other);
+    RowStore &operator=(const RowStore &other);
+    // What is moved from is left empty.
+    RowStore(RowStore &&other) noexcept;
+    RowStore &operator=(RowStore &&other) noexcept;
 
     std::size_t rowCount() const { return m_rows; }
     std::size_t columnCount() const { return m_columns; }
@@ -51,11 +58,24 @@ private:
     void encode(const Value &v);
     void beginRowIfNeeded();
     void compact();
+    // Room for bytes more at the end of the rows (grown in doubling steps), and the new end once
+    // they are written: a value costs one check and its bytes, not an append per byte.
+    char *room(std::size_t bytes)
+    {
+        if (m_capacity - m_used < bytes)
+            grow(bytes);
+        return m_bytes.get() + m_used;
+    }
+    void commit(const char *end) { m_used = static_cast<std::size_t>(end - m_bytes.get()); }
+    void grow(std::size_t bytes);
+    void reallocate(std::size_t capacity);
 
     std::size_t m_columns;
     std::size_t m_rows = 0;
     std::vector<std::uint32_t> m_offsets; // where each row starts in m_bytes
-    std::string m_bytes;
+    std::unique_ptr<char[]> m_bytes;      // the rows in [0, m_used), room after them
+    std::size_t m_capacity = 0;
+    std::size_t m_used = 0;
     std::size_t m_cellsInRow = 0;         // values appended to the row being built
     std::size_t m_unused = 0;             // bytes of rows written anew or erased
 };

@@ -179,6 +179,37 @@ TEST_P(RecordsetTest, theWholeRowReadsWhatEachFieldReads)
     EXPECT_EQ(errorOf([&] { rs.currentRow(row); }), ErrorNumber::NoCurrentRow);
 }
 
+TEST_P(RecordsetTest, rowsWrittenAnewManyTimesReadAsStored)
+{
+    // Each change writes its row anew and leaves the old bytes unused; past 64 KiB of them the
+    // rows are packed again, between changes, deletions and additions.
+    std::string longer, shorter;
+    for (int i = 0; i < 250; ++i)
+        longer += "ж";
+    shorter = longer.substr(0, 200);
+    for (int i = 0; i < 250; ++i) {
+        rs.setAbsolutePosition(i % rs.recordCount() + 1);
+        rs.setField("name", i % 2 ? longer : shorter + std::to_string(i));
+        rs.update();
+        if (i == 60)
+            rs.deleteCurrent(1);
+        if (i == 100) {
+            rs.addNew();
+            rs.setField("family", "Петров");
+            rs.update();
+        }
+    }
+    Recordset fresh;
+    fresh.open(kRegister, cn, 2, 3, 1);
+    ASSERT_EQ(rs.recordCount(), fresh.recordCount());
+    for (int position = 1; position <= fresh.recordCount(); ++position) {
+        rs.setAbsolutePosition(position);
+        fresh.setAbsolutePosition(position);
+        for (int i = 0; i < fresh.fieldCount(); ++i)
+            EXPECT_EQ(rs.field(i), fresh.field(i)) << position << ", " << fresh.fieldName(i);
+    }
+}
+
 TEST_P(RecordsetTest, addNewStoresRowWithStoreAssignedKeyAtTheEnd)
 {
     const int lastKey = [&] { rs.moveLast(); return rs.field("kod_id").toInt32(); }();
