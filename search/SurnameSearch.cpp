@@ -23,7 +23,15 @@ SurnameSearch::SurnameSearch(App::ProgramState &state, App::MessageBoxInterface 
 
 QString SurnameSearch::nobodyFoundText(const QString &family)
 {
-    return QStringLiteral("Абитуриенты с фамилией, начинающейся на «%1», не найдены.").arg(family);
+    // A surname fits whole; a longer text (pasted by mistake) is quoted by its beginning, so the
+    // message stays on the screen with its OK button. A surrogate pair is never split.
+    constexpr int kQuoted = 60;
+    QString quoted = family;
+    if (quoted.size() > kQuoted) {
+        const int cut = quoted.at(kQuoted - 1).isHighSurrogate() ? kQuoted - 1 : kQuoted;
+        quoted = quoted.left(cut) + QChar(0x2026);
+    }
+    return QStringLiteral("Абитуриенты с фамилией, начинающейся на «%1», не найдены.").arg(quoted);
 }
 
 QString SurnameSearch::fieldCaption()

@@ -129,6 +129,32 @@ TEST_F(SearchFrameTest, prefixSearchMatchingNobodySaysSoOnceAndKeepsTheRegister)
     EXPECT_EQ(shownFamily(), shown);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(programEnds, 0);
+
+    // A text far longer than any surname is quoted by its beginning: the message stays on the screen.
+    box.clear();
+    find(QString(32767, QChar(0x0449)), true);
+    ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(box.shown()[0].text,
+              "Абитуриенты с фамилией, начинающейся на «" + QString(60, QChar(0x0449)) + "…», не найдены.");
+    EXPECT_EQ(registerKeys(), narrowed);
+}
+
+TEST(NobodyFoundText, quotesASurnameWholeAndALongerTextByItsBeginning)
+{
+    const QString sixty(60, QLatin1Char('a'));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
+    const struct {
+        QString searched, quoted;
+    } cases[] = {
+        {"Щщщ", "Щщщ"},
+        {sixty, sixty},
+        {sixty + "b", sixty + "…"},
+        {QString(59, QLatin1Char('a')) + emoji + "b", QString(59, QLatin1Char('a')) + "…"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Search::SurnameSearch::nobodyFoundText(c.searched),
+                  "Абитуриенты с фамилией, начинающейся на «" + c.quoted + "», не найдены.")
+            << c.searched.toStdString();
 }
 
 struct ExactCase {
