@@ -8,6 +8,7 @@
 #include "search/Find.h"
 #include "search/Queries.h"
 #include "store/Recordset.h"
+#include "store/Schema.h"
 #include "store/TextFold.h"
 
 #include <algorithm>
@@ -53,6 +54,13 @@ void SurnameSearch::find(const QString &family, bool prefix)
     // Refused before any query: no surname holds one, and each NUL would lengthen the query.
     if (const QString refused = App::controlCharacterMessage(fieldCaption(), family); !refused.isEmpty()) {
         m_box.tell(refused, App::MsgIcon::Exclamation);
+        return;
+    }
+    // No stored surname is longer than its column, so a longer text finds nobody; it is not sent
+    // to the database, where a server would refuse to compare a name with it at all.
+    if (static_cast<std::size_t>(family.toUcs4().size()) > Store::declaredTextLimit("abitur", "family")) {
+        if (prefix)
+            m_box.tell(nobodyFoundText(family), App::MsgIcon::Information);
         return;
     }
     if (prefix) {

@@ -135,7 +135,14 @@ TEST_F(SearchFrameTest, prefixSearchMatchingNobodySaysSoOnceAndKeepsTheRegister)
     find(QString(32767, QChar(0x0449)), true);
     ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
     EXPECT_EQ(box.shown()[0].text,
-              "Абитуриенты с фамилией, начинающейся на «" + QString(60, QChar(0x0449)) + "…», не найдены.");
+              "Абитуриенты с фамилией, начинающейся на «" + QString(60, QChar(0x0449)) + "…», не найдены.")
+        << box.shown()[0].text.left(300).toStdString();
+    EXPECT_EQ(registerKeys(), narrowed);
+    // The exact search with it finds nobody the calm way: nothing moves, nothing is said.
+    box.clear();
+    find(QString(256, QChar(0x0449)), false);
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(position(), 2);
     EXPECT_EQ(registerKeys(), narrowed);
 }
 
