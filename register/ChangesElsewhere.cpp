@@ -56,8 +56,9 @@ QString changesElsewhereText(int added, int changed, int deleted)
         parts << QStringLiteral("удалено %1").arg(deleted);
     if (parts.isEmpty())
         return {};
-    return QStringLiteral("На других рабочих местах абитуриентов ") + parts.join(QStringLiteral(", ")) +
-           QStringLiteral(". Нажмите «Сброс», чтобы увидеть их.");
+    // Short enough for the window's status line with all three counts at their largest.
+    return QStringLiteral("Другие рабочие места: ") + parts.join(QStringLiteral(", ")) +
+           QStringLiteral(". «Сброс» покажет их.");
 }
 
 } // namespace Register

@@ -15,10 +15,9 @@ TEST(ChangesElsewhereText, namesOnlyWhatHappened)
         QString text;
     } cases[] = {
         {0, 0, 0, QString()},
-        {1, 0, 0, "На других рабочих местах абитуриентов добавлено 1. Нажмите «Сброс», чтобы увидеть их."},
-        {2, 3, 1,
-         "На других рабочих местах абитуриентов добавлено 2, изменено 3, удалено 1. Нажмите «Сброс», чтобы увидеть их."},
-        {0, 0, 4, "На других рабочих местах абитуриентов удалено 4. Нажмите «Сброс», чтобы увидеть их."},
+        {1, 0, 0, "Другие рабочие места: добавлено 1. «Сброс» покажет их."},
+        {2, 3, 1, "Другие рабочие места: добавлено 2, изменено 3, удалено 1. «Сброс» покажет их."},
+        {0, 0, 4, "Другие рабочие места: удалено 4. «Сброс» покажет их."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Register::changesElsewhereText(c.added, c.changed, c.deleted), c.text);
@@ -51,6 +50,9 @@ TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsRea
     while (line()->text() != expected && state.cnBase.waitForChangesElsewhere(5000))
         window->changesElsewhere().poll();
     EXPECT_EQ(line()->text(), expected);
+    // The longest line there can be is seen whole in the window's status line.
+    EXPECT_LE(line()->fontMetrics().horizontalAdvance(Register::changesElsewhereText(32767, 32767, 32767)),
+              line()->contentsRect().width());
     EXPECT_EQ(counter(), "Запись: 1 из 25"); // the register does not move by itself
     EXPECT_EQ(text("txtName")->text(), "Имя1");
 
