@@ -115,9 +115,15 @@ inline char32_t nextFolded(std::string_view s, std::size_t &i)
 
 LikePattern::LikePattern(std::string_view pattern) : m_folded(foldForCompare(pattern))
 {
+    std::size_t reach = 0;
     for (std::size_t i = 0; i < pattern.size() && pattern[i] != '%';) {
-        m_starts.push_back(static_cast<std::uint32_t>(i));
+        const std::size_t start = i;
         decodeOne(pattern, i);
+        // A character reads its own bytes; a malformed byte read up to three more.
+        const bool malformed = i - start == 1 && static_cast<unsigned char>(pattern[start]) >= 0x80;
+        reach = std::max(reach, malformed ? start + 4 : i);
+        m_starts.push_back(static_cast<std::uint32_t>(start));
+        m_reach.push_back(static_cast<std::uint32_t>(reach));
     }
     m_literal = pattern.substr(0, pattern.find('%'));
     // "%%" matches what "%" matches; a pattern ending in "%" matches as soon as what precedes it does.
@@ -132,9 +138,7 @@ LikePattern::LikePattern(std::string_view pattern) : m_folded(foldForCompare(pat
 bool LikePattern::matches(std::string_view text) const
 {
     // Before its first "%" the pattern is matched character by character with no way back, so
-    // the characters of the bytes the text shares with it match as they are. The last few of
-    // them are folded again: decoding a malformed byte looks up to three bytes ahead, and those
-    // may lie past the shared ones.
+    // the characters whose decoding reads only bytes the text shares with it match as they are.
     const std::size_t n = std::min(m_literal.size(), text.size());
     std::size_t shared = 0;
     for (std::uint64_t a = 0, b = 0; shared + 8 <= n; shared += 8) {
@@ -145,9 +149,7 @@ bool LikePattern::matches(std::string_view text) const
     }
     while (shared < n && m_literal[shared] == text[shared])
         ++shared;
-    // The characters that start at least four bytes before the first difference.
-    const auto pi = static_cast<std::size_t>(
-        shared < 4 ? 0 : std::upper_bound(m_starts.begin(), m_starts.end(), shared - 4) - m_starts.begin());
+    const auto pi = static_cast<std::size_t>(std::upper_bound(m_reach.begin(), m_reach.end(), shared) - m_reach.begin());
     return matchesFrom(text, pi < m_starts.size() ? m_starts[pi] : m_literal.size(), pi);
 }
 

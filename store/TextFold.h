@@ -37,11 +37,13 @@ private:
     bool matchesFrom(std::string_view text, std::size_t ti, std::size_t pi) const;
 
     std::u32string m_folded;
-    // The pattern as written up to its first "%", and the byte at which each of its characters
-    // (as m_folded counts them) starts: a text that repeats those bytes matches them without
-    // folding, as surnames typed as they are stored do.
+    // The pattern as written up to its first "%", the byte at which each of its characters (as
+    // m_folded counts them) starts, and how far into the pattern decoding has read by the end of
+    // each: a text that repeats those bytes matches them without folding, as surnames typed as
+    // they are stored do.
     std::string m_literal;
     std::vector<std::uint32_t> m_starts;
+    std::vector<std::uint32_t> m_reach;
 };
 
 // Orders two texts as their folded forms compare (foldForCompare, code point by code point),
