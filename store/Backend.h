@@ -148,6 +148,9 @@ private:
 
 // A table or column name in double quotes, doubling any quote inside, as both dialects read it.
 std::string quoteIdentifier(const std::string &name);
+// A text as an SQL literal in single quotes, doubling any quote inside, for the statements that
+// take no parameters (such as CREATE ROLE).
+std::string quoteLiteral(const std::string &text);
 
 // Rolls back in its destructor unless committed; never throws there. Inside a transaction the
 // caller opened, it joins that one: its commit and its rollback are the caller's to make.

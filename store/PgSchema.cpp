@@ -143,20 +143,6 @@ void executeOnServer(const ServerLogin &login, const std::string &sql)
     backend.run(sql, "Ошибка выполнения запроса");
 }
 
-namespace {
-// A text as an SQL literal (for the statements that take no parameters, such as CREATE ROLE).
-std::string literal(const std::string &text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
-} // namespace
-
 std::string createServerDatabase(const ServerLogin &admin, const ServerRoles &roles,
                                  const std::function<void(Connection &)> &fill)
 {
@@ -187,7 +173,7 @@ std::string createServerDatabase(const ServerLogin &admin, const ServerRoles &ro
         backend.run(grants, "Ошибка создания роли рабочих мест");
         if (!roles.login.empty()) {
             std::string verifier = backend.passwordVerifier(roles.login, roles.password);
-            backend.run("CREATE ROLE " + quoteIdentifier(roles.login) + " LOGIN PASSWORD " + literal(verifier) +
+            backend.run("CREATE ROLE " + quoteIdentifier(roles.login) + " LOGIN PASSWORD " + quoteLiteral(verifier) +
                             " IN ROLE " + g,
                         "Ошибка создания пользователя");
             sodium_memzero(verifier.data(), verifier.size());

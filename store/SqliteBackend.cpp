@@ -191,17 +191,6 @@ SqliteHandle openHandle(const std::string &path, int flags, int &rc)
 
 } // namespace
 
-std::string quoteIdentifier(const std::string &name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
 SqliteBackend::~SqliteBackend()
 {
     forgetDamage(m_db.get());

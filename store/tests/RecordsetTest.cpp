@@ -1,6 +1,7 @@
 #include "store/Error.h"
 #include "store/Recordset.h"
 #include "testsupport/TestDatabase.h"
+#include "testsupport/Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,11 @@
 
 using namespace Store;
 using TestSupport::TestDatabase;
+using TestSupport::errorOf;
 
 namespace {
 
 const char *const kRegister = "select * from abitur order by abitur.kod_id;";
-
-std::int32_t errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Every case runs on both backends: a database file and a database on the test server.
 struct RecordsetTest : ::testing::TestWithParam<TestSupport::Backend> {

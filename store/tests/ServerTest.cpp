@@ -5,6 +5,7 @@
 #include "store/Recordset.h"
 #include "store/Schema.h"
 #include "testsupport/TestDatabase.h"
+#include "testsupport/Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,11 @@
 using namespace Store;
 using TestSupport::Backend;
 using TestSupport::TestDatabase;
+using TestSupport::thrownError;
 
 namespace {
 
 const char *const kRegister = "select * from abitur order by abitur.kod_id;";
-
-Error errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Error &e) {
-        return e;
-    }
-    return Error(0, "", "");
-}
 
 int count(Connection &cn, const std::string &where)
 {
@@ -110,7 +102,7 @@ TEST_F(ServerTest, faultsAtConnectAreClearMessagesThatNeverShowThePassword)
     };
     for (const auto &c : cases) {
         Connection cn;
-        const Error e = errorOf([&] { cn.openServer(c.login); });
+        const Error e = thrownError([&] { cn.openServer(c.login); });
         EXPECT_EQ(e.number(), c.number) << c.name << ": " << e.description();
         EXPECT_NE(e.description().find(c.says), std::string::npos) << c.name << ": " << e.description();
         EXPECT_EQ(e.description().find(secret), std::string::npos) << c.name << ": " << e.description();
@@ -131,7 +123,7 @@ TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneRec
     executeOnServer(TestSupport::serverAdminLogin(),
                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.serverDatabase() +
                         "' AND pid <> pg_backend_pid()");
-    const Error lost = errorOf([&] { rs.update(); });
+    const Error lost = thrownError([&] { rs.update(); });
     EXPECT_EQ(lost.number(), ErrorNumber::ProviderError);
     EXPECT_NE(lost.description().find("потеряна"), std::string::npos) << lost.description();
     EXPECT_TRUE(rs.editing()); // the change is kept for another try
@@ -153,9 +145,9 @@ TEST_F(ServerTest, twoDesksChangingTheSameApplicantTheSecondIsRefusedAndNothingI
     ra.setField("family", "Первый");
     ra.update();
     rb.setField("family", "Второй");
-    EXPECT_EQ(errorOf([&] { rb.update(); }).number(), ErrorNumber::RowChanged);
+    EXPECT_EQ(thrownError([&] { rb.update(); }).number(), ErrorNumber::RowChanged);
     rb.cancelUpdate();
-    EXPECT_EQ(errorOf([&] { rb.deleteCurrent(1); }).number(), ErrorNumber::RowChanged);
+    EXPECT_EQ(thrownError([&] { rb.deleteCurrent(1); }).number(), ErrorNumber::RowChanged);
     EXPECT_EQ(count(a, "family = 'Первый'"), 1);
     EXPECT_EQ(count(a, "true"), 5);
 }

@@ -6,6 +6,7 @@
 #include "store/Recordset.h"
 #include "store/RowStore.h"
 #include "testsupport/TestDatabase.h"
+#include "testsupport/Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,11 @@
 
 using namespace Store;
 using TestSupport::TestDatabase;
+using TestSupport::errorOf;
 
 namespace {
 
 const char *const kRegister = "select * from abitur order by abitur.kod_id;";
-
-std::int32_t errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Error &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 struct SharedReadTest : ::testing::TestWithParam<TestSupport::Backend> {
     TestDatabase db{25, true, GetParam()};

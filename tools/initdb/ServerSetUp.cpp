@@ -1,8 +1,7 @@
 #include "ServerSetUp.h"
 
 #include "DemoData.h"
-#include "app/CommandLine.h"
-#include "platform/Terminal.h"
+#include "Messages.h"
 #include "store/Error.h"
 
 #include <QDir>
@@ -13,11 +12,6 @@
 namespace Tools {
 
 namespace {
-// In the user's language, as the tool's other messages are.
-std::string say(const QString &ru, const QString &en)
-{
-    return App::Words{ru, en}.text().toStdString();
-}
 
 std::string registerFileOf(const QString &folder)
 {
@@ -40,15 +34,9 @@ int setUpServer(const std::string &connection, const QString &user, int applican
                 const QString &fromFolder)
 {
     std::string password;
-    const bool gotLine = Platform::readLineWithoutEcho(
-        say(QStringLiteral("Пароль для %1: ").arg(user), QStringLiteral("Password for %1: ").arg(user)), password);
-    if (!gotLine || password.empty()) {
-        std::cerr << "kerlan-initdb: "
-                  << say(QStringLiteral("со стандартного ввода не получен пароль; на сервере ничего не изменено."),
-                         QStringLiteral("no password on standard input; nothing was changed on the server."))
-                  << "\n";
+    if (!readPassword(user, QStringLiteral("на сервере ничего не изменено."),
+                      QStringLiteral("nothing was changed on the server."), password))
         return 1;
-    }
     try {
         Store::ServerLogin admin;
         admin.connectionString = connection;

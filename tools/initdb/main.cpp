@@ -24,6 +24,7 @@
 // --server sets up a register on a PostgreSQL server instead (see ServerSetUp.h); --log prints who
 // changed what in a register, newest first.
 #include "DemoData.h"
+#include "Messages.h"
 #include "ServerSetUp.h"
 
 #include "app/Account.h"
@@ -34,7 +35,6 @@
 #include "legacy/JetFile.h"
 #include "legacy/LegacyImport.h"
 #include "platform/Arguments.h"
-#include "platform/Terminal.h"
 #include "store/Error.h"
 #include "store/SafetyCopies.h"
 #include "store/Workgroup.h"
@@ -53,18 +53,14 @@
 
 namespace {
 
+using Tools::readPassword;
+using Tools::say;
+
 bool toInt(const QString &text, long long lo, long long hi, long long &out)
 {
     bool ok = false;
     out = text.toLongLong(&ok);
     return ok && out >= lo && out <= hi;
-}
-
-// A message in the user's language, as the usage is: Russian for a Russian-speaking user, English
-// otherwise.
-std::string say(const QString &ru, const QString &en)
-{
-    return App::Words{ru, en}.text().toStdString();
 }
 
 // The last line of every failure: whatever went wrong, the files are as they were.
@@ -369,15 +365,8 @@ int main(int argc, char **argv)
     }
 
     std::string password;
-    const bool gotLine = Platform::readLineWithoutEcho(
-        say(QStringLiteral("Пароль для %1: ").arg(user), QStringLiteral("Password for %1: ").arg(user)), password);
-    if (!gotLine || password.empty()) {
-        std::cerr << "kerlan-initdb: "
-                  << say(QStringLiteral("со стандартного ввода не получен пароль; ничего не изменено."),
-                         QStringLiteral("no password on standard input; nothing was changed."))
-                  << "\n";
+    if (!readPassword(user, QStringLiteral("ничего не изменено."), QStringLiteral("nothing was changed."), password))
         return 1;
-    }
 
     if (accountOnly) {
         try {
