@@ -155,23 +155,23 @@ void RegisterForm::showReopenedRegister()
     syncGrid();
 }
 
-void RegisterForm::openAbitur()
+void RegisterForm::openOnQuery(Store::Recordset &rs)
 {
-    Store::Recordset &rs = m_state.session.rsAbitur;
     if (rs.state() == Store::Option::StateOpen)
         rs.close();
     rs.open(m_state.session.sqlAbitur.toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
             Store::Option::LockOptimistic, Store::Option::CmdText);
+}
+
+void RegisterForm::openAbitur()
+{
+    openOnQuery(m_state.session.rsAbitur);
     readTexts();
 }
 
 void RegisterForm::openGrid()
 {
-    Store::Recordset &rs = m_state.session.rsGrid;
-    if (rs.state() == Store::Option::StateOpen)
-        rs.close();
-    rs.open(m_state.session.sqlAbitur.toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
-            Store::Option::LockOptimistic, Store::Option::CmdText);
+    openOnQuery(m_state.session.rsGrid);
 }
 
 void RegisterForm::readTexts()

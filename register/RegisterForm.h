@@ -128,6 +128,8 @@ private:
 
     void reopenRegister();       // record sets and the position
     void showReopenedRegister(); // choices, counter, save button, grid
+    // (Re)opens a record set of the register on the current applicant query.
+    void openOnQuery(Store::Recordset &rs);
     void openAbitur();
     void openGrid();
     void readTexts();
