@@ -165,6 +165,17 @@ std::string quickCheck(sqlite3 *db)
     return verdict == "ok" ? std::string() : verdict;
 }
 
+// The register's table is read whole at every load and every surname search; at 32,767 applicants
+// it is more than SQLite's default cache of 2 MiB holds, so each reading evicted the pages the
+// next one needed and every page came from the file again. The cache may hold up to 8 MiB, and a
+// page takes memory only once it is read. The pages the file check read at open are let go first:
+// the cache then holds what the program reads, not the indexes the check walked.
+void keepRegisterCached(sqlite3 *db)
+{
+    sqlite3_db_release_memory(db);
+    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+}
+
 std::string damageMessage(const std::string &path, const std::string &fault)
 {
     const std::string folder = safetyCopiesFolder(path);
@@ -224,6 +235,7 @@ SqliteBackend::SqliteBackend(const std::string &path)
         sqlite3_exec(db.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
         rememberDamage(db.get(), m_damage);
     }
+    keepRegisterCached(db.get());
     m_db = std::move(db);
 }
 
