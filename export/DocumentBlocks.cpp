@@ -2,6 +2,7 @@
 
 #include "word/Application.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace Export {
@@ -20,11 +21,17 @@ void formatBlock(Word::Selection &sel, double size, Align alignment, bool bold, 
     sel.endOf();
 }
 
-void appendNumber(std::u16string &out, int n)
+// The decimal digits of n (and its sign) at out, which has room for 11; returns the end.
+char16_t *putNumber(char16_t *out, int n)
 {
     char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.append(digits, end);
+    const char *const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    return std::copy(static_cast<const char *>(digits), end, out); // ASCII
+}
+
+char16_t *put(char16_t *out, std::u16string_view text)
+{
+    return std::copy(text.begin(), text.end(), out);
 }
 
 } // namespace
@@ -73,13 +80,24 @@ QString applicantLine(int lineNo, const QString &family, const QString &name, co
 void buildApplicantLine(std::u16string &line, int lineNo, std::u16string_view family, std::u16string_view name,
                         std::u16string_view otch, std::optional<int> score)
 {
-    line.clear();
-    appendNumber(line, lineNo);
-    line.append(u". ").append(family).append(1, u' ').append(name).append(1, u' ').append(otch);
+    constexpr std::u16string_view Dot = u". ", ScoreGap = u"          ";
+    constexpr std::size_t NumberRoom = 11;
+    // Sized once for its longest, written through a pointer, cut to what was written: a line per
+    // applicant, tens of thousands per export.
+    line.resize(NumberRoom + Dot.size() + family.size() + 1 + name.size() + 1 + otch.size() + ScoreGap.size() +
+                NumberRoom);
+    char16_t *out = putNumber(line.data(), lineNo);
+    out = put(out, Dot);
+    out = put(out, family);
+    *out++ = u' ';
+    out = put(out, name);
+    *out++ = u' ';
+    out = put(out, otch);
     if (score) {
-        line.append(u"          ");
-        appendNumber(line, *score);
+        out = put(out, ScoreGap);
+        out = putNumber(out, *score);
     }
+    line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
 } // namespace Export

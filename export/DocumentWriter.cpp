@@ -28,22 +28,30 @@ int columnOf(const Store::Recordset &rs, const char *name)
 }
 
 // Group columns compare as exact text; a column without a value equals nothing.
-bool sameText(const Store::Value &v, const std::string &key)
+bool sameText(const Store::ValueView &v, std::string_view key)
 {
-    if (const std::string *text = v.text())
-        return *text == key;
-    return !v.isNull() && v.toText() == key;
+    if (v.type == Store::Value::Type::Text)
+        return v.text == key;
+    return v.type != Store::Value::Type::Null && v.toValue().toText() == key;
+}
+
+// A column's text; one without a value fails the walk as Value::toText does.
+std::string textOf(const Store::ValueView &v)
+{
+    if (v.type == Store::Value::Type::Text)
+        return std::string(v.text);
+    return v.toValue().toText();
 }
 
 // A stored text as a document line takes it; a column without a value fails the walk as
 // Value::toText does.
-void decodeInto(std::u16string &out, const Store::Value &v)
+void decodeInto(std::u16string &out, const Store::ValueView &v)
 {
     out.clear();
-    if (const std::string *text = v.text())
-        App::appendStored(out, *text);
+    if (v.type == Store::Value::Type::Text)
+        App::appendStored(out, v.text);
     else
-        App::appendStored(out, v.toText());
+        App::appendStored(out, v.toValue().toText());
 }
 
 const QString kNoRecords = QStringLiteral("Нет записей.");
@@ -75,13 +83,13 @@ void DocumentWriter::writeExport(const ExportJob &job, Store::Recordset &rows)
                  columnOf(rs, "otdel_kr"),  columnOf(rs, "family"),     columnOf(rs, "name"),
                  columnOf(rs, "otch"),      columnOf(rs, "kol_bal")};
         do {
-            rs.currentRow(m_row);
+            rs.currentRowViews(m_row);
             readRow(Level::Facultet);
             if (!m_docOpen)
                 startDocument();
             writeFacultet();
             while (!rs.eof()) {
-                rs.currentRow(m_row);
+                rs.currentRowViews(m_row);
                 if (!sameText(rowValue(m_col.facultet), m_facultetKey)) {
                     m_lineNo = 0;
                     break;
@@ -111,7 +119,7 @@ void DocumentWriter::writeExport(const ExportJob &job, Store::Recordset &rows)
 
 void DocumentWriter::readRow(Level from)
 {
-    const auto text = [this](int column) { return rowValue(column).toText(); };
+    const auto text = [this](int column) { return textOf(rowValue(column)); };
     if (from == Level::Facultet) {
         m_facultetKey = text(m_col.facultet);
         m_facultet = App::fromStored(m_facultetKey);
@@ -128,7 +136,7 @@ void DocumentWriter::readRow(Level from)
     decodeInto(m_family, rowValue(m_col.family));
     decodeInto(m_name, rowValue(m_col.name));
     decodeInto(m_otch, rowValue(m_col.otch));
-    m_kolBal = rowValue(m_col.kolBal).toInt16();
+    m_kolBal = rowValue(m_col.kolBal).toValue().toInt16();
     m_rows->moveNext();
 }
 

@@ -73,7 +73,7 @@ private:
     // Takes the values of the current row, already read into m_row, from the level down (the
     // group's, then the applicant's) and moves to the next row.
     void readRow(Level from);
-    const Store::Value &rowValue(int column) const { return m_row[static_cast<std::size_t>(column)]; }
+    const Store::ValueView &rowValue(int column) const { return m_row[static_cast<std::size_t>(column)]; }
     Word::Selection &selection();
     void writeHeader(Word::Selection &sel);
     void writeFacultetHeading(Word::Selection &sel);
@@ -109,9 +109,10 @@ private:
     QString m_facultet, m_shifrSpec, m_nameSpec, m_otdelKr;
     std::u16string m_family, m_name, m_otch;
     std::int16_t m_kolBal = 0;
-    // The current row's values and the line being written: buffers kept from row to row, so a
-    // walk of tens of thousands of applicants allocates next to nothing per line.
-    std::vector<Store::Value> m_row;
+    // The current row's values (views of the record set's rows, read once per row) and the line
+    // being written: buffers kept from row to row, so a walk of tens of thousands of applicants
+    // allocates next to nothing per line.
+    std::vector<Store::ValueView> m_row;
     std::u16string m_line;
 };
 

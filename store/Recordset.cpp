@@ -308,6 +308,20 @@ void Recordset::currentRow(std::vector<Value> &values) const
                 values[i] = m_pending[i];
 }
 
+void Recordset::currentRowViews(std::vector<ValueView> &views) const
+{
+    requireCurrent();
+    const std::size_t n = m_data->columns.size();
+    if (m_edit == Edit::Adding)
+        views.assign(n, ValueView());
+    else
+        m_data->rows->readRowViews(static_cast<std::size_t>(m_pos), views);
+    if (m_edit != Edit::None)
+        for (std::size_t i = 0; i < n; ++i)
+            if (m_pendingSet[i])
+                views[i] = m_pending[i].view();
+}
+
 Value Recordset::cell(int row, int column) const
 {
     requireOpen();

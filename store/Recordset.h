@@ -64,6 +64,9 @@ public:
     // each i. The texts go into the buffers values already hold, so a walk over many rows that
     // reuses one vector allocates nothing per row.
     void currentRow(std::vector<Value> &values) const;
+    // The same as views, without copying the texts: valid until the record set moves, writes a
+    // row, requeries or closes (a walk that reads each row once and goes on).
+    void currentRowViews(std::vector<ValueView> &views) const;
     // The value of row (0-based) and column without moving: for views over the record set.
     Value cell(int row, int column) const;
 

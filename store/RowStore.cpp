@@ -42,6 +42,12 @@ std::uint64_t getVarint(const char *in, std::size_t &p)
     }
 }
 
+std::int64_t getInteger(const char *in, std::size_t &p)
+{
+    const std::uint64_t u = getVarint(in, p);
+    return static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1));
+}
+
 void skipValue(const char *in, std::size_t &p)
 {
     switch (static_cast<unsigned char>(in[p++])) {
@@ -65,10 +71,8 @@ void skipValue(const char *in, std::size_t &p)
 Value readValue(const char *in, std::size_t &p)
 {
     switch (static_cast<unsigned char>(in[p++])) {
-    case TagInteger: {
-        const std::uint64_t u = getVarint(in, p);
-        return Value(static_cast<std::int64_t>((u >> 1) ^ (~(u & 1) + 1)));
-    }
+    case TagInteger:
+        return Value(getInteger(in, p));
     case TagReal: {
         std::uint64_t bits = 0;
         std::memcpy(&bits, in + p, sizeof bits);
@@ -184,6 +188,32 @@ void RowStore::readRow(std::size_t row, std::vector<Value> &values) const
     std::size_t p = m_offsets[row];
     for (Value &value : values)
         readValueInto(m_bytes.get(), p, value);
+}
+
+void RowStore::readRowViews(std::size_t row, std::vector<ValueView> &views) const
+{
+    views.resize(m_columns);
+    const char *const in = m_bytes.get();
+    std::size_t p = m_offsets[row];
+    for (ValueView &view : views) {
+        switch (static_cast<unsigned char>(in[p])) {
+        case TagText: {
+            ++p;
+            const auto length = static_cast<std::size_t>(getVarint(in, p));
+            view.type = Value::Type::Text;
+            view.text = std::string_view(in + p, length);
+            p += length;
+            break;
+        }
+        case TagInteger:
+            ++p;
+            view.type = Value::Type::Integer;
+            view.integer = getInteger(in, p);
+            break;
+        default:
+            view = readValue(in, p).view(); // a real or a null: nothing of it stays in the rows
+        }
+    }
 }
 
 void RowStore::beginRowIfNeeded()

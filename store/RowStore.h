@@ -36,6 +36,8 @@ public:
     // The values of a row into values (resized to the columns), texts in the buffers the values
     // already hold: reading row after row into the same vector allocates nothing once warm.
     void readRow(std::size_t row, std::vector<Value> &values) const;
+    // The values of a row as views of the bytes kept here: valid until the rows change.
+    void readRowViews(std::size_t row, std::vector<ValueView> &views) const;
 
     // A new last row is built value by value, its columns in order, and closed by endRow.
     void appendNull();

@@ -141,4 +141,39 @@ std::int16_t Value::toInt16() const
     return static_cast<std::int16_t>(checkedRange(toDouble(), -32768.0, 32767.0));
 }
 
+ValueView Value::view() const noexcept
+{
+    ValueView view;
+    view.type = type();
+    switch (view.type) {
+    case Type::Integer:
+        view.integer = std::get<std::int64_t>(m_data);
+        break;
+    case Type::Real:
+        view.real = std::get<double>(m_data);
+        break;
+    case Type::Text:
+        view.text = std::get<std::string>(m_data);
+        break;
+    case Type::Null:
+        break;
+    }
+    return view;
+}
+
+Value ValueView::toValue() const
+{
+    switch (type) {
+    case Value::Type::Integer:
+        return Value(integer);
+    case Value::Type::Real:
+        return Value(real);
+    case Value::Type::Text:
+        return Value(std::string(text));
+    case Value::Type::Null:
+        break;
+    }
+    return Value();
+}
+
 } // namespace Store

@@ -7,6 +7,8 @@
 
 namespace Store {
 
+struct ValueView;
+
 // A field value: Null, an integer, a floating-point number or a text (UTF-8).
 // The conversions raise Store::Error with the numbers callers tell apart: 94 for a Null read as a
 // text or a number, 13 for a text that is not a number, 6 for a number outside the target type.
@@ -49,10 +51,25 @@ public:
     // Parses a whole text as a decimal number (blanks around it allowed); false when it is not one.
     static bool parseNumber(const std::string &text, double &out);
 
+    // The value as a view: its text, when it has one, stays in this value.
+    ValueView view() const noexcept;
+
     bool operator==(const Value &other) const = default;
 
 private:
     std::variant<std::monostate, std::int64_t, double, std::string> m_data;
+};
+
+// A field value read where it is kept, without copying: a text is a view of the bytes there, valid
+// while they stay (for a record set's row: until the record set moves, writes a row or closes).
+struct ValueView {
+    Value::Type type = Value::Type::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view text;
+
+    // The value itself, for its conversions.
+    Value toValue() const;
 };
 
 } // namespace Store

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Word {
@@ -22,15 +24,64 @@ struct CharFormat {
     {
         return halfPoints == other.halfPoints && bold == other.bold;
     }
+    bool operator==(const CharFormat &) const = default;
 };
 
 inline constexpr char16_t ParagraphMark = u'\r';
 
-// The main text of a document with one CharFormat per character. Invariant: text ends with a
-// paragraph mark (the document's final one) and format.size() == text.size().
+// Characters from start up to the next run's start (or the end of the text) share one format.
+struct FormatRun {
+    std::size_t start;
+    CharFormat format;
+    bool operator==(const FormatRun &) const = default;
+};
+
+// The main text of a document and the format of each of its characters, kept as runs: an export
+// writes millions of characters in a few hundred runs of equal formatting, so an insertion or a
+// change of format costs the runs it touches, not its characters.
+//
+// Invariant: text ends with a paragraph mark (the document's final one); runs start at 0, in
+// increasing order, each before the end of the text, and neighbouring runs differ in format.
 struct Content {
     std::u16string text = std::u16string(1, ParagraphMark);
-    std::vector<CharFormat> format = std::vector<CharFormat>(1);
+    std::vector<FormatRun> runs = {FormatRun{0, CharFormat{}}};
+
+    // The run holding character cp (cp < text.size()).
+    std::size_t runAt(std::size_t cp) const;
+    const CharFormat &formatAt(std::size_t cp) const { return runs[runAt(cp)].format; }
+
+    // The first paragraph mark at or after from, npos when there is none.
+    std::size_t findMark(std::size_t from) const;
+
+    // Inserts characters before position at (at < text.size()), all in one format.
+    void insert(std::size_t at, std::u16string_view characters, const CharFormat &format);
+
+    // Applies change(CharFormat &) to the format of every character of [from, to).
+    template <class Change> void changeFormat(std::size_t from, std::size_t to, Change &&change)
+    {
+        if (from >= to)
+            return;
+        // Most changes give characters the format they already have (each line of an export is
+        // set to the size it was inserted with): inside one run, that changes nothing.
+        const std::size_t r = runAt(from);
+        if (r + 1 == runs.size() || runs[r + 1].start >= to) {
+            CharFormat changed = runs[r].format;
+            change(changed);
+            if (changed == runs[r].format)
+                return;
+        }
+        std::size_t first = split(from);
+        const std::size_t last = split(to); // the first run after the range
+        for (std::size_t r = first; r < last; ++r)
+            change(runs[r].format);
+        mergeAround(first, last);
+    }
+
+private:
+    // Makes a run start at cp (cp <= text.size()) and returns its index (runs.size() at the end).
+    std::size_t split(std::size_t cp);
+    // Joins neighbours of equal format among the runs first - 1 .. last.
+    void mergeAround(std::size_t first, std::size_t last);
 };
 
 } // namespace Word

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace Word {
 
@@ -47,8 +49,13 @@ void Selection::insertAfter(const QString &text)
 void Selection::insertAfter(std::u16string_view text)
 {
     // Most automation text has no control characters and is inserted as it is.
-    const bool plain =
-        std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x20 || c == u'\t' || c == u'\v'; });
+    // The least character first: a loop the compiler runs over many characters at a time.
+    char16_t least = 0xFFFF;
+    for (const char16_t c : text)
+        least = std::min(least, c);
+    const bool plain = least >= 0x20 || std::all_of(text.begin(), text.end(), [](char16_t c) {
+                           return c >= 0x20 || c == u'\t' || c == u'\v';
+                       });
     std::u16string mapped;
     if (!plain)
         mapped = documentCharacters(text);
@@ -57,19 +64,11 @@ void Selection::insertAfter(std::u16string_view text)
         return;
     Content &content = m_document.m_content;
     // The paragraph the insertion lands in: its mark is the first one at or after m_end.
-    const std::size_t mark = content.text.find(ParagraphMark, m_end);
+    const CharFormat &paragraph = content.formatAt(content.findMark(m_end));
     CharFormat inserted; // the document's default character formatting
-    inserted.alignment = content.format[mark].alignment;
-    inserted.keepWithNext = content.format[mark].keepWithNext;
-    content.text.insert(m_end, characters);
-    // Grown at the end, the formats after the insertion moved up in one block and the new ones
-    // filled in: an export inserts millions of characters, each with its format.
-    std::vector<CharFormat> &format = content.format;
-    const std::size_t before = format.size();
-    format.resize(before + characters.size());
-    std::copy_backward(format.begin() + static_cast<std::ptrdiff_t>(m_end),
-                       format.begin() + static_cast<std::ptrdiff_t>(before), format.end());
-    std::fill_n(format.begin() + static_cast<std::ptrdiff_t>(m_end), characters.size(), inserted);
+    inserted.alignment = paragraph.alignment;
+    inserted.keepWithNext = paragraph.keepWithNext;
+    content.insert(m_end, characters, inserted);
     m_end += characters.size();
 }
 
@@ -96,40 +95,50 @@ void Font::setSize(double points)
     const double halfPoints = std::round(points * 2);
     if (!(halfPoints >= 2 && halfPoints <= 3276))
         raise(ErrorKind::ValueOutOfRange);
-    Content &content = m_selection.m_document.m_content;
-    for (std::size_t cp = m_selection.m_start; cp < m_selection.m_end; ++cp)
-        content.format[cp].halfPoints = static_cast<std::uint16_t>(halfPoints);
+    const auto size = static_cast<std::uint16_t>(halfPoints);
+    m_selection.m_document.m_content.changeFormat(m_selection.m_start, m_selection.m_end,
+                                                  [size](CharFormat &format) { format.halfPoints = size; });
 }
 
 void Font::setBold(bool bold)
 {
-    Content &content = m_selection.m_document.m_content;
-    for (std::size_t cp = m_selection.m_start; cp < m_selection.m_end; ++cp)
-        content.format[cp].bold = bold;
+    m_selection.m_document.m_content.changeFormat(m_selection.m_start, m_selection.m_end,
+                                                  [bold](CharFormat &format) { format.bold = bold; });
 }
+
+namespace {
+
+// The value every character of [from, max(to, from + 1)) has, or nullopt when they differ.
+template <class Property>
+std::optional<decltype(std::declval<Property>()(CharFormat{}))> sameOver(const Content &content, std::size_t from,
+                                                                         std::size_t to, Property property)
+{
+    const std::size_t last = std::max(to, from + 1);
+    std::size_t r = content.runAt(from);
+    const auto first = property(content.runs[r].format);
+    for (++r; r < content.runs.size() && content.runs[r].start < last; ++r) {
+        if (property(content.runs[r].format) != first)
+            return std::nullopt;
+    }
+    return first;
+}
+
+} // namespace
 
 double Font::size() const
 {
-    const Content &content = m_selection.m_document.m_content;
-    const std::size_t last = std::max(m_selection.m_end, m_selection.m_start + 1);
-    const std::uint16_t first = content.format[m_selection.m_start].halfPoints;
-    for (std::size_t cp = m_selection.m_start; cp < last; ++cp) {
-        if (content.format[cp].halfPoints != first)
-            return Undefined;
-    }
-    return first / 2.0;
+    const auto size = sameOver(m_selection.m_document.m_content, m_selection.m_start, m_selection.m_end,
+                               [](const CharFormat &format) { return format.halfPoints; });
+    return size ? *size / 2.0 : Undefined;
 }
 
 int Font::bold() const
 {
-    const Content &content = m_selection.m_document.m_content;
-    const std::size_t last = std::max(m_selection.m_end, m_selection.m_start + 1);
-    const bool first = content.format[m_selection.m_start].bold;
-    for (std::size_t cp = m_selection.m_start; cp < last; ++cp) {
-        if (content.format[cp].bold != first)
-            return static_cast<int>(Undefined);
-    }
-    return first ? -1 : 0;
+    const auto bold = sameOver(m_selection.m_document.m_content, m_selection.m_start, m_selection.m_end,
+                               [](const CharFormat &format) { return format.bold; });
+    if (!bold)
+        return static_cast<int>(Undefined);
+    return *bold ? -1 : 0;
 }
 
 void ParagraphFormat::forEachMark(const std::function<void(CharFormat &)> &apply)
@@ -138,9 +147,9 @@ void ParagraphFormat::forEachMark(const std::function<void(CharFormat &)> &apply
     // Touched paragraphs: from the one holding the start to the one holding the last selected
     // character (for an insertion point, the one holding it).
     const std::size_t last = m_selection.m_end > m_selection.m_start ? m_selection.m_end - 1 : m_selection.m_start;
-    for (std::size_t cp = content.text.find(ParagraphMark, m_selection.m_start); cp != std::u16string::npos;
-         cp = content.text.find(ParagraphMark, cp + 1)) {
-        apply(content.format[cp]);
+    for (std::size_t cp = content.findMark(m_selection.m_start); cp != std::u16string::npos;
+         cp = content.findMark(cp + 1)) {
+        content.changeFormat(cp, cp + 1, apply);
         if (cp >= last)
             break;
     }

@@ -3,6 +3,7 @@
 #include "word/CompoundFile.h"
 #include "word/Errors.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -358,8 +359,14 @@ void writeCompObj(ByteSink &out)
 std::vector<std::uint8_t> writeDocument(const Content &content)
 {
     const std::u16string &text = content.text;
-    if (text.empty() || text.back() != ParagraphMark || content.format.size() != text.size())
+    if (text.empty() || text.back() != ParagraphMark)
         throw std::logic_error("document text must end with a paragraph mark");
+    const std::vector<FormatRun> &formatRuns = content.runs;
+    if (formatRuns.empty() || formatRuns.front().start != 0 || formatRuns.back().start >= text.size() ||
+        std::adjacent_find(formatRuns.begin(), formatRuns.end(), [](const FormatRun &a, const FormatRun &b) {
+            return a.start >= b.start;
+        }) != formatRuns.end())
+        throw std::logic_error("document formats must cover its text in order");
     // A piece addresses its text with 30 bits, and version 3 compound files hold streams below
     // 2 GB; refuse rather than write offsets that wrap.
     if (text.size() > (0x3FFFFFFFu - FcText) / 2 - 1)
@@ -371,30 +378,30 @@ std::vector<std::uint8_t> writeDocument(const Content &content)
     std::vector<FkpItem> runs;
     std::vector<std::vector<std::uint8_t>> chpxs;
     std::map<std::pair<std::uint16_t, bool>, std::uint32_t> chpxIndex;
+    for (std::size_t r = 0; r < formatRuns.size(); ++r) {
+        const CharFormat &format = formatRuns[r].format;
+        // Neighbouring runs that differ only in paragraph properties are one run here.
+        if (r + 1 < formatRuns.size() && format.sameCharacterProperties(formatRuns[r + 1].format))
+            continue;
+        const auto key = std::make_pair(format.halfPoints, format.bold);
+        auto [it, added] = chpxIndex.try_emplace(key, static_cast<std::uint32_t>(chpxs.size()));
+        if (added)
+            chpxs.push_back(chpx(format));
+        runs.push_back({fcOf(r + 1 < formatRuns.size() ? formatRuns[r + 1].start : text.size()), it->second});
+    }
     std::vector<FkpItem> paragraphs;
     std::vector<std::vector<std::uint8_t>> papxs;
     std::map<std::pair<Alignment, bool>, std::uint32_t> papxIndex;
-    // Walked through plain pointers: the vectors filled in the walk cannot then be taken to
-    // change the content, so nothing is loaded again for each of its million characters.
-    const CharFormat *const formats = content.format.data();
-    const char16_t *const chars = text.data();
-    const std::size_t count = text.size();
-    for (std::size_t cp = 0; cp < count; ++cp) {
-        const CharFormat &format = formats[cp];
-        if (cp + 1 == count || !format.sameCharacterProperties(formats[cp + 1])) {
-            const auto key = std::make_pair(format.halfPoints, format.bold);
-            auto [it, added] = chpxIndex.try_emplace(key, static_cast<std::uint32_t>(chpxs.size()));
-            if (added)
-                chpxs.push_back(chpx(format));
-            runs.push_back({fcOf(cp + 1), it->second});
-        }
-        if (chars[cp] == ParagraphMark) {
-            auto [it, added] = papxIndex.try_emplace(std::make_pair(format.alignment, format.keepWithNext),
-                                                     static_cast<std::uint32_t>(papxs.size()));
-            if (added)
-                papxs.push_back(papxInFkp(format.alignment, format.keepWithNext));
-            paragraphs.push_back({fcOf(cp + 1), it->second});
-        }
+    std::size_t r = 0;
+    for (std::size_t cp = content.findMark(0); cp != std::u16string::npos; cp = content.findMark(cp + 1)) {
+        while (r + 1 < formatRuns.size() && formatRuns[r + 1].start <= cp)
+            ++r;
+        const CharFormat &format = formatRuns[r].format;
+        auto [it, added] = papxIndex.try_emplace(std::make_pair(format.alignment, format.keepWithNext),
+                                                 static_cast<std::uint32_t>(papxs.size()));
+        if (added)
+            papxs.push_back(papxInFkp(format.alignment, format.keepWithNext));
+        paragraphs.push_back({fcOf(cp + 1), it->second});
     }
 
     ByteSink word;

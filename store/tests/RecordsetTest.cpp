@@ -145,11 +145,16 @@ TEST_P(RecordsetTest, theWholeRowReadsWhatEachFieldReads)
     db.exec("update abitur set name = 'Очень-очень длинное имя' where kod_id = 3");
     rs.requery(-1);
     std::vector<Value> row;
+    std::vector<ValueView> views; // the same, read in place
     const auto expectFields = [&](const char *where) {
         rs.currentRow(row);
+        rs.currentRowViews(views);
         ASSERT_EQ(row.size(), static_cast<std::size_t>(rs.fieldCount())) << where;
-        for (int i = 0; i < rs.fieldCount(); ++i)
+        ASSERT_EQ(views.size(), row.size()) << where;
+        for (int i = 0; i < rs.fieldCount(); ++i) {
             EXPECT_EQ(row[static_cast<std::size_t>(i)], rs.field(i)) << where << ", " << rs.fieldName(i);
+            EXPECT_EQ(views[static_cast<std::size_t>(i)].toValue(), rs.field(i)) << where << ", " << rs.fieldName(i);
+        }
     };
     for (int position : {1, 2, 3, 4, 1}) {
         rs.setAbsolutePosition(position);
@@ -169,6 +174,7 @@ TEST_P(RecordsetTest, theWholeRowReadsWhatEachFieldReads)
     rs.moveLast();
     rs.moveNext();
     EXPECT_EQ(errorOf([&] { rs.currentRow(row); }), ErrorNumber::NoCurrentRow);
+    EXPECT_EQ(errorOf([&] { rs.currentRowViews(views); }), ErrorNumber::NoCurrentRow);
 }
 
 TEST_P(RecordsetTest, rowsWrittenAnewManyTimesReadAsStored)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace WordTest;
 
@@ -255,3 +256,150 @@ TEST(Application, addedDocumentBecomesActiveAndActivateSwitches)
 }
 
 } // namespace
+
+namespace {
+
+// The formats one character at a time, as plainly as they can be stated: what the document's runs
+// must give for every character after any sequence of the selection's operations.
+struct PerCharacterModel {
+    std::u16string text = u"\r";
+    std::vector<Word::CharFormat> format = std::vector<Word::CharFormat>(1);
+    std::size_t start = 0, end = 0;
+
+    void insert(std::u16string_view chars)
+    {
+        const std::size_t mark = text.find(u'\r', end);
+        Word::CharFormat inserted;
+        inserted.alignment = format[mark].alignment;
+        inserted.keepWithNext = format[mark].keepWithNext;
+        text.insert(end, chars);
+        format.insert(format.begin() + static_cast<std::ptrdiff_t>(end), chars.size(), inserted);
+        end += chars.size();
+    }
+    void forEachMark(const std::function<void(Word::CharFormat &)> &apply)
+    {
+        const std::size_t last = end > start ? end - 1 : start;
+        for (std::size_t cp = text.find(u'\r', start); cp != std::u16string::npos; cp = text.find(u'\r', cp + 1)) {
+            apply(format[cp]);
+            if (cp >= last)
+                break;
+        }
+    }
+    template <class Get> double same(Get get) const
+    {
+        for (std::size_t cp = start; cp < std::max(end, start + 1); ++cp) {
+            if (get(format[cp]) != get(format[start]))
+                return 9999999;
+        }
+        return get(format[start]);
+    }
+};
+
+} // namespace
+
+TEST_F(SelectionFixture, anySequenceOfOperationsGivesEachCharacterTheFormatItWouldHaveCharacterByCharacter)
+{
+    PerCharacterModel model;
+    std::mt19937 random(20261222);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 4000; ++step) {
+        switch (pick(8)) {
+        case 0:
+        case 1: {
+            std::u16string chars;
+            for (int i = 1 + pick(4); i > 0; --i)
+                chars.push_back(u"ab \r\u040D\u0D0D"[pick(6)]); // Ѝ and U+0D0D hold the byte of a mark
+            sel.insertAfter(std::u16string_view(chars));
+            model.insert(chars);
+            break;
+        }
+        case 2:
+            sel.insertParagraphAfter();
+            model.insert(u"\r");
+            break;
+        case 3: {
+            const int size = 8 + 2 * pick(4);
+            sel.font().setSize(size);
+            for (std::size_t cp = model.start; cp < model.end; ++cp)
+                model.format[cp].halfPoints = static_cast<std::uint16_t>(2 * size);
+            break;
+        }
+        case 4: {
+            const bool bold = pick(2) == 1;
+            sel.font().setBold(bold);
+            for (std::size_t cp = model.start; cp < model.end; ++cp)
+                model.format[cp].bold = bold;
+            break;
+        }
+        case 5: {
+            const int alignment = pick(4);
+            sel.paragraphFormat().setAlignment(alignment);
+            model.forEachMark([alignment](Word::CharFormat &f) { f.alignment = static_cast<Word::Alignment>(alignment); });
+            break;
+        }
+        case 6: {
+            const bool keep = pick(2) == 1;
+            sel.paragraphFormat().setKeepWithNext(keep);
+            model.forEachMark([keep](Word::CharFormat &f) { f.keepWithNext = keep; });
+            break;
+        }
+        case 7:
+            sel.endOf();
+            model.start = model.end;
+            break;
+        }
+        ASSERT_EQ(sel.font().size(), model.same([](const Word::CharFormat &f) { return f.halfPoints / 2.0; }))
+            << "step " << step;
+        const double bold = model.same([](const Word::CharFormat &f) { return f.bold ? -1.0 : 0.0; });
+        ASSERT_EQ(sel.font().bold(), static_cast<int>(bold)) << "step " << step;
+    }
+    const Word::Content &content = doc.content();
+    ASSERT_EQ(content.text, model.text);
+    for (std::size_t cp = 0; cp < model.text.size(); ++cp)
+        ASSERT_EQ(content.formatAt(cp), model.format[cp]) << "character " << cp;
+    // Kept as runs: each starts after the one before and differs from it.
+    ASSERT_EQ(content.runs.front().start, 0u);
+    for (std::size_t r = 1; r < content.runs.size(); ++r) {
+        EXPECT_LT(content.runs[r - 1].start, content.runs[r].start);
+        EXPECT_NE(content.runs[r - 1].format, content.runs[r].format);
+    }
+}
+
+// The runs themselves, at any place: insertions anywhere before the final mark in any format and
+// changes of any range, against the formats kept one per character.
+TEST(Content, insertionsAndChangesAnywhereKeepEachCharacterItsFormat)
+{
+    Word::Content content;
+    std::vector<Word::CharFormat> model(1);
+    std::mt19937 random(7);
+    const auto pick = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const auto anyFormat = [&pick] {
+        return Word::CharFormat{static_cast<std::uint16_t>(20 + 4 * pick(2)), pick(2) == 1,
+                                static_cast<Word::Alignment>(pick(2)), pick(2) == 1};
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t size = content.text.size();
+        if (pick(2) == 0) {
+            const std::size_t at = pick(size); // before the final mark at the latest
+            const std::u16string chars(1 + pick(3), u'x');
+            const Word::CharFormat format = anyFormat();
+            content.insert(at, chars, format);
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), chars.size(), format);
+        } else {
+            const std::size_t from = pick(size), to = from + pick(size - from + 1);
+            const bool bold = pick(2) == 1;
+            content.changeFormat(from, to, [bold](Word::CharFormat &f) { f.bold = bold; });
+            for (std::size_t cp = from; cp < to; ++cp)
+                model[cp].bold = bold;
+        }
+        ASSERT_EQ(content.text.size(), model.size());
+        for (std::size_t cp = 0; cp < model.size(); ++cp)
+            ASSERT_EQ(content.formatAt(cp), model[cp]) << "step " << step << ", character " << cp;
+        ASSERT_EQ(content.runs.front().start, 0u);
+        for (std::size_t r = 1; r < content.runs.size(); ++r) {
+            ASSERT_LT(content.runs[r - 1].start, content.runs[r].start);
+            ASSERT_NE(content.runs[r - 1].format, content.runs[r].format) << "step " << step;
+        }
+        ASSERT_LT(content.runs.back().start, content.text.size());
+    }
+}

@@ -276,10 +276,10 @@ TEST(Document, sameContentGivesTheSameBytes)
 {
     Content content;
     content.text = u"Приказ\rтекст\r";
-    content.format.assign(content.text.size(), CharFormat{28, true, Alignment::Right});
+    content.runs = {FormatRun{0, CharFormat{28, true, Alignment::Right}}};
     const Bytes first = writeDocument(content);
     EXPECT_EQ(writeDocument(content), first);
-    content.format[0].bold = false;
+    content.changeFormat(0, 1, [](CharFormat &format) { format.bold = false; });
     EXPECT_NE(writeDocument(content), first);
 }
 

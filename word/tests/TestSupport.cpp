@@ -26,7 +26,7 @@ std::vector<ReadParagraph> expectedParagraphs(const Word::Content &content)
     std::vector<ReadParagraph> paragraphs;
     ReadParagraph paragraph;
     for (std::size_t cp = 0; cp < content.text.size(); ++cp) {
-        const Word::CharFormat &format = content.format[cp];
+        const Word::CharFormat &format = content.formatAt(cp);
         if (paragraph.runs.empty() || paragraph.runs.back().halfPoints != format.halfPoints ||
             paragraph.runs.back().bold != format.bold)
             paragraph.runs.push_back({u"", format.halfPoints, format.bold, 0x0419});
