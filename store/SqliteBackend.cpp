@@ -36,20 +36,33 @@ void deletePattern(void *p)
 
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    // like(pattern, text[, escape]); no escape character is supported: "%" is always the wildcard.
+    // A NULL pattern or text gives NULL.
+    (void)argc;
+    // The text is read in place; SQLite gives no text for NULL (and none when it ran out of
+    // memory converting a number, which is then reported as such).
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    if (!text) {
+        if (sqlite3_value_type(argv[1]) == SQLITE_NULL)
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const std::string_view textView(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[1])));
+    // A constant pattern (a literal or a bound parameter) is folded once per statement and kept
+    // with it as SQLite's auxiliary data, which SQLite drops should the pattern change; kept, it
+    // was not NULL.
+    if (const auto *kept = static_cast<const LikePattern *>(sqlite3_get_auxdata(ctx, 0))) {
+        sqlite3_result_int(ctx, kept->matches(textView) ? 1 : 0);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    // like(pattern, text[, escape]); no escape character is supported: "%" is always the wildcard.
-    (void)argc;
-    // A constant pattern (a literal or a bound parameter) is folded once per statement and kept
-    // with it as SQLite's auxiliary data; the text is read in place.
-    if (const auto *kept = static_cast<const LikePattern *>(sqlite3_get_auxdata(ctx, 0))) {
-        sqlite3_result_int(ctx, kept->matches(argText(argv[1])) ? 1 : 0);
-        return;
-    }
     auto pattern = std::make_unique<LikePattern>(argText(argv[0]));
-    sqlite3_result_int(ctx, pattern->matches(argText(argv[1])) ? 1 : 0);
+    sqlite3_result_int(ctx, pattern->matches(textView) ? 1 : 0);
     // SQLite may free the data at once (a pattern that is not constant), so it is not used after this.
     sqlite3_set_auxdata(ctx, 0, pattern.release(), deletePattern);
 }

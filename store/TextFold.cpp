@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -126,6 +127,14 @@ LikePattern::LikePattern(std::string_view pattern) : m_folded(foldForCompare(pat
         m_reach.push_back(static_cast<std::uint32_t>(reach));
     }
     m_literal = pattern.substr(0, pattern.find('%'));
+    // Where matching resumes once a text shares its first s bytes with the literal: at the first
+    // character whose decoding reads a byte beyond them.
+    m_resume.reserve(m_literal.size() + 1);
+    for (std::size_t s = 0; s <= m_literal.size(); ++s) {
+        const auto pi = static_cast<std::size_t>(std::upper_bound(m_reach.begin(), m_reach.end(), s) - m_reach.begin());
+        m_resume.push_back({static_cast<std::uint32_t>(pi < m_starts.size() ? m_starts[pi] : m_literal.size()),
+                            static_cast<std::uint32_t>(pi)});
+    }
     // "%%" matches what "%" matches; a pattern ending in "%" matches as soon as what precedes it does.
     std::u32string squeezed;
     squeezed.reserve(m_folded.size());
@@ -139,18 +148,24 @@ bool LikePattern::matches(std::string_view text) const
 {
     // Before its first "%" the pattern is matched character by character with no way back, so
     // the characters whose decoding reads only bytes the text shares with it match as they are.
+    // The shared bytes are counted eight at a time, the first differing byte found from where
+    // the two words differ.
     const std::size_t n = std::min(m_literal.size(), text.size());
     std::size_t shared = 0;
     for (std::uint64_t a = 0, b = 0; shared + 8 <= n; shared += 8) {
         std::memcpy(&a, m_literal.data() + shared, 8);
         std::memcpy(&b, text.data() + shared, 8);
-        if (a != b)
+        if (a != b) {
+            if constexpr (std::endian::native == std::endian::little) {
+                shared += static_cast<std::size_t>(std::countr_zero(a ^ b)) / 8;
+                return matchesFrom(text, m_resume[shared].byte, m_resume[shared].character);
+            }
             break;
+        }
     }
     while (shared < n && m_literal[shared] == text[shared])
         ++shared;
-    const auto pi = static_cast<std::size_t>(std::upper_bound(m_reach.begin(), m_reach.end(), shared) - m_reach.begin());
-    return matchesFrom(text, pi < m_starts.size() ? m_starts[pi] : m_literal.size(), pi);
+    return matchesFrom(text, m_resume[shared].byte, m_resume[shared].character);
 }
 
 bool LikePattern::matchesFrom(std::string_view text, std::size_t ti, std::size_t pi) const

@@ -44,6 +44,13 @@ private:
     std::string m_literal;
     std::vector<std::uint32_t> m_starts;
     std::vector<std::uint32_t> m_reach;
+    // For each count of bytes a text shares with m_literal, the byte and the character of the
+    // folded pattern where matching goes on.
+    struct Resume {
+        std::uint32_t byte;
+        std::uint32_t character;
+    };
+    std::vector<Resume> m_resume;
 };
 
 // Orders two texts as their folded forms compare (foldForCompare, code point by code point),

@@ -415,6 +415,11 @@ TEST_P(RecordsetTest, likeAndEqualityIgnoreCaseAndYo)
         {"family like 'o''brienXx'", 0}, // "_" is no wildcard
         {"family like '%'", 28},
         {"family like 'фамилия1%'", 11},
+        // NULL on either side gives NULL; a pattern read from the row changes with every row.
+        {"(family like null) is null", 28},
+        {"(null like family) is null", 28},
+        {"family like family", 28},
+        {"name like family", 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(countRows(c.where), c.rows) << c.where;
