@@ -294,20 +294,6 @@ Value Recordset::field(int index) const
     return m_data->rows->value(static_cast<std::size_t>(m_pos), i);
 }
 
-void Recordset::currentRow(std::vector<Value> &values) const
-{
-    requireCurrent();
-    const std::size_t n = m_data->columns.size();
-    if (m_edit == Edit::Adding)
-        values.assign(n, Value());
-    else
-        m_data->rows->readRow(static_cast<std::size_t>(m_pos), values);
-    if (m_edit != Edit::None)
-        for (std::size_t i = 0; i < n; ++i)
-            if (m_pendingSet[i])
-                values[i] = m_pending[i];
-}
-
 void Recordset::currentRowViews(std::vector<ValueView> &views) const
 {
     requireCurrent();

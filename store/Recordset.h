@@ -60,12 +60,10 @@ public:
     Value field(const std::string &name) const;
     Value field(int index) const;
     void setField(const std::string &name, const Value &value);
-    // Every field of the current row, in column order, into values: what field(i) gives for
-    // each i. The texts go into the buffers values already hold, so a walk over many rows that
-    // reuses one vector allocates nothing per row.
-    void currentRow(std::vector<Value> &values) const;
-    // The same as views, without copying the texts: valid until the record set moves, writes a
-    // row, requeries or closes (a walk that reads each row once and goes on).
+    // Every field of the current row, in column order, as views: what field(i) gives for each i,
+    // without copying the texts. Valid until the record set moves, writes a row, requeries or
+    // closes (a walk that reads each row once and goes on); a walk that reuses one vector
+    // allocates nothing per row.
     void currentRowViews(std::vector<ValueView> &views) const;
     // The value of row (0-based) and column without moving: for views over the record set.
     Value cell(int row, int column) const;

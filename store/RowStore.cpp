@@ -90,19 +90,6 @@ Value readValue(const char *in, std::size_t &p)
     }
 }
 
-// readValue into a value already there, keeping its text buffer.
-void readValueInto(const char *in, std::size_t &p, Value &into)
-{
-    if (static_cast<unsigned char>(in[p]) != TagText) {
-        into = readValue(in, p);
-        return;
-    }
-    ++p;
-    const auto length = static_cast<std::size_t>(getVarint(in, p));
-    into.assignText(std::string_view(in + p, length));
-    p += length;
-}
-
 [[noreturn]] void tooLarge()
 {
     throw Error(ErrorNumber::ProviderError, "Недостаточно памяти: набор записей слишком велик.", "Kerlan.Store");
@@ -180,14 +167,6 @@ std::vector<Value> RowStore::row(std::size_t row) const
     for (std::size_t c = 0; c < m_columns; ++c)
         out.push_back(readValue(m_bytes.get(), p));
     return out;
-}
-
-void RowStore::readRow(std::size_t row, std::vector<Value> &values) const
-{
-    values.resize(m_columns);
-    std::size_t p = m_offsets[row];
-    for (Value &value : values)
-        readValueInto(m_bytes.get(), p, value);
 }
 
 void RowStore::readRowViews(std::size_t row, std::vector<ValueView> &views) const

@@ -33,10 +33,8 @@ public:
 
     Value value(std::size_t row, std::size_t column) const;
     std::vector<Value> row(std::size_t row) const;
-    // The values of a row into values (resized to the columns), texts in the buffers the values
-    // already hold: reading row after row into the same vector allocates nothing once warm.
-    void readRow(std::size_t row, std::vector<Value> &values) const;
-    // The values of a row as views of the bytes kept here: valid until the rows change.
+    // The values of a row (views resized to the columns) as views of the bytes kept here: valid
+    // until the rows change. Reading row after row into the same vector allocates nothing.
     void readRowViews(std::size_t row, std::vector<ValueView> &views) const;
 
     // A new last row is built value by value, its columns in order, and closed by endRow.

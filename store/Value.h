@@ -25,18 +25,6 @@ public:
 
     Type type() const noexcept { return static_cast<Type>(m_data.index()); }
     bool isNull() const noexcept { return type() == Type::Null; }
-    // The text itself when the value is one (no conversion, no copy), null otherwise.
-    const std::string *text() const noexcept { return std::get_if<std::string>(&m_data); }
-    // Becomes the text, in the buffer a text value already has: a value refilled row after row
-    // allocates only when a text is longer than any before it.
-    void assignText(std::string_view text)
-    {
-        if (auto *held = std::get_if<std::string>(&m_data))
-            held->assign(text);
-        else
-            m_data.emplace<std::string>(text);
-    }
-
     // A temporary gives its text up rather than copying it (rs.field(i).toText()).
     std::string toText() const &;
     std::string toText() &&;

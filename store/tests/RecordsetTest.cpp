@@ -144,36 +144,30 @@ TEST_P(RecordsetTest, theWholeRowReadsWhatEachFieldReads)
     db.exec("update abitur set family = NULL where kod_id = 2");
     db.exec("update abitur set name = 'Очень-очень длинное имя' where kod_id = 3");
     rs.requery(-1);
-    std::vector<Value> row;
-    std::vector<ValueView> views; // the same, read in place
+    std::vector<ValueView> views;
     const auto expectFields = [&](const char *where) {
-        rs.currentRow(row);
         rs.currentRowViews(views);
-        ASSERT_EQ(row.size(), static_cast<std::size_t>(rs.fieldCount())) << where;
-        ASSERT_EQ(views.size(), row.size()) << where;
-        for (int i = 0; i < rs.fieldCount(); ++i) {
-            EXPECT_EQ(row[static_cast<std::size_t>(i)], rs.field(i)) << where << ", " << rs.fieldName(i);
+        ASSERT_EQ(views.size(), static_cast<std::size_t>(rs.fieldCount())) << where;
+        for (int i = 0; i < rs.fieldCount(); ++i)
             EXPECT_EQ(views[static_cast<std::size_t>(i)].toValue(), rs.field(i)) << where << ", " << rs.fieldName(i);
-        }
     };
     for (int position : {1, 2, 3, 4, 1}) {
         rs.setAbsolutePosition(position);
         expectFields("a stored row");
     }
-    EXPECT_TRUE(row[3].text() != nullptr && *row[3].text() == "Фамилия1");
-    EXPECT_EQ(row[0].text(), nullptr); // the key is a number
+    EXPECT_TRUE(views[3].type == Value::Type::Text && views[3].text == "Фамилия1");
+    EXPECT_EQ(views[0].type, Value::Type::Integer); // the key is a number
     rs.setField("name", "Изменено");
     expectFields("a change under way");
-    EXPECT_EQ(row[4].toText(), "Изменено");
+    EXPECT_EQ(views[4].text, "Изменено");
     rs.cancelUpdate();
     rs.addNew();
     rs.setField("family", "Петров");
     expectFields("an add under way");
-    EXPECT_TRUE(row[0].isNull());
+    EXPECT_EQ(views[0].type, Value::Type::Null);
     rs.cancelUpdate();
     rs.moveLast();
     rs.moveNext();
-    EXPECT_EQ(errorOf([&] { rs.currentRow(row); }), ErrorNumber::NoCurrentRow);
     EXPECT_EQ(errorOf([&] { rs.currentRowViews(views); }), ErrorNumber::NoCurrentRow);
 }
 
