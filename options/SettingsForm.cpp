@@ -8,7 +8,7 @@
 namespace Options {
 
 SettingsForm::SettingsForm(App::InstallationSettings &settings, App::MessageBoxInterface &box)
-    : m_settings(settings), m_box(box), m_stored(App::readDeskSettings(settings))
+    : m_settings(settings), m_box(box), m_stored(App::readDeskSettings(settings)), m_seen(m_stored)
 {
 }
 
@@ -33,8 +33,6 @@ bool SettingsForm::followOtherWindows(App::DeskSettings &values)
 {
     m_settings.sync(); // also takes in what other programs stored meanwhile
     const App::DeskSettings now = App::readDeskSettings(m_settings);
-    if (now == m_stored)
-        return true;
     QStringList both;
     const auto follow = [&](auto member, const QString &caption, const auto &shown) {
         auto &mine = values.*member;
@@ -42,7 +40,7 @@ bool SettingsForm::followOtherWindows(App::DeskSettings &values)
         const auto &theirs = now.*member;
         if (mine == read)
             mine = theirs;
-        else if (!caption.isEmpty() && theirs != read && theirs != mine)
+        else if (!caption.isEmpty() && theirs != read && theirs != mine && theirs != m_seen.*member)
             both << QStringLiteral("«%1»: сохранено сейчас «%2», у вас «%3»").arg(caption, shown(theirs), shown(mine));
     };
     const auto text = [](const QString &t) { return t; };
@@ -57,7 +55,7 @@ bool SettingsForm::followOtherWindows(App::DeskSettings &values)
     follow(&App::DeskSettings::otherServerOptions, QString(), none);
     follow(&App::DeskSettings::storedPassword, QString(), none);
     follow(&App::DeskSettings::unreadableServerText, QString(), none);
-    m_stored = now;
+    m_seen = now;
     if (both.isEmpty())
         return true;
     m_box.tell(QStringLiteral("Настройки не сохранены: пока окно было открыто, их изменили в другом окне "
@@ -93,7 +91,7 @@ bool SettingsForm::save(const App::DeskSettings &values)
         return false;
     }
     const bool serverChanged = cleaned.server != m_stored.server || cleaned.serverDatabase != m_stored.serverDatabase;
-    m_stored = App::readDeskSettings(m_settings);
+    m_stored = m_seen = App::readDeskSettings(m_settings);
     if (serverChanged)
         m_box.tell(QStringLiteral("Настройки сохранены. Сервер и база данных будут использованы при следующем запуске "
                                   "программы."),

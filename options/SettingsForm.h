@@ -19,6 +19,8 @@ class SettingsForm {
 public:
     SettingsForm(App::InstallationSettings &settings, App::MessageBoxInterface &box);
 
+    // The values as stored when the window read them (at opening, then at each save): what its
+    // fields show, and what tells the clerk's changes from the rest.
     const App::DeskSettings &stored() const { return m_stored; }
     // What the window says of the stored connection where saving will not keep it as shown: a
     // password in it is dropped, a text the window cannot read is kept until a server is given.
@@ -37,6 +39,9 @@ private:
     App::InstallationSettings &m_settings;
     App::MessageBoxInterface &m_box;
     App::DeskSettings m_stored;
+    // What the store held when last looked at: a setting both changed is refused only while another
+    // window's value is new since then.
+    App::DeskSettings m_seen;
 };
 
 } // namespace Options

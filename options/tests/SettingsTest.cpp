@@ -151,8 +151,11 @@ TEST_F(SettingsTest, shouldKeepWhatAnotherWindowStoredMeanwhile)
         Options::SettingsForm other(otherSettings, box);
         DeskSettings theirs = other.stored();
         theirs.safetyCopies = 5;
+        ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+        theirs.documentsFolder = dir.filePath("elsewhere"); // a setting the clerk leaves alone
         ASSERT_TRUE(other.save(theirs));
     }
+    mine = form.stored(); // what the window shows after its save
     mine.safetyCopies = 20;
     EXPECT_FALSE(form.save(mine));
     ASSERT_EQ(box.shown().size(), 1u);
@@ -162,6 +165,7 @@ TEST_F(SettingsTest, shouldKeepWhatAnotherWindowStoredMeanwhile)
     EXPECT_TRUE(form.save(mine)); // asked once: the second save writes the clerk's value
     EXPECT_EQ(App::readDeskSettings(settings()).safetyCopies, 20);
     EXPECT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(App::readDeskSettings(settings()).documentsFolder, dir.filePath("elsewhere"));
 }
 
 TEST_F(SettingsTest, shouldShowTheStoredValuesAndStayOpenWhenRefused)
