@@ -124,19 +124,27 @@ void PgBackend::connect()
     PQsetNoticeProcessor(conn.get(), [](void *, const char *) {}, nullptr);
     setLogin(PQuser(conn.get()));
     m_conn = std::move(conn);
-    m_inTransaction = false;
     if (m_requireTables) {
         checkTables(user);
         run("LISTEN kerlan_register", "Ошибка подписки на изменения реестра");
     }
 }
 
-std::string PgBackend::keep(PGnotify *notice)
+void PgBackend::readNotices()
 {
-    // The session's own writes notify it too; only other desks' count.
-    std::string action = notice->be_pid == PQbackendPID(m_conn.get()) ? std::string() : (notice->extra ? notice->extra : "");
-    PQfreemem(notice);
-    return action.empty() ? std::string("own") : action;
+    PQconsumeInput(m_conn.get());
+    const int session = PQbackendPID(m_conn.get());
+    while (PGnotify *notice = PQnotifies(m_conn.get())) {
+        if (notice->be_pid != session) {
+            const std::string_view action = notice->extra ? notice->extra : "";
+            int &count = action == "add"      ? m_pending.added
+                         : action == "change" ? m_pending.changed
+                         : action == "delete" ? m_pending.deleted
+                                              : m_pending.other;
+            ++count;
+        }
+        PQfreemem(notice);
+    }
 }
 
 void PgBackend::tellOtherDesks(const std::string &action)
@@ -150,26 +158,20 @@ void PgBackend::tellOtherDesks(const std::string &action)
 
 bool PgBackend::waitForChangesElsewhere(int milliseconds)
 {
-    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || m_inTransaction)
+    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || inTransaction())
         return false;
-    PQconsumeInput(m_conn.get());
-    if (!m_pending.empty())
-        return true;
-    while (PGnotify *n = PQnotifies(m_conn.get()))
-        m_pending.push_back(keep(n));
-    if (!m_pending.empty())
+    readNotices();
+    if (m_pending.any())
         return true;
     if (!Platform::waitReadable(PQsocket(m_conn.get()), milliseconds))
         return false;
-    PQconsumeInput(m_conn.get());
-    while (PGnotify *n = PQnotifies(m_conn.get()))
-        m_pending.push_back(keep(n));
-    return !m_pending.empty();
+    readNotices();
+    return m_pending.any();
 }
 
 void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost)
 {
-    if (m_inTransaction)
+    if (inTransaction())
         return;
     // A lost connection hears no notices: the desk is told so (the next operation connects again;
     // what was told meanwhile is not heard).
@@ -178,29 +180,21 @@ void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted, boo
         lost = true;
         return;
     }
-    const auto collect = [&] {
-        PQconsumeInput(m_conn.get());
-        while (PGnotify *n = PQnotifies(m_conn.get()))
-            m_pending.push_back(keep(n));
-        const int got = static_cast<int>(m_pending.size());
-        for (const std::string &action : m_pending) {
-            added += action == "add";
-            changed += action == "change";
-            deleted += action == "delete";
+    readNotices();
+    if (!m_pending.any()) {
+        // One short round trip lets the server hand over what it has queued for this session, and
+        // shows a connection the server has dropped.
+        PQclear(PQexec(m_conn.get(), ""));
+        if (connectionLost()) {
+            lost = true;
+            return;
         }
-        m_pending.clear();
-        return got;
-    };
-    if (collect() > 0)
-        return;
-    // One short round trip lets the server hand over what it has queued for this session, and
-    // shows a connection the server has dropped.
-    PQclear(PQexec(m_conn.get(), ""));
-    if (connectionLost()) {
-        lost = true;
-        return;
+        readNotices();
     }
-    collect();
+    added += m_pending.added;
+    changed += m_pending.changed;
+    deleted += m_pending.deleted;
+    m_pending = {};
 }
 
 void PgBackend::checkTables(const std::string &user)
@@ -298,18 +292,15 @@ std::unique_ptr<BackendStatement> PgBackend::prepare(const std::string &sql)
 void PgBackend::begin()
 {
     run("BEGIN", "Ошибка начала транзакции");
-    m_inTransaction = true;
 }
 
 void PgBackend::commit()
 {
-    m_inTransaction = false;
     run("COMMIT", "Ошибка завершения транзакции");
 }
 
 void PgBackend::rollback() noexcept
 {
-    m_inTransaction = false;
     if (m_conn && PQstatus(m_conn.get()) == CONNECTION_OK)
         PQclear(PQexec(m_conn.get(), "ROLLBACK"));
 }
@@ -324,7 +315,12 @@ std::string PgBackend::tableQuery(const std::string &table)
 
 bool PgBackend::inTransaction() const
 {
-    return m_conn && PQtransactionStatus(m_conn.get()) != PQTRANS_IDLE;
+    // A lost connection (PQTRANS_UNKNOWN) holds no transaction: what comes next reconnects and must
+    // begin its own, or its statements would each commit alone.
+    if (!m_conn)
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(m_conn.get());
+    return status != PQTRANS_IDLE && status != PQTRANS_UNKNOWN;
 }
 
 std::vector<std::string> PgBackend::primaryKey(const std::string &table)

@@ -95,15 +95,20 @@ public:
 private:
     void connect();
     void checkTables(const std::string &user);
-    std::string keep(PGnotify *notice);
+    // Takes in the notices the server has handed over; the session's own writes notify it too,
+    // and only other desks' count.
+    void readNotices();
 
     ServerLogin m_login;
     bool m_requireTables;
     std::string m_serverName;
     PgHandle m_conn;
-    bool m_inTransaction = false;
     std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;
-    std::vector<std::string> m_pending; // notices read but not yet counted ("own" for this session's)
+    // Other desks' notices read but not yet taken, by what they tell.
+    struct PendingNotices {
+        int added = 0, changed = 0, deleted = 0, other = 0;
+        bool any() const { return added + changed + deleted + other > 0; }
+    } m_pending;
 };
 
 // The statements that create Kerlan's schema on a server: the same tables as the database file,

@@ -12,6 +12,7 @@
 #include <functional>
 #include <numeric>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 using namespace Store;
@@ -130,6 +131,19 @@ TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneRec
 
     rs.update(); // connects again on its own
     EXPECT_EQ(count(desk, "family = 'Потерянный'"), 1);
+
+    // A loss the desk learnt of while listening: what runs as one transaction after it connects
+    // again and is still one transaction, so a failure half-way leaves nothing stored.
+    executeOnServer(TestSupport::serverAdminLogin(),
+                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.serverDatabase() +
+                        "' AND pid <> pg_backend_pid()");
+    EXPECT_TRUE(desk.takeChangesElsewhere().lost);
+    EXPECT_THROW(desk.inOneTransaction([&] {
+        desk.execute("UPDATE abitur SET family = 'Снова' WHERE kod_id = 1");
+        throw std::runtime_error("half-way");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(count(desk, "family = 'Снова'"), 0);
 }
 
 TEST_F(ServerTest, twoDesksChangingTheSameApplicantTheSecondIsRefusedAndNothingIsOverwritten)
