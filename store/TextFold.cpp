@@ -116,6 +116,9 @@ inline char32_t nextFolded(std::string_view s, std::size_t &i)
 
 LikePattern::LikePattern(std::string_view pattern) : m_folded(foldForCompare(pattern))
 {
+    // The byte at which each character of the literal (as m_folded counts them) starts, and how far
+    // into the pattern decoding has read by the end of each.
+    std::vector<std::uint32_t> starts, reaches;
     std::size_t reach = 0;
     for (std::size_t i = 0; i < pattern.size() && pattern[i] != '%';) {
         const std::size_t start = i;
@@ -123,16 +126,16 @@ LikePattern::LikePattern(std::string_view pattern) : m_folded(foldForCompare(pat
         // A character reads its own bytes; a malformed byte read up to three more.
         const bool malformed = i - start == 1 && static_cast<unsigned char>(pattern[start]) >= 0x80;
         reach = std::max(reach, malformed ? start + 4 : i);
-        m_starts.push_back(static_cast<std::uint32_t>(start));
-        m_reach.push_back(static_cast<std::uint32_t>(reach));
+        starts.push_back(static_cast<std::uint32_t>(start));
+        reaches.push_back(static_cast<std::uint32_t>(reach));
     }
     m_literal = pattern.substr(0, pattern.find('%'));
     // Where matching resumes once a text shares its first s bytes with the literal: at the first
     // character whose decoding reads a byte beyond them.
     m_resume.reserve(m_literal.size() + 1);
     for (std::size_t s = 0; s <= m_literal.size(); ++s) {
-        const auto pi = static_cast<std::size_t>(std::upper_bound(m_reach.begin(), m_reach.end(), s) - m_reach.begin());
-        m_resume.push_back({static_cast<std::uint32_t>(pi < m_starts.size() ? m_starts[pi] : m_literal.size()),
+        const auto pi = static_cast<std::size_t>(std::upper_bound(reaches.begin(), reaches.end(), s) - reaches.begin());
+        m_resume.push_back({static_cast<std::uint32_t>(pi < starts.size() ? starts[pi] : m_literal.size()),
                             static_cast<std::uint32_t>(pi)});
     }
     // "%%" matches what "%" matches; a pattern ending in "%" matches as soon as what precedes it does.

@@ -37,13 +37,9 @@ private:
     bool matchesFrom(std::string_view text, std::size_t ti, std::size_t pi) const;
 
     std::u32string m_folded;
-    // The pattern as written up to its first "%", the byte at which each of its characters (as
-    // m_folded counts them) starts, and how far into the pattern decoding has read by the end of
-    // each: a text that repeats those bytes matches them without folding, as surnames typed as
-    // they are stored do.
+    // The pattern as written up to its first "%": a text that repeats those bytes matches them
+    // without folding, as surnames typed as they are stored do.
     std::string m_literal;
-    std::vector<std::uint32_t> m_starts;
-    std::vector<std::uint32_t> m_reach;
     // For each count of bytes a text shares with m_literal, the byte and the character of the
     // folded pattern where matching goes on.
     struct Resume {
