@@ -10,6 +10,11 @@ QString fromStored(std::string_view utf8)
     return decoder.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
+QString storedAsText(const Store::Value &value)
+{
+    return value.isNull() ? QString() : fromStored(value.toText());
+}
+
 void appendStored(std::u16string &out, std::string_view utf8)
 {
     // ASCII and well-formed two-byte sequences (all of Latin-1, Greek and Cyrillic) decode the

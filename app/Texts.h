@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Value.h"
+
 #include <QString>
 
 #include <string>
@@ -11,6 +13,9 @@ namespace App {
 // character kept, a leading U+FEFF included (QString::fromStdString would drop it as a byte-order
 // mark), malformed bytes as U+FFFD.
 QString fromStored(std::string_view utf8);
+// A stored value as the windows show and compare it: its text as fromStored gives it (a number as
+// its digits), Null as no text.
+QString storedAsText(const Store::Value &value);
 // Appends what fromStored gives to out, without a QString in between: for documents that lay out
 // tens of thousands of stored names.
 void appendStored(std::u16string &out, std::string_view utf8);

@@ -109,13 +109,18 @@ void BrowsForm::loadBrows()
     App::runGuarded([this] { loadTexts(true); }, App::reportThroughMyError(m_state, m_box));
 }
 
-void BrowsForm::loadTexts(bool mayCreateRow)
+void BrowsForm::openPairRow()
 {
     Store::Recordset &rs = m_state.rsSpr;
     if (rs.state() == Store::Option::StateOpen)
         rs.close();
     rs.open(prikazQuery(m_kodOplat, m_kodForm).toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
             Store::Option::LockOptimistic, Store::Option::CmdText);
+}
+
+void BrowsForm::loadTexts(bool mayCreateRow)
+{
+    openPairRow();
     try {
         copyTexts();
     } catch (const Store::Error &error) {
@@ -198,10 +203,8 @@ void BrowsForm::keepEditsOverStoredNow()
     Store::Recordset &rs = m_state.rsSpr;
     const auto storedTexts = [&rs] {
         std::array<QString, TextFieldCount> texts;
-        for (int f = 0; f < TextFieldCount; ++f) {
-            const Store::Value v = rs.field(textFields()[static_cast<std::size_t>(f)].column);
-            texts[static_cast<std::size_t>(f)] = v.isNull() ? QString() : App::fromStored(v.toText());
-        }
+        for (int f = 0; f < TextFieldCount; ++f)
+            texts[static_cast<std::size_t>(f)] = App::storedAsText(rs.field(textFields()[static_cast<std::size_t>(f)].column));
         return texts;
     };
     std::array<QString, TextFieldCount> read; // the row as this window read it
@@ -209,9 +212,7 @@ void BrowsForm::keepEditsOverStoredNow()
     bool gone = false;
     const bool reread = App::runGuarded(
         [&] {
-            rs.close();
-            rs.open(prikazQuery(m_kodOplat, m_kodForm).toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
-                    Store::Option::LockOptimistic, Store::Option::CmdText);
+            openPairRow();
             // A row deleted meanwhile is made again, so that the next save has a row to go into.
             gone = rs.eof();
             if (gone)

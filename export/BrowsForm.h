@@ -92,6 +92,8 @@ signals:
     void countCaptionChanged(const QString &caption);
 
 private:
+    // Opens rsSpr on the texts of the chosen pair.
+    void openPairRow();
     void loadTexts(bool mayCreateRow);
     void copyTexts();
     // After a save refused because another desk (or window) saved the pair's texts since they

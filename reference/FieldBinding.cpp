@@ -15,8 +15,7 @@ QString shownText(const Store::Recordset *recordset, const std::string &column)
         return QString();
     if (!recordset->editing() && (recordset->eof() || recordset->bof()))
         return QString();
-    const Store::Value value = recordset->field(column);
-    return value.isNull() ? QString() : App::fromStored(value.toText());
+    return App::storedAsText(recordset->field(column));
 }
 } // namespace
 

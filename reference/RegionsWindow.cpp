@@ -301,8 +301,7 @@ void RegionsWindow::showAfterRowChanged(Rows rows, bool deleting)
             if (deleting)
                 return;
             for (const auto &[field, column] : fields) {
-                const Store::Value read = rs.field(column);
-                if (field->text() != (read.isNull() ? QString() : App::fromStored(read.toText())))
+                if (field->text() != App::storedAsText(rs.field(column)))
                     lost << QStringLiteral("%1 «%2»").arg(field->accessibleName(), field->text());
             }
         },

@@ -26,17 +26,11 @@ enum class Fate {
     Unknown,    // he could not be read again
 };
 
-// Values compare as the text they are stored as; Null as no text.
-QString comparable(const Store::Value &v)
-{
-    return v.isNull() ? QString() : App::fromStored(v.toText());
-}
-
 QString fullName(const Store::Recordset &rs)
 {
     QStringList names;
     for (const char *column : {"family", "name", "otch"})
-        if (const QString name = comparable(rs.field(column)); !name.isEmpty())
+        if (const QString name = App::storedAsText(rs.field(column)); !name.isEmpty())
             names << name;
     return names.join(QLatin1Char(' '));
 }
@@ -100,7 +94,7 @@ void RegisterForm::showAfterRowChanged(Refused act, const std::vector<Written> &
             key = rs.field("kod_id");
             who = fullName(rs);
             for (const Written &w : written)
-                if (comparable(w.value) != comparable(rs.field(w.column)))
+                if (App::storedAsText(w.value) != App::storedAsText(rs.field(w.column)))
                     typed.push_back(&w);
         },
         App::ignoreFailure());
@@ -120,7 +114,7 @@ void RegisterForm::showAfterRowChanged(Refused act, const std::vector<Written> &
     for (const Written *w : typed) {
         bool stored = false;
         if (fate == Fate::Changed)
-            App::runGuarded([&] { stored = comparable(now.field(w->column)) == comparable(w->value); },
+            App::runGuarded([&] { stored = App::storedAsText(now.field(w->column)) == App::storedAsText(w->value); },
                             App::ignoreFailure());
         if (!stored)
             lost << w->caption + QStringLiteral(" «") + w->shown + QStringLiteral("»");

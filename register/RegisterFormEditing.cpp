@@ -33,10 +33,19 @@ void putPlaceholder(QString &text, const QString &placeholder)
         text = placeholder;
 }
 
+// The name fields, their columns and their captions as the window shows them.
+struct NameField {
+    RegisterForm::Field field;
+    const char *column;
+    QString caption;
+};
+const NameField kNameFields[] = {{RegisterForm::Field::Family, "family", QStringLiteral("Фамилия")},
+                                 {RegisterForm::Field::Name, "name", QStringLiteral("Имя")},
+                                 {RegisterForm::Field::Otch, "otch", QStringLiteral("Отчество")}};
+
 QString storedText(const Store::Recordset &rs, const char *column)
 {
-    const Store::Value v = rs.field(column);
-    return v.isNull() ? QString() : App::fromStored(v.toText());
+    return App::storedAsText(rs.field(column));
 }
 
 // Whether the typed full name may be stored: asks first when another applicant has it (a change
@@ -136,14 +145,7 @@ bool RegisterForm::prepareSave(std::int16_t &score)
 {
     // A name holding a control character (pasted with it), or longer than its column holds, is
     // refused before anything is written, with the field named as the window shows it.
-    static const struct {
-        Field field;
-        const char *column;
-        QString caption;
-    } names[] = {{Field::Family, "family", QStringLiteral("Фамилия")},
-                 {Field::Name, "name", QStringLiteral("Имя")},
-                 {Field::Otch, "otch", QStringLiteral("Отчество")}};
-    for (const auto &[field, column, caption] : names) {
+    for (const auto &[field, column, caption] : kNameFields) {
         QString refused = App::controlCharacterMessage(caption, text(field));
         const std::size_t limit = Store::declaredTextLimit("abitur", column);
         // The column counts characters, not UTF-16 units.
@@ -186,14 +188,9 @@ std::vector<RegisterForm::Written> RegisterForm::writtenColumns(bool adding, std
         Store::Value(m_kodFac),  Store::Value(m_kodSpec.toStdString()), Store::Value(m_kodOtdel),
         Store::Value(m_kodForm), Store::Value(m_kodOplat),              Store::Value(m_kodIdp),
     };
-    const auto typed = [this](Field f, const char *column, const QString &caption) {
-        return Written{column, caption, Store::Value(text(f).toStdString()), text(f)};
-    };
-    std::vector<Written> written{
-        typed(Field::Family, "family", QStringLiteral("Фамилия")),
-        typed(Field::Name, "name", QStringLiteral("Имя")),
-        typed(Field::Otch, "otch", QStringLiteral("Отчество")),
-    };
+    std::vector<Written> written;
+    for (const auto &[field, column, caption] : kNameFields)
+        written.push_back({column, caption, Store::Value(text(field).toStdString()), text(field)});
     // A list that shows no choice writes no code: a change keeps the stored one, a new applicant
     // gets none.
     for (std::size_t i = 0; i < columns.size(); ++i) {
