@@ -35,14 +35,6 @@ bool sameText(const Store::ValueView &v, std::string_view key)
     return v.type != Store::Value::Type::Null && v.toValue().toText() == key;
 }
 
-// A column's text; one without a value fails the walk as Value::toText does.
-std::string textOf(const Store::ValueView &v)
-{
-    if (v.type == Store::Value::Type::Text)
-        return std::string(v.text);
-    return v.toValue().toText();
-}
-
 // A stored text as a document line takes it; a column without a value fails the walk as
 // Value::toText does.
 void decodeInto(std::u16string &out, const Store::ValueView &v)
@@ -119,7 +111,9 @@ void DocumentWriter::writeExport(const ExportJob &job, Store::Recordset &rows)
 
 void DocumentWriter::readRow(Level from)
 {
-    const auto text = [this](int column) { return textOf(rowValue(column)); };
+    // A group column's text (read once per group); one without a value fails the walk as
+    // Value::toText does.
+    const auto text = [this](int column) { return rowValue(column).toValue().toText(); };
     if (from == Level::Facultet) {
         m_facultetKey = text(m_col.facultet);
         m_facultet = App::fromStored(m_facultetKey);

@@ -63,14 +63,14 @@ struct Content {
             return;
         // Most changes give characters the format they already have (each line of an export is
         // set to the size it was inserted with): inside one run, that changes nothing.
-        const std::size_t r = runAt(from);
-        if (r + 1 == runs.size() || runs[r + 1].start >= to) {
-            CharFormat changed = runs[r].format;
+        const std::size_t holding = runAt(from);
+        if (holding + 1 == runs.size() || runs[holding + 1].start >= to) {
+            CharFormat changed = runs[holding].format;
             change(changed);
-            if (changed == runs[r].format)
+            if (changed == runs[holding].format)
                 return;
         }
-        std::size_t first = split(from);
+        const std::size_t first = split(from);
         const std::size_t last = split(to); // the first run after the range
         for (std::size_t r = first; r < last; ++r)
             change(runs[r].format);

@@ -168,6 +168,29 @@ TEST_F(BrowsWindowTest, shouldKeepTheClerksEditsOverTextsAnotherDeskSavedMeanwhi
     EXPECT_EQ(prikazRows(), 1);
 }
 
+TEST_F(BrowsWindowTest, shouldMakeTheRowAgainAndKeepTheScreensTextsWhenAnotherDeskDeletedIt)
+{
+    storeTexts(1, 1, kStored);
+    openWindow();
+    typeInto("txtPrikaz", "на первый курс очного отделения");
+    db.exec("DELETE FROM prikaz WHERE kod_oplat=1 AND kod_form=1");
+    click("cmdUpdate");
+
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("их строку удалили")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Exclamation);
+    QStringList shown = kStored;
+    shown[0] = "на первый курс очного отделения";
+    EXPECT_EQ(fieldTexts(*this), shown);
+    EXPECT_TRUE(child<QPushButton>("cmdUpdate")->isEnabled());
+
+    click("cmdUpdate");
+    EXPECT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(storedText(1, 1, "prikaz"), "на первый курс очного отделения");
+    EXPECT_EQ(storedText(1, 1, "osnov"), kStored[1].toStdString());
+    EXPECT_EQ(prikazRows(), 1);
+}
+
 TEST_F(BrowsWindowTest, shouldReportAStoredTextWithoutAValueAndStopLoadingThere)
 {
     storeTexts(1, 1, kStored);
