@@ -72,14 +72,17 @@ std::string nothingChanged()
 // One line on the terminal per table, rewritten as its rows go by.
 class ProgressLine {
 public:
-    explicit ProgressLine(const char *what) : m_what(what) {}
+    explicit ProgressLine(std::string what)
+        : m_what(std::move(what)), m_rows(say(QStringLiteral(" строк"), QStringLiteral(" rows")))
+    {
+    }
     ~ProgressLine() { finish(); }
     void operator()(const std::string &table, std::size_t rows)
     {
         if (table != m_table)
             finish();
         m_table = table;
-        std::cerr << "\r" << m_what << " " << table << ": " << rows << " строк" << std::flush;
+        std::cerr << "\r" << m_what << " " << table << ": " << rows << m_rows << std::flush;
     }
     void finish()
     {
@@ -89,7 +92,8 @@ public:
     }
 
 private:
-    const char *m_what;
+    std::string m_what;
+    std::string m_rows;
     std::string m_table;
 };
 
@@ -97,7 +101,7 @@ private:
 Legacy::ImportPlan readOldRegister(const QString &path, int codePage)
 {
     const Legacy::JetFile file(path.toStdString(), codePage);
-    ProgressLine progress("Чтение");
+    ProgressLine progress(say(QStringLiteral("Чтение"), QStringLiteral("Reading")));
     const auto tables = Legacy::readLegacyTables(file, std::ref(progress));
     progress.finish();
     try {
@@ -408,7 +412,7 @@ int main(int argc, char **argv)
         Store::Connection connection;
         connection.open(App::connectionText(database, workgroup).toStdString(), user.toStdString(), password);
         if (plan) {
-            ProgressLine progress("Запись");
+            ProgressLine progress(say(QStringLiteral("Запись"), QStringLiteral("Writing")));
             Legacy::writeImport(connection, *plan, std::ref(progress));
             progress.finish();
             report = Legacy::importReport(*plan, importPath.toStdString(), database.toStdString(), false);
@@ -432,8 +436,9 @@ int main(int argc, char **argv)
     }
     if (plan) {
         std::cout << report;
-        std::cerr << "Создан реестр " << database.toStdString() << " из " << importPath.toStdString()
-                  << "; отчёт: " << reportFile.toStdString() << "\n";
+        std::cerr << say(QStringLiteral("Создан реестр %1 из %2; отчёт: %3").arg(database, importPath, reportFile),
+                         QStringLiteral("Created the register %1 from %2; report: %3").arg(database, importPath, reportFile))
+                  << "\n";
         return plan->refusedCount() == 0 ? 0 : 3;
     }
     const QString count = QString::number(applicants);
