@@ -18,7 +18,7 @@ bool hasTable(Connection &connection, const std::string &table)
 {
     try {
         Recordset probe;
-        probe.open("select * from " + quoteIdentifier(table) + " where 1 = 0", connection, 3, 1, 1);
+        probe.open("select * from " + quoteIdentifier(table) + " where 1 = 0", connection, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
         return true;
     } catch (const Error &) {
         return false;

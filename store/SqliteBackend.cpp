@@ -22,6 +22,9 @@ namespace Store {
 
 namespace {
 const char *const kSource = "Kerlan.Store";
+// How long a statement waits for another desk's write on the same file before it is refused as
+// busy: long enough for one save of another program, short enough that a click never hangs.
+constexpr int kBusyTimeoutMs = 500;
 
 std::string_view argText(sqlite3_value *v)
 {
@@ -217,7 +220,6 @@ SqliteHandle openHandle(const std::string &path, int flags, int &rc)
 
 SqliteBackend::~SqliteBackend()
 {
-    forgetDamage(m_db.get());
 }
 
 SqliteBackend::SqliteBackend(const std::string &path)
@@ -239,14 +241,15 @@ SqliteBackend::SqliteBackend(const std::string &path)
                     "Не удалось открыть базу данных " + path + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)),
                     kSource);
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), 500);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     registerTextFunctions(db.get());
     if (const int probe = probeSchema(db.get()); probe != SQLITE_OK)
         raiseOpenFailure(db.get(), probe, path);
     if (const std::string fault = quickCheck(db.get()); !fault.empty()) {
         m_damage = damageMessage(path, fault);
-        sqlite3_exec(db.get(), "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
-        rememberDamage(db.get(), m_damage);
+        // A damaged register is only read: without query_only every change would reach the
+        // damaged pages, so a refusal to set it is not ignored.
+        execScript(db.get(), "PRAGMA query_only = 1");
     }
     keepRegisterCached(db.get());
     m_db = std::move(db);
@@ -278,7 +281,7 @@ void SqliteBackend::createFile(const std::string &path)
 
 std::unique_ptr<BackendStatement> SqliteBackend::prepare(const std::string &sql)
 {
-    return std::make_unique<SqliteStatement>(m_db.get(), sql);
+    return std::make_unique<SqliteStatement>(m_db.get(), sql, &m_damage);
 }
 
 void SqliteBackend::begin()
@@ -334,7 +337,7 @@ std::vector<Value> SqliteBackend::insertRow(const std::string &table, const std:
     const std::string sql = "INSERT INTO " + quoteIdentifier(table) +
                             (cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + marks + ")");
     {
-        SqliteStatement ins(m_db.get(), sql);
+        SqliteStatement ins(m_db.get(), sql, &m_damage);
         ins.bind(values);
         ins.step();
     }

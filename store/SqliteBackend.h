@@ -26,7 +26,9 @@ using SqliteStatementHandle = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
 
 class SqliteStatement final : public BackendStatement {
 public:
-    SqliteStatement(sqlite3 *db, const std::string &sql);
+    // damage: the words a change on this connection is refused with when its register was found
+    // damaged at open (empty when it is sound); owned by the backend, which outlives its statements.
+    SqliteStatement(sqlite3 *db, const std::string &sql, const std::string *damage = nullptr);
 
     void bind(const std::vector<Value> &params) override;
     bool step() override;
@@ -39,6 +41,7 @@ public:
 
 private:
     sqlite3 *m_db;
+    const std::string *m_damage;
     SqliteStatementHandle m_stmt;
     std::int64_t m_changes = 0;
 };

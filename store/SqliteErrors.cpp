@@ -4,8 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <map>
-#include <mutex>
 
 namespace Store {
 
@@ -107,39 +105,10 @@ bool isBusy(int rc)
 }
 
 
-namespace {
-
-// The connections to registers found damaged at open, with the words that explain it: every
-// change they are asked for is refused with these words, not as a read-only database.
-std::mutex damagedMutex;
-std::map<const sqlite3 *, std::string> damagedConnections;
-
-std::string damageOf(const sqlite3 *db)
+void raiseSqlite(sqlite3 *db, int rc, const std::string &context, const std::string &damage)
 {
-    const std::lock_guard<std::mutex> guard(damagedMutex);
-    const auto it = damagedConnections.find(db);
-    return it == damagedConnections.end() ? std::string() : it->second;
-}
-
-} // namespace
-
-void rememberDamage(const sqlite3 *db, const std::string &words)
-{
-    const std::lock_guard<std::mutex> guard(damagedMutex);
-    damagedConnections[db] = words;
-}
-
-void forgetDamage(const sqlite3 *db)
-{
-    const std::lock_guard<std::mutex> guard(damagedMutex);
-    damagedConnections.erase(db);
-}
-
-void raiseSqlite(sqlite3 *db, int rc, const std::string &context)
-{
-    if ((rc & 0xFF) == SQLITE_READONLY && db)
-        if (std::string damage = damageOf(db); !damage.empty())
-            throw Error(ErrorNumber::DatabaseDamaged, damage, kSource);
+    if ((rc & 0xFF) == SQLITE_READONLY && !damage.empty())
+        throw Error(ErrorNumber::DatabaseDamaged, damage, kSource);
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (isBusy(rc))
         throw Error(ErrorNumber::ProviderError,

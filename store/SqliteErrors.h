@@ -1,7 +1,7 @@
 #pragma once
 
 // Internal to the store: how the SQLite backend turns SQLite's result codes and English messages
-// into Store::Error in the program's language, and which open registers were found damaged.
+// into Store::Error in the program's language.
 
 #include <string>
 
@@ -16,14 +16,12 @@ std::string readableMessage(const std::string &message, int rc, int extendedRc);
 bool isBusy(int rc);
 
 // Turns a failed SQLite return code into Store::Error. A change refused on a register found damaged
-// at open is reported with the words given to rememberDamage.
-[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const std::string &context);
+// at open (its connection's damage words, empty when sound) is reported with those words.
+[[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const std::string &context,
+                              const std::string &damage = std::string());
 // Raises for any code but SQLITE_OK, SQLITE_DONE and SQLITE_ROW.
 void checkSqlite(sqlite3 *db, int rc, const std::string &context);
 // Runs statements that take no parameters, raising on failure.
 void execScript(sqlite3 *db, const std::string &sql);
-
-void rememberDamage(const sqlite3 *db, const std::string &words);
-void forgetDamage(const sqlite3 *db);
 
 } // namespace Store

@@ -24,7 +24,8 @@ void SqliteFinalizer::operator()(sqlite3_stmt *statement) const noexcept
     sqlite3_finalize(statement);
 }
 
-SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql) : m_db(db)
+SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql, const std::string *damage)
+    : m_db(db), m_damage(damage)
 {
     // SQLite stops reading at a NUL, so whatever followed it would silently not be run.
     if (sql.find('\0') != std::string::npos)
@@ -87,7 +88,7 @@ bool SqliteStatement::step()
         m_changes = sqlite3_changes64(m_db);
         return false;
     }
-    raiseSqlite(m_db, rc, "Ошибка выполнения запроса");
+    raiseSqlite(m_db, rc, "Ошибка выполнения запроса", m_damage ? *m_damage : std::string());
 }
 
 int SqliteStatement::columnCount() const

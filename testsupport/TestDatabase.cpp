@@ -132,7 +132,7 @@ Store::ServerLogin TestDatabase::serverLogin() const
 void TestDatabase::open(Store::Connection &connection) const
 {
     connection.setMode(3);
-    connection.setCursorLocation(3);
+    connection.setCursorLocation(Store::Option::UseClient);
     if (m_backend == Backend::Server)
         connection.openServer(serverLogin());
     else

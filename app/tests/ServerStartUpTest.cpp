@@ -61,7 +61,7 @@ TEST_F(ServerStartUpTest, theServerSettingOpensTheRegisterOnTheServer)
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
     EXPECT_TRUE(window.openAtLoad);
     Store::Recordset rs;
-    rs.open("select count(*) as n from abitur", state.cnBase, 2, 3, 1);
+    rs.open("select count(*) as n from abitur", state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     EXPECT_EQ(rs.field("n").toInt32(), 3);
 }
 

@@ -55,7 +55,7 @@ void WholeExport(benchmark::State &bench)
         timing.ours(bench, [&] {
             if (applicants.state() == Store::Option::StateOpen)
                 applicants.close();
-            applicants.open(sql, state.cnBase, 2, 3, 1);
+            applicants.open(sql, state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
             writer.writeExport(job, applicants);
         });
         const QStringList written = folder.entryList({QStringLiteral("Result*.doc")});

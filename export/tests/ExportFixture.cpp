@@ -69,7 +69,7 @@ std::string ExportFixture::storedText(int kodOplat, int kodForm, const char *col
     Store::Recordset rs;
     rs.open("select " + std::string(column) + " from prikaz where kod_oplat=" + std::to_string(kodOplat) +
                 " and kod_form=" + std::to_string(kodForm),
-            state.cnBase, 3, 1, 1);
+            state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
     if (rs.eof())
         return "<none>";
     const Store::Value v = rs.field(0);
@@ -79,7 +79,7 @@ std::string ExportFixture::storedText(int kodOplat, int kodForm, const char *col
 int ExportFixture::scalar(const std::string &sql) const
 {
     Store::Recordset rs;
-    rs.open(sql, state.cnBase, 3, 1, 1);
+    rs.open(sql, state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
     return rs.field(0).toInt32();
 }
 

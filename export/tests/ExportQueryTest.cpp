@@ -68,7 +68,7 @@ TEST_P(ExportQueryTest, shouldReadThePairInOrderThroughAnIndexWithoutSorting)
     Store::Connection cn;
     db.open(cn);
     Store::Recordset plan;
-    plan.open("EXPLAIN QUERY PLAN " + exportQuery(GetParam().choice).toStdString(), cn, 2, 3, 1);
+    plan.open("EXPLAIN QUERY PLAN " + exportQuery(GetParam().choice).toStdString(), cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     std::string steps;
     for (; !plan.eof(); plan.moveNext())
         steps += plan.field("detail").toText() + "\n";

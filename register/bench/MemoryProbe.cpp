@@ -32,7 +32,7 @@ int main(int argc, char **argv)
         const std::filesystem::path folder(args[2].toStdU16String());
         App::ProgramState state;
         state.cnBase.setMode(3);
-        state.cnBase.setCursorLocation(3);
+        state.cnBase.setCursorLocation(Store::Option::UseClient);
         state.cnBase.open(TestSupport::connectionTextFor(folder / "data" / "pk_base.mdb", folder / "system.mdw"),
                           TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), -1);
         TestSupport::SilentMessageBox box{App::MsgAnswer::No};

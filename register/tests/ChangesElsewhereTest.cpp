@@ -33,7 +33,7 @@ TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsRea
     Store::Connection otherDesk;
     db.open(otherDesk);
     Store::Recordset rs;
-    rs.open("select * from abitur order by kod_id", otherDesk, 2, 3, 1);
+    rs.open("select * from abitur order by kod_id", otherDesk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.addNew();
     rs.setField("family", "Другой");
     rs.update();
@@ -71,7 +71,7 @@ TEST_F(ChangesElsewhereTest, aLostConnectionIsToldOnTheLineUntilTheRegisterIsRea
         GTEST_SKIP() << "a file has no connection to lose";
     load();
     Store::Recordset pid;
-    pid.open("select pg_backend_pid() as pid", state.cnBase, 3, 1, 1);
+    pid.open("select pg_backend_pid() as pid", state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
     const std::string session = pid.field(0).toText();
     pid.close();
     Store::Connection otherDesk;
@@ -89,7 +89,7 @@ TEST_F(ChangesElsewhereTest, aLostConnectionIsToldOnTheLineUntilTheRegisterIsRea
     EXPECT_EQ(line()->text(), QString());
     EXPECT_EQ(counter(), "Запись: 1 из 25");
     Store::Recordset rs;
-    rs.open("select * from abitur order by kod_id", otherDesk, 2, 3, 1);
+    rs.open("select * from abitur order by kod_id", otherDesk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.setField("name", "Иное");
     rs.update();
     const QString expected = Register::changesElsewhereText(0, 1, 0);

@@ -256,7 +256,7 @@ TEST_F(RecordEditingTest, aRefusedWriteIsReportedAndNothingTypedIsLost)
     // A server's key sequence may have spent a key on the refused insert (keys are never reused),
     // so the new applicant is found by his place, the last one.
     Store::Recordset last;
-    last.open("select family from abitur order by kod_id desc", state.cnBase, 3, 1, 1);
+    last.open("select family from abitur order by kod_id desc", state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
     EXPECT_EQ(last.field("family"), Store::Value("Иванов"));
     EXPECT_EQ(counter(), "Запись: 26 из 26");
 }
@@ -556,7 +556,7 @@ TEST_F(RecordEditingTest, namesLongerThanTheirColumnAreRefusedNamingTheFieldAndT
             EXPECT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
             Store::Recordset rs;
             rs.open("select " + std::string(f.column) + " from abitur where " + (add ? "kod_id > 25" : "kod_id = 4"),
-                    state.cnBase, 3, 1, 1);
+                    state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
             EXPECT_EQ(rs.field(0), Store::Value(longest.toStdString()));
             db.exec("DELETE FROM abitur WHERE kod_id > 25");
             db.exec("UPDATE abitur SET family = 'Фамилия4', name = 'Имя4', otch = 'Отчество4' WHERE kod_id = 4");

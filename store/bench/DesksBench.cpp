@@ -29,7 +29,7 @@ struct Outcome {
 int count(Store::Connection &cn, const std::string &sql)
 {
     Store::Recordset rs;
-    rs.open(sql, cn, 3, 1, 1);
+    rs.open(sql, cn, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
     return rs.field(0).toInt32();
 }
 
@@ -46,13 +46,13 @@ void runDesks(int desks)
             db.open(cn);
             std::mt19937 random(static_cast<std::uint32_t>(d + 1));
             Store::Recordset rs;
-            rs.open("select * from abitur order by kod_id", cn, 2, 3, 1);
+            rs.open("select * from abitur order by kod_id", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
             for (int op = d; op < kSaves; op += desks) {
                 const bool add = random() % 2 == 0;
                 // A clerk reads the register afresh before a change (not timed: the save is):
                 // conflicts come from desks saving the same applicant in between.
                 if (!add) {
-                    rs.requery(-1);
+                    rs.requery(Store::Option::Unspecified);
                     rs.setAbsolutePosition(1 + static_cast<int>(random() % kApplicants));
                 }
                 const auto t0 = std::chrono::steady_clock::now();

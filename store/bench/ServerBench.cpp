@@ -39,12 +39,12 @@ void BM_OpenRegisterServerBesideFile(benchmark::State &state)
     for (auto _ : state) {
         timing.ours(state, [&] {
             Store::Recordset rs;
-            rs.open(kRegister, server.cn, 2, 3, 1);
+            rs.open(kRegister, server.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
             benchmark::DoNotOptimize(rs.recordCount());
         });
         timing.reference([&] {
             Store::Recordset rs;
-            rs.open(kRegister, file.cn, 2, 3, 1);
+            rs.open(kRegister, file.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
             benchmark::DoNotOptimize(rs.recordCount());
         });
     }
@@ -58,8 +58,8 @@ void BM_NavigationStepServerBesideFile(benchmark::State &state)
     Register &server = registerOf(32767, TestSupport::Backend::Server);
     Register &file = registerOf(32767, TestSupport::Backend::File);
     Store::Recordset onServer, onFile;
-    onServer.open(kRegister, server.cn, 2, 3, 1);
-    onFile.open(kRegister, file.cn, 2, 3, 1);
+    onServer.open(kRegister, server.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    onFile.open(kRegister, file.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     TestSupport::SideBySide timing;
     const auto step = [](Store::Recordset &rs) {
         for (int i = 0; i < 1000; ++i) {

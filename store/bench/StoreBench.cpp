@@ -41,7 +41,7 @@ void BM_OpenRegister(benchmark::State &state)
     for (auto _ : state) {
         timing.ours(state, [&] {
             Store::Recordset rs;
-            rs.open(kRegister, s.cn, 2, 3, 1);
+            rs.open(kRegister, s.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
             benchmark::DoNotOptimize(rs.recordCount());
         });
         timing.reference([&] { benchmark::DoNotOptimize(raw.readAll(kRegister)); });
@@ -98,7 +98,7 @@ void BM_MoveByPosition(benchmark::State &state)
 {
     Store_ &s = storeOf(static_cast<int>(state.range(0)));
     Store::Recordset rs;
-    rs.open(kRegister, s.cn, 2, 3, 1);
+    rs.open(kRegister, s.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     int position = 1;
     for (auto _ : state) {
         rs.setAbsolutePosition(position);
@@ -112,7 +112,7 @@ void BM_ChangeStored(benchmark::State &state)
 {
     Store_ &s = storeOf(static_cast<int>(state.range(0)));
     Store::Recordset rs;
-    rs.open(kRegister, s.cn, 2, 3, 1);
+    rs.open(kRegister, s.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.setAbsolutePosition(rs.recordCount() / 2 + 1);
     int score = 0;
     for (auto _ : state) {

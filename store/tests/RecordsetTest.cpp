@@ -28,7 +28,7 @@ struct RecordsetTest : ::testing::TestWithParam<TestSupport::Backend> {
     int countRows(const std::string &where)
     {
         Recordset c;
-        c.open("select count(*) as n from abitur where " + where, cn, 2, 3, 1);
+        c.open("select count(*) as n from abitur where " + where, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
         return c.field("n").toInt32();
     }
 };
@@ -77,7 +77,7 @@ TEST_P(RecordsetTest, readLoopRunsUntilEof)
 TEST_P(RecordsetTest, errorNumbersInTheirSituations)
 {
     Recordset empty;
-    empty.open("select * from abitur where kod_id < 0", cn, 2, 3, 1);
+    empty.open("select * from abitur where kod_id < 0", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     Recordset closed;
     Connection closedConnection;
 
@@ -89,26 +89,26 @@ TEST_P(RecordsetTest, errorNumbersInTheirSituations)
         {"field read on empty set", [&] { empty.field("family"); }, ErrorNumber::NoCurrentRow},
         {"field write on empty set", [&] { empty.setField("family", "x"); }, ErrorNumber::NoCurrentRow},
         {"update on empty set", [&] { empty.update(); }, ErrorNumber::NoCurrentRow},
-        {"delete on empty set", [&] { empty.deleteCurrent(1); }, ErrorNumber::NoCurrentRow},
+        {"delete on empty set", [&] { empty.deleteCurrent(Store::Option::AffectCurrent); }, ErrorNumber::NoCurrentRow},
         {"move first on empty set", [&] { empty.moveFirst(); }, ErrorNumber::NoCurrentRow},
         {"position on empty set", [&] { empty.setAbsolutePosition(1); }, ErrorNumber::NoCurrentRow},
         {"record count of closed set", [&] { closed.recordCount(); }, ErrorNumber::ObjectClosed},
         {"field of closed set", [&] { closed.field("family"); }, ErrorNumber::ObjectClosed},
         {"close of closed set", [&] { closed.close(); }, ErrorNumber::ObjectClosed},
-        {"requery of closed set", [&] { closed.requery(-1); }, ErrorNumber::ObjectClosed},
+        {"requery of closed set", [&] { closed.requery(Store::Option::Unspecified); }, ErrorNumber::ObjectClosed},
         {"open over closed connection",
-         [&] { closed.open(kRegister, closedConnection, 2, 3, 1); }, ErrorNumber::ConnectionClosed},
+         [&] { closed.open(kRegister, closedConnection, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, ErrorNumber::ConnectionClosed},
         {"open with no connection", [&] { Recordset r; r.open(kRegister); }, ErrorNumber::ConnectionClosed},
         {"unknown field", [&] { rs.field("nope"); }, ErrorNumber::FieldNotFound},
         {"a NUL inside the text",
-         [&] { Recordset r; r.open(std::string("select * from abitur\0 where 0", 29), cn, 2, 3, 1); },
+         [&] { Recordset r; r.open(std::string("select * from abitur\0 where 0", 29), cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); },
          ErrorNumber::ProviderError},
         {"two statements in one text",
-         [&] { Recordset r; r.open("select 1; delete from abitur", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
+         [&] { Recordset r; r.open("select 1; delete from abitur", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, ErrorNumber::ProviderError},
         {"a second statement after a comment",
-         [&] { Recordset r; r.open("select 1; /* x */ delete from abitur", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
-        {"a comment after the statement", [&] { Recordset r; r.open("select 1; -- count\n", cn, 2, 3, 1); }, 0},
-        {"a blank text", [&] { Recordset r; r.open(" ; ", cn, 2, 3, 1); }, ErrorNumber::ProviderError},
+         [&] { Recordset r; r.open("select 1; /* x */ delete from abitur", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, ErrorNumber::ProviderError},
+        {"a comment after the statement", [&] { Recordset r; r.open("select 1; -- count\n", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, 0},
+        {"a blank text", [&] { Recordset r; r.open(" ; ", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, ErrorNumber::ProviderError},
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorOf(c.op), c.number) << c.name;
@@ -123,7 +123,7 @@ TEST_P(RecordsetTest, errorNumbersInTheirSituations)
 TEST_P(RecordsetTest, operationsFailWith3709AfterTheConnectionCloses)
 {
     cn.close();
-    EXPECT_EQ(errorOf([&] { rs.requery(-1); }), ErrorNumber::ConnectionClosed);
+    EXPECT_EQ(errorOf([&] { rs.requery(Store::Option::Unspecified); }), ErrorNumber::ConnectionClosed);
     rs.setField("family", "Новая");
     EXPECT_EQ(errorOf([&] { rs.update(); }), ErrorNumber::ConnectionClosed);
 }
@@ -131,7 +131,7 @@ TEST_P(RecordsetTest, operationsFailWith3709AfterTheConnectionCloses)
 TEST_P(RecordsetTest, nullReadAsTextOrNumberGives94)
 {
     db.exec("update abitur set family = NULL, kol_bal = NULL where kod_id = 1");
-    rs.requery(-1);
+    rs.requery(Store::Option::Unspecified);
     EXPECT_TRUE(rs.field("family").isNull());
     EXPECT_EQ(errorOf([&] { rs.field("family").toText(); }), ErrorNumber::InvalidUseOfNull);
     EXPECT_EQ(errorOf([&] { rs.field("kol_bal").toInt16(); }), ErrorNumber::InvalidUseOfNull);
@@ -143,7 +143,7 @@ TEST_P(RecordsetTest, theWholeRowReadsWhatEachFieldReads)
     // rows whose texts are longer or shorter than the last one's, a change and an add under way.
     db.exec("update abitur set family = NULL where kod_id = 2");
     db.exec("update abitur set name = 'Очень-очень длинное имя' where kod_id = 3");
-    rs.requery(-1);
+    rs.requery(Store::Option::Unspecified);
     std::vector<ValueView> views;
     const auto expectFields = [&](const char *where) {
         rs.currentRowViews(views);
@@ -184,7 +184,7 @@ TEST_P(RecordsetTest, rowsWrittenAnewManyTimesReadAsStored)
         rs.setField("name", i % 2 ? longer : shorter + std::to_string(i));
         rs.update();
         if (i == 60)
-            rs.deleteCurrent(1);
+            rs.deleteCurrent(Store::Option::AffectCurrent);
         if (i == 100) {
             rs.addNew();
             rs.setField("family", "Петров");
@@ -192,7 +192,7 @@ TEST_P(RecordsetTest, rowsWrittenAnewManyTimesReadAsStored)
         }
     }
     Recordset fresh;
-    fresh.open(kRegister, cn, 2, 3, 1);
+    fresh.open(kRegister, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     ASSERT_EQ(rs.recordCount(), fresh.recordCount());
     for (int position = 1; position <= fresh.recordCount(); ++position) {
         rs.setAbsolutePosition(position);
@@ -222,7 +222,7 @@ TEST_P(RecordsetTest, addNewStoresRowWithStoreAssignedKeyAtTheEnd)
     EXPECT_EQ(countRows("family = 'Петров' and kod_spec = 21"), 1);
 
     // Keys are never reused, even after the newest row is deleted.
-    rs.deleteCurrent(1);
+    rs.deleteCurrent(Store::Option::AffectCurrent);
     rs.addNew();
     rs.setField("family", "Сидоров");
     rs.update();
@@ -233,11 +233,11 @@ TEST_P(RecordsetTest, deleteRemovesOnlyTheCurrentRow)
 {
     rs.setAbsolutePosition(10);
     const int key = rs.field("kod_id").toInt32();
-    rs.deleteCurrent(1);
+    rs.deleteCurrent(Store::Option::AffectCurrent);
     EXPECT_EQ(rs.recordCount(), 24);
     EXPECT_EQ(countRows("kod_id = " + std::to_string(key)), 0);
     EXPECT_EQ(countRows("true"), 24);
-    rs.requery(-1);
+    rs.requery(Store::Option::Unspecified);
     EXPECT_EQ(rs.recordCount(), 24);
     EXPECT_EQ(rs.absolutePosition(), 1);
 }
@@ -248,7 +248,7 @@ TEST_P(RecordsetTest, requerySeesRowsWrittenElsewhere)
     db.open(other);
     TestDatabase::addApplicants(other, 26, 27);
     EXPECT_EQ(rs.recordCount(), 25);
-    rs.requery(-1);
+    rs.requery(Store::Option::Unspecified);
     EXPECT_EQ(rs.recordCount(), 27);
 }
 
@@ -256,7 +256,7 @@ TEST_P(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
 {
     rs.addNew();
     rs.setField("family", "Новый");
-    EXPECT_EQ(errorOf([&] { rs.requery(-1); }), ErrorNumber::NotInThisState);
+    EXPECT_EQ(errorOf([&] { rs.requery(Store::Option::Unspecified); }), ErrorNumber::NotInThisState);
     EXPECT_EQ(rs.field("family").toText(), "Новый");
     rs.setField("name", "Имя");
     rs.setField("otch", ".");
@@ -266,9 +266,9 @@ TEST_P(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
 
     rs.moveFirst();
     rs.setField("family", "Изменённая");
-    EXPECT_EQ(errorOf([&] { rs.requery(-1); }), ErrorNumber::NotInThisState);
+    EXPECT_EQ(errorOf([&] { rs.requery(Store::Option::Unspecified); }), ErrorNumber::NotInThisState);
     rs.cancelUpdate();
-    rs.requery(-1);
+    rs.requery(Store::Option::Unspecified);
     EXPECT_EQ(rs.recordCount(), 26);
     EXPECT_EQ(countRows("family = 'Изменённая'"), 0);
 }
@@ -276,7 +276,7 @@ TEST_P(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
 TEST_P(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
 {
     Recordset second;
-    second.open(kRegister, cn, 2, 3, 1);
+    second.open(kRegister, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.setAbsolutePosition(3);
     second.setAbsolutePosition(3);
 
@@ -294,16 +294,16 @@ TEST_P(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
     second.update();
     EXPECT_EQ(countRows("family = 'Первый' and kol_bal = 7"), 1);
     // A delete, though, compares the whole row: it would throw the other change away unseen.
-    EXPECT_EQ(errorOf([&] { rs.deleteCurrent(1); }), ErrorNumber::RowChanged);
+    EXPECT_EQ(errorOf([&] { rs.deleteCurrent(Store::Option::AffectCurrent); }), ErrorNumber::RowChanged);
     EXPECT_EQ(countRows("kol_bal = 7"), 1);
 
     rs.setAbsolutePosition(4);
     second.setAbsolutePosition(4);
-    rs.deleteCurrent(1);
+    rs.deleteCurrent(Store::Option::AffectCurrent);
     second.setField("name", "Никто");
     EXPECT_EQ(errorOf([&] { second.update(); }), ErrorNumber::RowChanged);
     second.cancelUpdate();
-    EXPECT_EQ(errorOf([&] { second.deleteCurrent(1); }), ErrorNumber::RowChanged);
+    EXPECT_EQ(errorOf([&] { second.deleteCurrent(Store::Option::AffectCurrent); }), ErrorNumber::RowChanged);
     EXPECT_EQ(countRows("true"), 24);
 }
 
@@ -330,7 +330,7 @@ TEST_P(RecordsetTest, writtenValuesAreConvertedToTheColumnType)
         if (got)
             rs.cancelUpdate();
     }
-    rs.requery(-1);
+    rs.requery(Store::Option::Unspecified);
     EXPECT_EQ(rs.field("kol_bal").toInt16(), 2);
     EXPECT_EQ(rs.field("family").toText(), "42");
 }
@@ -339,14 +339,14 @@ TEST_P(RecordsetTest, textLongerThanItsColumnIsRefused)
 {
     Recordset texts;
     cn.execute("insert into prikaz (kod_oplat, kod_form, txt_act) values (1, 1, '-')");
-    texts.open("select * from prikaz where kod_oplat = 1 and kod_form = 1", cn, 2, 3, 1);
+    texts.open("select * from prikaz where kod_oplat = 1 and kod_form = 1", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     std::string act;
     for (int i = 0; i < 255; ++i)
         act += "ж";
     texts.setField("txt_act", act);
     texts.update();
     EXPECT_EQ(errorOf([&] { texts.setField("txt_act", act + "ж"); }), ErrorNumber::ValueTooLong);
-    texts.requery(-1);
+    texts.requery(Store::Option::Unspecified);
     EXPECT_EQ(texts.field("txt_act").toText(), act);
 }
 
@@ -354,15 +354,15 @@ TEST_P(RecordsetTest, keylessRowsAreWrittenOneAtATime)
 {
     cn.execute("insert into raion values (1, 'Аламудун', 5), (1, 'Аламудун', 5)");
     Recordset districts;
-    districts.open("select * from raion where raion.kod_obl=5 order by raion;", cn, 2, 3, 1);
+    districts.open("select * from raion where raion.kod_obl=5 order by raion;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     ASSERT_EQ(districts.recordCount(), 2);
     districts.setField("raion", "Сокулук");
     districts.update();
     districts.moveNext();
-    districts.deleteCurrent(1);
+    districts.deleteCurrent(Store::Option::AffectCurrent);
     EXPECT_EQ(countRows("true"), 25);
     Recordset check;
-    check.open("select raion from raion", cn, 2, 3, 1);
+    check.open("select raion from raion", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     ASSERT_EQ(check.recordCount(), 1);
     EXPECT_EQ(check.field("raion").toText(), "Сокулук");
 }
@@ -376,7 +376,7 @@ TEST_P(RecordsetTest, tableOpenAndCloneShareRowsWithOwnPositions)
     EXPECT_EQ(faculties.recordCount(), 3);
     EXPECT_EQ(faculties.field("kod_fac").toInt32(), 1);
     faculties.moveLast();
-    auto copy = faculties.clone(-1);
+    auto copy = faculties.clone(Store::Option::Unspecified);
     EXPECT_EQ(copy->absolutePosition(), 1);
     EXPECT_EQ(copy->recordCount(), 3);
     EXPECT_EQ(faculties.absolutePosition(), 3);
@@ -428,7 +428,7 @@ TEST_P(RecordsetTest, namesSortIgnoringCaseAndYo)
     cn.execute("insert into oblasti values (1, 'ошская'), (2, 'Баткенская'), (3, 'Ёлочная'), (4, 'Жайыл'), "
                "(5, 'етимская'), (6, 'Алайская')");
     Recordset regions;
-    regions.open("select * from oblasti order by obl;", cn, 2, 3, 1);
+    regions.open("select * from oblasti order by obl;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     std::vector<std::string> names;
     for (; !regions.eof(); regions.moveNext())
         names.push_back(regions.field("obl").toText());
@@ -439,7 +439,7 @@ TEST_P(RecordsetTest, refusedWritesAreExplainedInRussian)
 {
     cn.execute("insert into oblasti values (1, 'Чуйская'), (2, 'Ошская')");
     Recordset regions;
-    regions.open("select * from oblasti order by obl;", cn, 2, 3, 1);
+    regions.open("select * from oblasti order by obl;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     regions.setField("kod_obl", 1);
     try {
         regions.update();
@@ -474,11 +474,11 @@ TEST_P(RecordsetTest, everyStoredWriteOfAnApplicantIsLoggedInItsTransactionAndNo
     rs.update();
     const int added = rs.field("kod_id").toInt32();
     rs.setAbsolutePosition(3);
-    rs.deleteCurrent(1);
+    rs.deleteCurrent(Store::Option::AffectCurrent);
 
     // Refused writes leave no record: a row changed meanwhile, and one the database refuses.
     Recordset stale;
-    stale.open(kRegister, cn, 2, 3, 1);
+    stale.open(kRegister, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     db.exec("update abitur set name = 'Другое' where kod_id = 4");
     stale.setAbsolutePosition(3);
     stale.setField("name", "Моё");
@@ -491,9 +491,9 @@ TEST_P(RecordsetTest, everyStoredWriteOfAnApplicantIsLoggedInItsTransactionAndNo
     stale.cancelUpdate();
 
     Recordset who;
-    who.open(GetParam() == TestSupport::Backend::Server ? "select current_user as u" : "select 'tester' as u", cn, 2, 3, 1);
+    who.open(GetParam() == TestSupport::Backend::Server ? "select current_user as u" : "select 'tester' as u", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     Recordset log;
-    log.open("select login, kod_id, action, changes, log_time from abitur_log order by kod_log", cn, 2, 3, 1);
+    log.open("select login, kod_id, action, changes, log_time from abitur_log order by kod_log", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     ASSERT_EQ(log.recordCount(), 3);
     const struct {
         std::int32_t key;
@@ -531,7 +531,7 @@ TEST_P(RecordsetTest, theRegisterHoldsAtMost32767ApplicantsWhateverAdds)
     EXPECT_EQ(countRows("true"), 32767);
     // A delete makes room again.
     rs.moveFirst();
-    rs.deleteCurrent(1);
+    rs.deleteCurrent(Store::Option::AffectCurrent);
     rs.addNew();
     rs.setField("family", "Снова");
     rs.update();

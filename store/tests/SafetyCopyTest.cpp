@@ -64,7 +64,7 @@ long long applicants(const TestDatabase &db)
     Connection c;
     db.open(c);
     Recordset rs;
-    rs.open("select * from abitur", c, 3, 1, 1);
+    rs.open("select * from abitur", c, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
     return rs.recordCount();
 }
 

@@ -27,7 +27,7 @@ const char *const kRegister = "select * from abitur order by abitur.kod_id;";
 int count(Connection &cn, const std::string &where)
 {
     Recordset rs;
-    rs.open("select count(*) as n from abitur where " + where, cn, 2, 3, 1);
+    rs.open("select count(*) as n from abitur where " + where, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     return rs.field("n").toInt32();
 }
 
@@ -118,7 +118,7 @@ TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneRec
     Connection desk;
     db.open(desk);
     Recordset rs;
-    rs.open(kRegister, desk, 2, 3, 1);
+    rs.open(kRegister, desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.setField("family", "Потерянный");
     // The server ends every session of the desk, as a restart does.
     executeOnServer(TestSupport::serverAdminLogin(),
@@ -152,8 +152,8 @@ TEST_F(ServerTest, twoDesksChangingTheSameApplicantTheSecondIsRefusedAndNothingI
     db.open(a);
     db.open(b);
     Recordset ra, rb;
-    ra.open(kRegister, a, 2, 3, 1);
-    rb.open(kRegister, b, 2, 3, 1);
+    ra.open(kRegister, a, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rb.open(kRegister, b, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     ra.setAbsolutePosition(2);
     rb.setAbsolutePosition(2);
     ra.setField("family", "Первый");
@@ -161,7 +161,7 @@ TEST_F(ServerTest, twoDesksChangingTheSameApplicantTheSecondIsRefusedAndNothingI
     rb.setField("family", "Второй");
     EXPECT_EQ(thrownError([&] { rb.update(); }).number(), ErrorNumber::RowChanged);
     rb.cancelUpdate();
-    EXPECT_EQ(thrownError([&] { rb.deleteCurrent(1); }).number(), ErrorNumber::RowChanged);
+    EXPECT_EQ(thrownError([&] { rb.deleteCurrent(Store::Option::AffectCurrent); }).number(), ErrorNumber::RowChanged);
     EXPECT_EQ(count(a, "family = 'Первый'"), 1);
     EXPECT_EQ(count(a, "true"), 5);
 }
@@ -175,7 +175,7 @@ TEST_F(ServerTest, aDeskWritingOneApplicantNeitherBlocksNorRefusesAnotherApplica
     a.execute("BEGIN");
     a.execute("UPDATE abitur SET kol_bal = 1 WHERE kod_id = 1");
     Recordset rb;
-    rb.open(kRegister, b, 2, 3, 1);
+    rb.open(kRegister, b, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rb.setAbsolutePosition(2);
     rb.setField("family", "Другой");
     rb.update(); // applicant 2: at once
@@ -195,7 +195,7 @@ TEST_F(ServerTest, desksAddingAtTheSameMomentGetDistinctKeys)
                 Connection cn;
                 db.open(cn);
                 Recordset rs;
-                rs.open("select * from abitur where kod_id < 0", cn, 2, 3, 1);
+                rs.open("select * from abitur where kod_id < 0", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
                 for (int i = 0; i < kEach; ++i) {
                     rs.addNew();
                     rs.setField("family", "Стол" + std::to_string(d));
@@ -233,7 +233,7 @@ TEST_F(ServerTest, theLimitHoldsWhenDesksAddAtTheSameMoment)
             Connection cn;
             db.open(cn);
             Recordset rs;
-            rs.open("select * from abitur where kod_id < 0", cn, 2, 3, 1);
+            rs.open("select * from abitur where kod_id < 0", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
             rs.addNew();
             rs.setField("family", "Стол" + std::to_string(d));
             try {
@@ -256,8 +256,8 @@ TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
     db.open(here);
     db.open(there);
     Recordset mine, theirs;
-    mine.open(kRegister, here, 2, 3, 1);
-    theirs.open(kRegister, there, 2, 3, 1);
+    mine.open(kRegister, here, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    theirs.open(kRegister, there, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     mine.setField("family", "Своё"); // this desk's own write tells the others, not itself
     mine.update();
     theirs.addNew();
@@ -267,7 +267,7 @@ TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
     theirs.setField("name", "Чужое");
     theirs.update();
     theirs.setAbsolutePosition(3);
-    theirs.deleteCurrent(1);
+    theirs.deleteCurrent(Store::Option::AffectCurrent);
     theirs.setAbsolutePosition(2);
     theirs.setField("name", "Ещё");
     theirs.update();
@@ -310,12 +310,12 @@ TEST_F(ServerTest, aReadSeesOneSnapshotAndNeverWaitsForAnotherDesksWrite)
     Recordset rows;
     rows.open("select abitur.family, facultet.facultet from abitur, facultet where abitur.kod_fac = facultet.kod_fac "
               "order by abitur.kod_id",
-              exporter, 2, 3, 1);
+              exporter, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     EXPECT_EQ(rows.field("family").toText(), "Фамилия1");
     rows.moveNext();
     EXPECT_EQ(rows.field("family").toText(), "Фамилия2");
     writer.execute("COMMIT");
-    rows.requery(-1);
+    rows.requery(Store::Option::Unspecified);
     EXPECT_EQ(rows.field("family").toText(), "Новая1");
     rows.moveNext();
     EXPECT_EQ(rows.field("family").toText(), "Новая2");

@@ -115,10 +115,10 @@ TEST_P(SharedReadTest, aChangeBetweenTheOpensIsRead)
         Connection cn;
         fresh.open(cn);
         Recordset before;
-        before.open(c.query, cn, 2, 3, 1);
+        before.open(c.query, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
         c.change(cn, fresh);
         Recordset after;
-        after.open(c.query, cn, 2, 3, 1);
+        after.open(c.query, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
         EXPECT_TRUE(c.seen(before, after));
     }
 }

@@ -187,11 +187,11 @@ TEST(TextFoldTest, patternTakenFromEachRowIsNotReusedForTheNext)
     cn.execute("insert into abitur (family, otch) values ('Фамилия1', 'отчество1'), ('Петров%', 'ПЕТРОВА'), "
                "('%ё', 'Семенове'), (NULL, 'x')");
     Recordset rs;
-    rs.open("select count(*) as n from abitur where otch like family", cn, 2, 3, 1);
+    rs.open("select count(*) as n from abitur where otch like family", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     EXPECT_EQ(rs.field("n").toInt32(), 2);
     rs.close();
     // Two constant patterns in one statement each keep their own folded form.
-    rs.open("select count(*) as n from abitur where family like 'ф%' or otch like '%ве'", cn, 2, 3, 1);
+    rs.open("select count(*) as n from abitur where family like 'ф%' or otch like '%ве'", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     EXPECT_EQ(rs.field("n").toInt32(), 2);
 }
 

@@ -86,7 +86,7 @@ TEST(InitDbTest, takesAPasswordWithBlanksAndCyrillicAndNeverOverwrites)
                 .toStdString(),
             "Клерк", password.toStdString());
     Store::Recordset rs;
-    rs.open("select * from abitur order by abitur.kod_id;", cn, 2, 3, 1);
+    rs.open("select * from abitur order by abitur.kod_id;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     EXPECT_EQ(rs.recordCount(), 3);
 
     const QByteArray before = [&] {

@@ -38,7 +38,7 @@ ToolRun initdb(const QStringList &args, const QByteArray &input = {})
 int rowsOf(Store::Connection &cn, const std::string &sql)
 {
     Store::Recordset rs;
-    rs.open(sql, cn, 3, 1, 1);
+    rs.open(sql, cn, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
     return rs.field(0).toInt32();
 }
 
@@ -86,7 +86,7 @@ TEST(ServerInitDbTest, setsUpTheRegisterAndADeskRoleThatMayOnlyReadAndWriteItsTa
     desk.openServer(db.deskLogin("пароль стола"));
     EXPECT_EQ(rowsOf(desk, "select count(*) from abitur"), 7);
     Store::Recordset rs;
-    rs.open("select * from abitur order by kod_id", desk, 2, 3, 1);
+    rs.open("select * from abitur order by kod_id", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.setField("family", "Стол");
     rs.update();
     const struct {
@@ -134,14 +134,14 @@ TEST(ServerInitDbTest, movesASingleDeskRegisterWithEveryKeyAndItsHistory)
         Store::Connection cn;
         file.open(cn);
         Store::Recordset rs;
-        rs.open("select * from abitur order by kod_id", cn, 2, 3, 1);
+        rs.open("select * from abitur order by kod_id", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
         rs.setAbsolutePosition(3);
         rs.setField("family", "Перенесённая");
         rs.update();
         rs.moveLast();
-        rs.deleteCurrent(1); // key 12 is spent and must stay so
+        rs.deleteCurrent(Store::Option::AffectCurrent); // key 12 is spent and must stay so
         rs.setAbsolutePosition(5);
-        rs.deleteCurrent(1);
+        rs.deleteCurrent(Store::Option::AffectCurrent);
     }
     EmptyServerDatabase db;
     const ToolRun moved = initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--from",
@@ -156,7 +156,7 @@ TEST(ServerInitDbTest, movesASingleDeskRegisterWithEveryKeyAndItsHistory)
     EXPECT_EQ(rowsOf(desk, "select count(*) from abitur where kod_id = 3 and family = 'Перенесённая'"), 1);
     EXPECT_EQ(rowsOf(desk, "select count(*) from spec"), 5);
     Store::Recordset rs;
-    rs.open("select * from abitur", desk, 2, 3, 1);
+    rs.open("select * from abitur", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.addNew();
     rs.setField("family", "Новый");
     rs.update();
