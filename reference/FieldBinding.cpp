@@ -54,12 +54,4 @@ void FieldBinding::submit()
     }
 }
 
-bool FieldBinding::hasEdits() const
-{
-    for (const Mapping &m : m_mappings)
-        if (m.edited)
-            return true;
-    return false;
-}
-
 } // namespace Reference

@@ -31,7 +31,6 @@ public:
     void revert();
     // Raises the store's error for a text the column cannot take; fields before it are written.
     void submit();
-    bool hasEdits() const;
 
 private:
     struct Mapping {

@@ -44,10 +44,7 @@ void StatisticsForm::setScope(Scope scope)
 {
     if (scope == Scope::Selection && !selectionAvailable())
         scope = Scope::Register;
-    if (scope != m_scope) {
-        m_scope = scope;
-        Q_EMIT scopeChanged();
-    }
+    m_scope = scope;
     refresh();
 }
 

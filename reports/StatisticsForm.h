@@ -83,7 +83,6 @@ public:
 Q_SIGNALS:
     void refreshed();
     void rankedChanged();
-    void scopeChanged();
 
 private:
     QString source() const;

@@ -52,14 +52,6 @@ void ByteSink::patchU16(std::size_t offset, std::uint16_t value)
     m_bytes[offset] = static_cast<std::uint8_t>(value);
 }
 
-void ByteSink::patchU32(std::size_t offset, std::uint32_t value)
-{
-    m_bytes.at(offset + 3) = static_cast<std::uint8_t>(value >> 24);
-    m_bytes[offset + 2] = static_cast<std::uint8_t>(value >> 16);
-    m_bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-    m_bytes[offset] = static_cast<std::uint8_t>(value);
-}
-
 void ByteSink::overwrite(std::size_t offset, std::span<const std::uint8_t> data)
 {
     if (offset + data.size() > m_bytes.size())

@@ -27,7 +27,6 @@ public:
     void padTo(std::size_t minimum);
 
     void patchU16(std::size_t offset, std::uint16_t value);
-    void patchU32(std::size_t offset, std::uint32_t value);
     // Replaces already written bytes from `offset` on.
     void overwrite(std::size_t offset, std::span<const std::uint8_t> data);
 

@@ -3,7 +3,7 @@
 // (a test database). register_bench runs it, so that each figure comes from a fresh process.
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
-#include "platform/ProcessMemory.h"
+#include "register/bench/ProcessMemory.h"
 #include "register/MainWindow.h"
 #include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
         QMainWindow window;
         window.show();
         QCoreApplication::processEvents();
-        std::printf("%zu\n", Platform::residentBytes());
+        std::printf("%zu\n", Bench::residentBytes());
         return 0;
     }
     if (args.size() >= 3 && args[1] == QLatin1String("register")) {
@@ -40,7 +40,7 @@ int main(int argc, char **argv)
         window.loadWindow();
         window.show();
         QCoreApplication::processEvents();
-        std::printf("%zu\n", Platform::residentBytes());
+        std::printf("%zu\n", Bench::residentBytes());
         return box.shown == 0 ? 0 : 1;
     }
     std::fprintf(stderr, "usage: register_memory_probe empty | register FOLDER\n");

@@ -1,4 +1,4 @@
-#include "platform/ProcessMemory.h"
+#include "register/bench/ProcessMemory.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-namespace Platform {
+namespace Bench {
 
 std::size_t residentBytes()
 {
@@ -29,4 +29,4 @@ std::size_t residentBytes()
 #endif
 }
 
-} // namespace Platform
+} // namespace Bench
