@@ -19,29 +19,8 @@ QString textAt(const std::vector<Store::Value> &row, int column)
     return App::fromStored(row[static_cast<std::size_t>(column)].toText());
 }
 
-// Ends the transaction it began unless committed; never throws.
-class Work {
-public:
-    explicit Work(Store::Connection &connection) : m_connection(connection) { m_connection.execute("BEGIN"); }
-    ~Work()
-    {
-        if (!m_done) {
-            try {
-                m_connection.execute("ROLLBACK");
-            } catch (...) {
-            }
-        }
-    }
-    void commit()
-    {
-        m_connection.execute("COMMIT");
-        m_done = true;
-    }
-
-private:
-    Store::Connection &m_connection;
-    bool m_done = false;
-};
+// Thrown inside the assignment's transaction to end it with nothing written.
+struct ChangedElsewhere {};
 
 } // namespace
 
@@ -128,38 +107,42 @@ OrderAssignment::Result OrderAssignment::assign(Store::Connection &connection, s
         return result;
     const std::string inKeys = keys.join(QLatin1Char(',')).toStdString();
 
-    Work work(connection);
-    // A write that changes nothing takes the rows' write locks first (the file's write lock, the
-    // server's row locks), so no other desk can change them between the check and the writes.
-    connection.execute("update abitur set kod_idp = kod_idp where kod_id in (" + inKeys + ")");
-    // The rows as they stand now, inside the transaction: each must still be as it was read.
-    Store::Recordset rs;
-    rs.open("select * from abitur where kod_id in (" + inKeys + ") order by kod_id;", connection,
-            Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
-    std::map<std::int32_t, bool> same;
-    for (; !rs.eof(); rs.moveNext()) {
-        const auto it = changing.find(rs.field("kod_id").toInt32());
-        if (it == changing.end())
-            continue;
-        bool unchanged = true;
-        for (std::size_t c = 0; c < m_columns.size() && unchanged; ++c)
-            unchanged = rs.field(m_columns[c]) == it->second->row[c];
-        same[it->first] = unchanged;
-    }
-    for (const auto &[key, applicant] : changing)
-        if (!same[key])
-            result.changedElsewhere << applicant->fullName;
-    if (!result.changedElsewhere.isEmpty())
+    try {
+        connection.inOneTransaction([&] {
+            // A write that changes nothing takes the rows' write locks first (the file's write lock, the
+            // server's row locks), so no other desk can change them between the check and the writes.
+            connection.execute("update abitur set kod_idp = kod_idp where kod_id in (" + inKeys + ")");
+            // The rows as they stand now, inside the transaction: each must still be as it was read.
+            Store::Recordset rs;
+            rs.open("select * from abitur where kod_id in (" + inKeys + ") order by kod_id;", connection,
+                    Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+            std::map<std::int32_t, bool> same;
+            for (; !rs.eof(); rs.moveNext()) {
+                const auto it = changing.find(rs.field("kod_id").toInt32());
+                if (it == changing.end())
+                    continue;
+                bool unchanged = true;
+                for (std::size_t c = 0; c < m_columns.size() && unchanged; ++c)
+                    unchanged = rs.field(m_columns[c]) == it->second->row[c];
+                same[it->first] = unchanged;
+            }
+            for (const auto &[key, applicant] : changing)
+                if (!same[key])
+                    result.changedElsewhere << applicant->fullName;
+            if (!result.changedElsewhere.isEmpty())
+                throw ChangedElsewhere{};
+            // Each change goes through the record set, as every change of an applicant does (the store's
+            // write rules and its log of who changed what), all inside the one transaction.
+            if (rs.recordCount() > 0)
+                rs.moveFirst();
+            for (; !rs.eof(); rs.moveNext()) {
+                rs.setField("kod_idp", Store::Value(static_cast<int>(kodIdp)));
+                rs.update();
+            }
+        });
+    } catch (const ChangedElsewhere &) {
         return result; // rolled back: nothing written
-    // Each change goes through the record set, as every change of an applicant does (the store's
-    // write rules and its log of who changed what), all inside the one transaction.
-    if (rs.recordCount() > 0)
-        rs.moveFirst();
-    for (; !rs.eof(); rs.moveNext()) {
-        rs.setField("kod_idp", Store::Value(static_cast<int>(kodIdp)));
-        rs.update();
     }
-    work.commit();
     for (auto &[key, applicant] : changing) {
         applicant->kodIdp = kodIdp;
         if (m_kodIdpColumn >= 0)
