@@ -72,12 +72,15 @@ private:
 
 bool readLineWithoutEcho(const std::string &prompt, std::string &line)
 {
+    const bool terminal = standardInputIsTerminal();
     const EchoOff quiet;
-    std::cerr << prompt << std::flush;
+    if (terminal)
+        std::cerr << prompt << std::flush;
     const bool read = static_cast<bool>(std::getline(std::cin, line));
-    // The Enter that ended the line was not echoed (nor typed, from a pipe): what is printed next
-    // starts on a line of its own, not after the prompt.
-    std::cerr << '\n' << std::flush;
+    // The Enter that ended the line was not echoed: what is printed next starts on a line of its
+    // own, not after the prompt.
+    if (terminal)
+        std::cerr << '\n' << std::flush;
     if (!read)
         return false;
     if (!line.empty() && line.back() == '\r')

@@ -119,8 +119,8 @@ TEST(InitDbTest, speaksTheUsersLanguage)
         const QString folder = dir.filePath(QStringLiteral("k"));
         const InitDbRun made = initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("2")}, "pw\n", c.lang);
         EXPECT_EQ(made.exitCode, 0) << c.lang;
-        // The outcome starts on a line of its own, not after the prompt.
-        EXPECT_TRUE(made.errors.startsWith(c.prompt + "\n")) << c.lang << ": " << made.errors.toStdString();
+        // From a pipe nothing is asked (the prompt is for a person at a terminal).
+        EXPECT_FALSE(made.errors.contains(c.prompt)) << c.lang << ": " << made.errors.toStdString();
         EXPECT_TRUE(made.errors.contains(c.created)) << c.lang << ": " << made.errors.toStdString();
         const InitDbRun again = initdb(home, {folder}, "pw\n", c.lang);
         EXPECT_TRUE(again.errors.contains(c.exists)) << c.lang << ": " << again.errors.toStdString();

@@ -74,13 +74,8 @@ TEST(ServerInitDbTest, setsUpTheRegisterAndADeskRoleThatMayOnlyReadAndWriteItsTa
                              "7", "--seed", "3"},
                             "пароль стола\n");
     ASSERT_EQ(made.exitCode, 0) << made.errors;
-    // The prompt, then the outcome on a line of its own, in the user's language (English here).
-    EXPECT_EQ(made.errors.rfind("Password for " + db.desk +
-                                    ": \nCreated Kerlan's tables on the server with 7 "
-                                    "applicants",
-                                0),
-              0u)
-        << made.errors;
+    // The outcome in the user's language (English here), with no prompt for a password from a pipe.
+    EXPECT_EQ(made.errors.rfind("Created Kerlan's tables on the server with 7 applicants", 0), 0u) << made.errors;
 
     Store::Connection desk;
     desk.openServer(db.deskLogin("пароль стола"));

@@ -1,0 +1,44 @@
+#pragma once
+
+// The commands of kerlan-initdb, one function each. Each reads what it needs from the parsed
+// command line, raises UsageError (Shared.h) for arguments that do not fit it, and returns the
+// program's exit status: 0 done, 1 failed (what it names was left as it was), 3 an import done
+// with rows refused.
+
+#include "app/CommandLine.h"
+
+#include <memory>
+
+namespace Tools {
+
+// The options every command of the tool is read with.
+std::unique_ptr<App::CommandLine> commandLine();
+
+// FOLDER [--applicants N] [--seed S] [--user NAME] [--save-settings]: a new installation with
+// demo data (see NewInstallation.h).
+int makeCommand(const App::CommandLine &line);
+// FOLDER --import OLD.mdb [--code-page N] [--dry-run] [--user NAME] [--save-settings]: a new
+// installation filled from a committee's earlier Jet register; the old file is only read.
+int importCommand(const App::CommandLine &line);
+// FOLDER --save-settings [--user NAME] on a folder that has its database and workgroup file: the
+// account is checked against the workgroup file, then stored in the installation's settings.
+int saveSettingsCommand(const App::CommandLine &line);
+
+// --server CONNSTRING --user NAME [--applicants N] [--seed S]: the register in an empty database
+// of a PostgreSQL server (the administrator's password from ~/.pgpass), the desks' group role and
+// the login role NAME in it (its password from standard input). One transaction.
+int serverCommand(const App::CommandLine &line);
+// --server CONNSTRING --user NAME --from FOLDER: the same, filled with FOLDER's register.
+int fromCommand(const App::CommandLine &line);
+
+// --log FOLDER | --log --server CONNSTRING [--applicant KEY]: who changed what, newest first.
+int logCommand(const App::CommandLine &line);
+
+// --backup FOLDER [DEST]: a consistent safety copy of FOLDER's register, also while programs
+// use it; its path is printed.
+int backupCommand(const App::CommandLine &line);
+// --restore FOLDER COPY: the copy checked and put in the register's place while no program has
+// it open; the replaced file is kept beside it.
+int restoreCommand(const App::CommandLine &line);
+
+} // namespace Tools

@@ -1,0 +1,122 @@
+#include "NewInstallation.h"
+
+#include "Shared.h"
+#include "app/Account.h"
+#include "app/InstallationSettings.h"
+#include "app/Keyring.h"
+#include "app/ProgramPaths.h"
+#include "store/Error.h"
+#include "store/Workgroup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <iostream>
+
+namespace Tools {
+
+InstallationFiles::InstallationFiles(const QString &programFolder)
+    : folder(programFolder), dataDir(QDir(programFolder).filePath(QStringLiteral("data"))),
+      database(QDir(dataDir).filePath(QStringLiteral("pk_base.mdb"))),
+      workgroup(QDir(programFolder).filePath(QStringLiteral("system.mdw"))),
+      importReport(QDir(dataDir).filePath(QStringLiteral("import-report.txt")))
+{
+}
+
+QString folderArgument(const App::CommandLine &line)
+{
+    const QStringList given = line.positional();
+    if (given.isEmpty())
+        throw UsageError{{QStringLiteral("укажите папку программы"), QStringLiteral("give the program folder")}};
+    if (given.size() != 1)
+        throw UsageError{{QStringLiteral("лишний аргумент %1").arg(given.last()),
+                          QStringLiteral("unexpected argument %1").arg(given.last())}};
+    return given.first();
+}
+
+QString userOption(const App::CommandLine &line)
+{
+    const QString user = textOption(line, QStringLiteral("user"),
+                                    {QStringLiteral("после --user нужно имя"), QStringLiteral("--user takes a name")});
+    return user.isEmpty() ? QStringLiteral("Admin") : user;
+}
+
+bool anyExists(const QStringList &files)
+{
+    for (const QString &file : files) {
+        if (QFileInfo::exists(file)) {
+            complain(say(QStringLiteral("%1 уже существует; ничего не изменено.").arg(file),
+                         QStringLiteral("%1 already exists; nothing was changed.").arg(file)));
+            return true;
+        }
+    }
+    return false;
+}
+
+void storeAccount(const QString &folder, const QString &user, const std::string &password)
+{
+    App::InstallationSettings settings(folder);
+    const App::PasswordPlace place =
+        App::writeAccount(settings, user, QString::fromStdString(password), App::desktopKeyring().get());
+    if (settings.sync() != QSettings::NoError)
+        throw Store::Error(Store::ErrorNumber::ProviderError,
+                           "не удалось записать настройки " + settings.fileName().toStdString(), "kerlan-initdb");
+    const bool keyring = place == App::PasswordPlace::Keyring;
+    std::cerr << say(QStringLiteral("Учётная запись сохранена в %1 (группа %2); пароль — %3")
+                         .arg(settings.fileName(), settings.group(),
+                              keyring ? QStringLiteral("в связке ключей рабочего стола")
+                                      : QStringLiteral("в этом же файле, доступном только владельцу")),
+                     QStringLiteral("Account stored in %1 (group %2); the password %3")
+                         .arg(settings.fileName(), settings.group(),
+                              keyring ? QStringLiteral("in the desktop's keyring")
+                                      : QStringLiteral("in that file, readable by its owner only")))
+              << "\n";
+}
+
+int makeInstallation(const InstallationFiles &files, const QString &user, const std::string &password,
+                     bool saveSettings, const std::function<void(Store::Connection &)> &fill,
+                     const QStringList &alsoMade)
+{
+    const bool folderExisted = QFileInfo::exists(files.folder);
+    const bool dataDirExisted = QFileInfo::exists(files.dataDir);
+    bool madeDatabase = false, madeWorkgroup = false;
+    const auto undo = [&] {
+        for (const QString &file : alsoMade)
+            QFile::remove(file);
+        if (madeWorkgroup)
+            QFile::remove(files.workgroup);
+        if (madeDatabase)
+            QFile::remove(files.database);
+        if (!dataDirExisted)
+            QDir().rmdir(files.dataDir);
+        if (!folderExisted)
+            QDir().rmdir(files.folder);
+    };
+    try {
+        QDir().mkpath(files.dataDir);
+        Store::createDatabase(files.database.toStdString());
+        madeDatabase = true;
+        Store::Workgroup::create(files.workgroup.toStdString(), user.toStdString(), password);
+        madeWorkgroup = true;
+        Store::Connection connection;
+        connection.open(App::connectionText(files.database, files.workgroup).toStdString(), user.toStdString(),
+                        password);
+        fill(connection);
+        if (saveSettings)
+            storeAccount(files.folder, user, password);
+    } catch (const Store::Error &e) {
+        undo();
+        complain(e.description());
+        complain(nothingChanged().text().toStdString());
+        return 1;
+    } catch (const std::exception &e) {
+        undo();
+        complain(e.what());
+        complain(nothingChanged().text().toStdString());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace Tools

@@ -1,0 +1,79 @@
+#include "Commands.h"
+
+namespace Tools {
+
+std::unique_ptr<App::CommandLine> commandLine()
+{
+    std::unique_ptr<App::CommandLine> made(new App::CommandLine(
+        QStringLiteral("kerlan-initdb"),
+        {QStringLiteral("Создаёт в папке программы ПАПКА базу data/pk_base.mdb и файл рабочей группы system.mdw с "
+                        "одной учётной записью; пароль читается со стандартного ввода (на терминале — без "
+                        "отображения). Существующие файлы не перезаписываются."),
+         QStringLiteral("Creates, in the program folder FOLDER, the database data/pk_base.mdb and the workgroup file "
+                        "system.mdw with one account; the password is read from standard input (not echoed on a "
+                        "terminal). Existing files are never overwritten.")},
+        {QStringLiteral("ПАПКА"), QStringLiteral("FOLDER")}));
+    App::CommandLine &line = *made;
+    line.addOption({QStringLiteral("applicants")},
+                   {QStringLiteral("добавить N созданных демонстрационных абитуриентов (0–32767)"),
+                    QStringLiteral("add N generated demo applicants (0-32767)")},
+                   {QStringLiteral("N"), QStringLiteral("N")});
+    line.addOption({QStringLiteral("seed")},
+                   {QStringLiteral("начальное число генератора демонстрационных данных"),
+                    QStringLiteral("seed of the demo data generator")},
+                   {QStringLiteral("S"), QStringLiteral("S")});
+    line.addOption({QStringLiteral("user")},
+                   {QStringLiteral("имя учётной записи (по умолчанию Admin)"),
+                    QStringLiteral("name of the account (default Admin)")},
+                   {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("import")},
+                   {QStringLiteral("заполнить реестр из прежнего реестра комиссии в файле Jet (Access) вместо "
+                                   "демонстрационных данных; старый файл только читается"),
+                    QStringLiteral("fill the register from the committee's earlier Jet (Access) register instead of "
+                                   "demo data; the old file is only read")},
+                   {QStringLiteral("СТАРЫЙ.mdb"), QStringLiteral("OLD.mdb")});
+    line.addOption({QStringLiteral("code-page")},
+                   {QStringLiteral("кодовая страница текстов файла Jet 3 (по умолчанию 1251)"),
+                    QStringLiteral("code page of a Jet 3 file's texts (default 1251)")},
+                   {QStringLiteral("N"), QStringLiteral("N")});
+    line.addOption({QStringLiteral("dry-run")},
+                   {QStringLiteral("с --import: прочитать и проверить всё, показать отчёт и ничего не записывать"),
+                    QStringLiteral("with --import: read and check everything, print the report, write nothing")});
+    line.addOption({QStringLiteral("save-settings")},
+                   {QStringLiteral("записать учётную запись в настройки этой установки"),
+                    QStringLiteral("store the account in this installation's settings")});
+    line.addOption({QStringLiteral("backup")},
+                   {QStringLiteral("ПАПКА [КУДА]: записать страховую копию реестра (по умолчанию в ПАПКА/backup), "
+                                   "в том числе пока программа работает"),
+                    QStringLiteral("FOLDER [DEST]: write a safety copy of the register (into FOLDER/backup unless "
+                                   "given), also while the program runs")});
+    line.addOption({QStringLiteral("restore")},
+                   {QStringLiteral("ПАПКА КОПИЯ: проверить копию и поставить её на место реестра (программа должна "
+                                   "быть закрыта; прежний файл сохраняется рядом)"),
+                    QStringLiteral("FOLDER COPY: check the copy and put it in the register's place (the program must "
+                                   "be closed; the replaced file is kept beside it)")});
+    line.addOption({QStringLiteral("server")},
+                   {QStringLiteral("создать реестр в пустой базе сервера PostgreSQL по строке подключения libpq (без "
+                                   "пароля: он берётся из ~/.pgpass); с --log — показать историю этого реестра"),
+                    QStringLiteral("set up the register in an empty database of a PostgreSQL server named by a libpq "
+                                   "connection string (no password: it comes from ~/.pgpass); with --log, show that "
+                                   "register's history")},
+                   {QStringLiteral("СТРОКА"), QStringLiteral("CONNSTRING")});
+    line.addOption(
+        {QStringLiteral("from")},
+        {QStringLiteral("с --server: перенести на сервер реестр папки программы ПАПКА (все таблицы и ключи)"),
+         QStringLiteral("with --server: move the register of the program folder FOLDER to the server (every "
+                        "table and key)")},
+        {QStringLiteral("ПАПКА"), QStringLiteral("FOLDER")});
+    line.addOption({QStringLiteral("log")},
+                   {QStringLiteral("показать, кто и что менял в реестре (сначала новые записи)"),
+                    QStringLiteral("show who changed what in the register (newest first)")});
+    line.addOption({QStringLiteral("applicant")},
+                   {QStringLiteral("с --log: только изменения абитуриента с этим ключом"),
+                    QStringLiteral("with --log: only the changes of the applicant with this key")},
+                   {QStringLiteral("КЛЮЧ"), QStringLiteral("KEY")});
+    line.setPositional(0, 2);
+    return made;
+}
+
+} // namespace Tools

@@ -1,0 +1,91 @@
+#include "Commands.h"
+#include "DemoData.h"
+#include "Shared.h"
+#include "store/Error.h"
+
+#include <QDir>
+
+#include <iostream>
+
+namespace Tools {
+
+namespace {
+
+QString desksLogin(const App::CommandLine &line)
+{
+    const QString user = line.value(QStringLiteral("user"));
+    if (user.isEmpty())
+        throw UsageError{{QStringLiteral("--server: укажите --user ИМЯ — пользователя рабочих мест"),
+                          QStringLiteral("--server needs --user NAME, the desks' login")}};
+    return user;
+}
+
+// Makes the register on the server with the desks' roles, fills it, and says what was made
+// (outcome: the group role's name, then the login's). Returns the exit status.
+int setUpOnServer(const std::string &connection, const QString &user,
+                  const std::function<void(Store::Connection &)> &fill,
+                  const std::function<std::string(const QString &group)> &outcome)
+{
+    std::string password;
+    if (!readPassword(user, nothingChangedOnTheServer(), password))
+        return 1;
+    try {
+        Store::ServerLogin admin;
+        admin.connectionString = connection;
+        const std::string group = Store::createServerDatabase(admin, {{}, user.toStdString(), password}, fill);
+        std::cerr << outcome(QString::fromStdString(group)) << "\n";
+    } catch (const std::exception &e) {
+        complain(e.what());
+        complain(nothingChangedOnTheServer().text().toStdString());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int serverCommand(const App::CommandLine &line)
+{
+    const std::string server = serverOption(line);
+    const DemoApplicants demo = demoApplicants(line);
+    const QString user = desksLogin(line);
+    return setUpOnServer(
+        server, user,
+        [&](Store::Connection &c) {
+            fillReference(c);
+            addApplicants(c, demo.count, demo.seed);
+        },
+        [&](const QString &group) {
+            return say(QStringLiteral("Таблицы Kerlan созданы на сервере, абитуриентов: %1; групповая роль "
+                                      "рабочих мест %2, в ней учётная роль %3.")
+                           .arg(demo.count)
+                           .arg(group, user),
+                       QStringLiteral("Created Kerlan's tables on the server with %1 applicants; desks' group "
+                                      "role %2, login role %3 in it.")
+                           .arg(demo.count)
+                           .arg(group, user));
+        });
+}
+
+int fromCommand(const App::CommandLine &line)
+{
+    const std::string server = serverOption(line);
+    const QString from = line.value(QStringLiteral("from"));
+    if (line.isSet(QStringLiteral("applicants")))
+        throw UsageError{{QStringLiteral("--from переносит готовый реестр; --applicants с ним не сочетается"),
+                          QStringLiteral("--from moves an existing register; --applicants does not go with it")}};
+    const QString user = desksLogin(line);
+    const std::string file = QDir(from).filePath(QStringLiteral("data/pk_base.mdb")).toStdString();
+    return setUpOnServer(
+        server, user, [&](Store::Connection &c) { Store::copyRegister(file, c); },
+        [&](const QString &group) {
+            return say(QStringLiteral("Таблицы Kerlan созданы на сервере с реестром папки %1; групповая роль "
+                                      "рабочих мест %2, в ней учётная роль %3.")
+                           .arg(from, group, user),
+                       QStringLiteral("Created Kerlan's tables on the server with the register of %1; desks' "
+                                      "group role %2, login role %3 in it.")
+                           .arg(from, group, user));
+        });
+}
+
+} // namespace Tools
