@@ -16,7 +16,8 @@ set(layers
     "platform"                                 # what differs between systems
     "store"                                    # record sets over SQLite or PostgreSQL
     "word legacy"                              # the .doc writer; reading Jet registers
-    "app"                                      # start-up, program state, error reporter, boxes
+    "app print"                                # start-up, program state, error reporter, boxes;
+                                               # the document model on printers and PDF
     "shared testsupport"                       # what several windows share; the tests' fixtures
     "register export reference info options"   # the windows
     "search reports"                           # windows built on the register's and the export's

@@ -271,13 +271,14 @@ void writePlcfSed(ByteSink &out, std::uint32_t ccpText, std::uint32_t fcSepx)
 
 void writeSepx(ByteSink &out)
 {
+    const PageSetup page;
     out.i16(24);
-    sprm16(out, sprmSXaPage, 11906); // A4: 210 x 297 mm
-    sprm16(out, sprmSYaPage, 16838);
-    sprm16(out, sprmSDxaLeft, 1701); // 3 cm
-    sprm16(out, sprmSDxaRight, 850); // 1.5 cm
-    sprm16(out, sprmSDyaTop, 1134);  // 2 cm
-    sprm16(out, sprmSDyaBottom, 1134);
+    sprm16(out, sprmSXaPage, static_cast<std::uint16_t>(page.width));
+    sprm16(out, sprmSYaPage, static_cast<std::uint16_t>(page.height));
+    sprm16(out, sprmSDxaLeft, static_cast<std::uint16_t>(page.left));
+    sprm16(out, sprmSDxaRight, static_cast<std::uint16_t>(page.right));
+    sprm16(out, sprmSDyaTop, static_cast<std::uint16_t>(page.top));
+    sprm16(out, sprmSDyaBottom, static_cast<std::uint16_t>(page.bottom));
 }
 
 void writeSttbfAssoc(ByteSink &out)

@@ -5,6 +5,7 @@
 
 #include "word/ByteSink.h"
 #include "word/Content.h"
+#include "word/PageSetup.h"
 
 #include <array>
 #include <cstdint>
@@ -61,7 +62,7 @@ void writeSttbfFfn(ByteSink &out);
 void writeDop(ByteSink &out);
 // Section table: one section over the whole text, its SEPX at fcSepx.
 void writePlcfSed(ByteSink &out, std::uint32_t ccpText, std::uint32_t fcSepx);
-// Section properties: A4 portrait with 3 / 1.5 / 2 / 2 cm margins.
+// Section properties: the page of PageSetup (A4 portrait, margins 3 / 1.5 / 2 / 2 cm).
 void writeSepx(ByteSink &out);
 // Empty table of associated strings.
 void writeSttbfAssoc(ByteSink &out);
