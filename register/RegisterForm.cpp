@@ -459,8 +459,15 @@ void RegisterForm::chooseFaculty(int position)
     m_specialtyQuery = Shared::specQuery(code);
     m_kodFac = code;
     // A faculty without specialties offers none rather than another faculty's; its empty list
-    // chooses nothing, so the specialty code stays what it was.
-    Shared::loadSpecialties(m_state.cnBase, code, m_specialties);
+    // chooses nothing, so the specialty code stays what it was. A list that cannot be read offers
+    // none either: the failure is told once (not again at every move while it lasts), and the
+    // save checks the pair it would store.
+    const bool wasUnread = m_specialtiesUnread;
+    m_specialtiesUnread = !App::runGuarded([&] { Shared::loadSpecialties(m_state.cnBase, code, m_specialties); },
+                                           [&](const Store::Error &error) {
+                                               if (!wasUnread)
+                                                   m_report(error);
+                                           });
     App::runGuarded([&] { fill(Choice::Specialty); }, App::ignoreFailure());
 }
 

@@ -160,6 +160,9 @@ private:
     void setBrowsing(bool browsing) { m_browsing = browsing; }
     void reopened();
     void clearTexts();
+    // A save or an abandon ends the edit: nothing shown counts as typed or picked any longer, so
+    // the next change neither writes an old value back nor asks about one.
+    void forgetTyped();
     bool prepareSave(std::int16_t &score);
     // One column a save writes: the value stored and how the window showed it.
     struct Written {
@@ -169,6 +172,9 @@ private:
         QString shown;
     };
     std::vector<Written> writtenColumns(bool adding, std::int16_t score) const;
+    // Whether the faculty and specialty a save leaves stored are a pair the register holds (or no
+    // specialty); tells why not, or that the check failed, and then nothing is stored.
+    bool pairIsHeld(bool adding, const std::vector<Written> &written);
     // The write of the fields; false when refused. A change refused because the row changed or
     // went meanwhile sets rowChanged and tells nothing: the caller shows the applicant as stored.
     bool storeApplicant(bool adding, const std::vector<Written> &written, bool &rowChanged);
@@ -191,6 +197,7 @@ private:
     std::array<int, kChoices> m_choices{-1, -1, -1, -1, -1, -1};
     std::array<bool, kChoices> m_picked{};
     App::LookupList m_specialties;
+    bool m_specialtiesUnread = false; // the shown faculty's specialties could not be read
     QString m_specialtyQuery;
     std::int16_t m_kodFac = 0;
     QString m_kodSpec;

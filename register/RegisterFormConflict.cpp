@@ -121,6 +121,7 @@ void RegisterForm::showAfterRowChanged(Refused act, const std::vector<Written> &
     }
 
     // The register read again, on him when it still holds him, else on his neighbour.
+    forgetTyped();
     App::runEachStep(m_report, {
         [&] { applyControls(deleting ? EditStep::Deleted : EditStep::ChangeSaved); },
         [&] {

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <string_view>
 
 namespace Register {
 
@@ -120,6 +121,12 @@ void RegisterForm::clearTexts()
     emit textsChanged();
 }
 
+void RegisterForm::forgetTyped()
+{
+    m_typed = {};
+    m_picked = {};
+}
+
 void RegisterForm::add()
 {
     App::runGuarded(
@@ -192,18 +199,64 @@ std::vector<RegisterForm::Written> RegisterForm::writtenColumns(bool adding, std
     for (const auto &[field, column, caption] : kNameFields)
         written.push_back({column, caption, Store::Value(text(field).toStdString()), text(field)});
     // A list that shows no choice writes no code: a change keeps the stored one, a new applicant
-    // gets none.
+    // gets none. A faculty without specialties leaves the applicant none (never another faculty's).
+    const bool facultyWithoutSpecialties = m_choices[index(Choice::Faculty)] >= 0 && !m_specialtiesUnread &&
+                                           m_specialties.count == 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const App::LookupList &list = entries(static_cast<Choice>(i));
         if (m_choices[i] >= 0)
             written.push_back({columns[i], captions[i], codes[i],
                                list.naim.value(static_cast<qsizetype>(m_choices[i]) + 1)});
-        else if (adding)
+        else if (adding || (i == index(Choice::Specialty) && facultyWithoutSpecialties))
             written.push_back({columns[i], captions[i], Store::Value(), QString()});
     }
     written.push_back({"kol_bal", QStringLiteral("Баллы"), Store::Value(static_cast<int>(score)),
                        QString::number(score)});
     return written;
+}
+
+bool RegisterForm::pairIsHeld(bool adding, const std::vector<Written> &written)
+{
+    // The codes the row holds after the save: the ones written, else (a change) the stored ones.
+    const auto savedCode = [&](const char *column) {
+        for (const Written &w : written)
+            if (std::string_view(w.column) == column)
+                return w.value;
+        return adding ? Store::Value() : m_state.session.rsAbitur.field(column);
+    };
+    bool held = false;
+    const bool checked = App::runGuarded(
+        [&] {
+            const Store::Value spec = savedCode("kod_spec");
+            if (spec.isNull()) {
+                held = true;
+                return;
+            }
+            const Store::Value fac = savedCode("kod_fac");
+            if (fac.isNull())
+                return;
+            // Both are codes (16-bit numbers), written back as numbers.
+            Store::Recordset rs;
+            rs.open("select count(*) as n from spec where kod_fac=" + std::to_string(fac.toInt16()) +
+                        " and kod_spec=" + std::to_string(App::storedAsText(spec).toShort()) + ";",
+                    m_state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+            held = rs.field(0).toInt32() > 0;
+        },
+        [&](const Store::Error &error) {
+            m_box.tell(QStringLiteral("Абитуриент не сохранен: не удалось проверить специальность факультета: ") +
+                           App::plainErrorText(error),
+                       App::MsgIcon::Critical);
+        });
+    if (!checked || held)
+        return held;
+    const int faculty = m_choices[index(Choice::Faculty)];
+    const QString named = faculty >= 0 ? QStringLiteral(" «%1»").arg(entries(Choice::Faculty).naim.value(faculty + 1))
+                                       : QString();
+    m_box.tell(QStringLiteral("Специальность абитуриента не относится к факультету%1: выберите специальность "
+                              "этого факультета. Запись не сохранена.")
+                   .arg(named),
+               App::MsgIcon::Exclamation);
+    return false;
 }
 
 bool RegisterForm::storeApplicant(bool adding, const std::vector<Written> &written, bool &rowChanged)
@@ -241,14 +294,18 @@ void RegisterForm::saveNew()
 {
     std::int16_t score = 0;
     bool rowChanged = false;
-    if (!prepareSave(score) ||
+    if (!prepareSave(score))
+        return;
+    const std::vector<Written> written = writtenColumns(true, score);
+    if (!pairIsHeld(true, written) ||
         !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
                           {text(Field::Family), text(Field::Name), text(Field::Otch)}, true) ||
-        !storeApplicant(true, writtenColumns(true, score), rowChanged))
+        !storeApplicant(true, written, rowChanged))
         return;
     // The applicant is stored: whatever fails after this is reported and the rest still runs, so
     // the register always returns to browsing (a new applicant outside a search's rows, for one,
     // has no row in the requeried grid).
+    forgetTyped();
     App::runEachStep(m_report, {
         [&] { applyControls(EditStep::AddSaved); },
         [&] {
@@ -314,12 +371,14 @@ void RegisterForm::change()
 void RegisterForm::saveChange()
 {
     std::int16_t score = 0;
-    if (!prepareSave(score) ||
+    if (!prepareSave(score))
+        return;
+    const std::vector<Written> written = writtenColumns(false, score);
+    if (!pairIsHeld(false, written) ||
         !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
                           {text(Field::Family), text(Field::Name), text(Field::Otch)}, false))
         return;
     bool rowChanged = false;
-    const std::vector<Written> written = writtenColumns(false, score);
     if (!storeApplicant(false, written, rowChanged)) {
         // Refused for any other reason the change stays open with everything typed; refused
         // because the row changed meanwhile, the clerk sees the applicant as stored now.
@@ -327,6 +386,7 @@ void RegisterForm::saveChange()
             showAfterRowChanged(Refused::Change, written);
         return;
     }
+    forgetTyped();
     App::runEachStep(m_report, {
         [&] { applyControls(EditStep::ChangeSaved); },
         [&] { requeryGridAt(m_position); },
@@ -441,6 +501,7 @@ bool RegisterForm::abandon()
                                    : QStringLiteral("Отменить изменение абитуриента? Изменения не будут сохранены."),
                             App::kTitle, App::MsgIcon::Question, App::MsgButtons::YesNoDefaultNo) != App::MsgAnswer::Yes)
         return false;
+    forgetTyped();
     App::runEachStep(m_report, {
         [&] { applyControls(EditStep::Abandoned); },
         [&] { showAtPosition(); },

@@ -22,10 +22,16 @@ void SelectionForm::chooseFaculty(std::int16_t code)
 bool SelectionForm::chooseFaculty(const Store::Connection &connection, std::int16_t code)
 {
     chooseFaculty(code);
-    if (Shared::loadSpecialties(connection, code, m_specialties))
-        return true;
-    clearCondition(Criterion::Spec);
-    return false;
+    bool found = false;
+    try {
+        found = Shared::loadSpecialties(connection, code, m_specialties);
+    } catch (...) {
+        clearCondition(Criterion::Spec);
+        throw;
+    }
+    if (!found)
+        clearCondition(Criterion::Spec);
+    return found;
 }
 
 void SelectionForm::choose(Criterion c, std::int16_t code)

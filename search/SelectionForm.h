@@ -39,9 +39,9 @@ public:
     // A faculty chosen in its list; the specialty condition follows from the specialty chosen next.
     void chooseFaculty(std::int16_t code);
     // The same, with the faculty's specialties read into this window's own list (the register's
-    // keeps following the register's faculty). A faculty whose specialties cannot be read (it has
-    // none) offers none and filters by none, never another faculty's: false then, the list empty.
-    // Failures are not told.
+    // keeps following the register's faculty). A faculty without specialties offers none and
+    // filters by none, never another faculty's: false then, the list empty. A failed read leaves
+    // the same and passes to the caller.
     bool chooseFaculty(const Store::Connection &connection, std::int16_t code);
     const App::LookupList &specialties() const { return m_specialties; }
     // A code chosen in a criterion's list sets its condition, whether its box is ticked or not.

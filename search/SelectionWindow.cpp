@@ -147,7 +147,11 @@ void SelectionWindow::chooseFaculty(int p)
     if (!Shared::codeAt(m_state.lookups.lstFacultet, p, code))
         return;
     Shared::ChoiceList &cboSpec = *controls(Criterion::Spec).list;
-    if (m_form.chooseFaculty(m_state.cnBase, code))
+    // A failed read is told once, here; the list then offers nothing.
+    bool found = false;
+    App::runGuarded([&] { found = m_form.chooseFaculty(m_state.cnBase, code); },
+                    App::reportThroughMyError(m_state, m_box));
+    if (found)
         App::runGuarded([&] { Shared::fillChoiceList(cboSpec, m_form.specialties(), Shared::Shown::CipherAndName); },
                         App::ignoreFailure());
     else

@@ -75,16 +75,15 @@ void SprPrikaz(App::ProgramState &state)
 
 bool loadSpecialties(const Store::Connection &connection, std::int16_t kodFac, App::LookupList &specialties)
 {
-    try {
-        Store::Recordset rs;
-        rs.open(specQuery(kodFac).toStdString(), connection, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
-                Store::Option::CmdText);
-        specialties = readSpr(rs, "kod_spec", "name_spec", "shifr_spec", "spec");
-        return true;
-    } catch (...) {
-        specialties = App::LookupList();
+    // The list is emptied first: whatever happens, it never offers another faculty's specialties.
+    specialties = App::LookupList();
+    Store::Recordset rs;
+    rs.open(specQuery(kodFac).toStdString(), connection, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+            Store::Option::CmdText);
+    if (rs.recordCount() == 0)
         return false;
-    }
+    specialties = readSpr(rs, "kod_spec", "name_spec", "shifr_spec", "spec");
+    return true;
 }
 
 QString specQuery(std::int16_t kodFac)

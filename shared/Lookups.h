@@ -31,8 +31,9 @@ void SprPrikaz(App::ProgramState &state);
 QString specQuery(std::int16_t kodFac);
 
 // The cascade faculty -> specialty of every window that offers both: the specialties of one
-// faculty, read afresh into the window's own list. A faculty without specialties, or whose
-// specialties cannot be read, leaves the list empty (never another faculty's) and returns false.
+// faculty, read afresh into the window's own list. A faculty without specialties leaves the list
+// empty and returns false; a failed read leaves it empty too (never another faculty's) and passes
+// to the caller, who tells it.
 bool loadSpecialties(const Store::Connection &connection, std::int16_t kodFac, App::LookupList &specialties);
 
 // The first position i in 1..n with list.kod[i] == code, 0 when none; never reads beyond count.

@@ -42,6 +42,10 @@ void RowWriter::log(const std::string &action, const std::vector<Value> &before,
         changes += (changes.empty() ? "" : "\n") + info[i].origin + ": " + (before.empty() ? "" : shown(old)) + " → " +
                    (after.empty() ? "" : shown(now));
     }
+    // A change that changes nothing (a change opened and accepted untouched) is no event: nothing
+    // is logged and no other desk is told.
+    if (action == "change" && changes.empty())
+        return;
     m_backend.ensureLogTable();
     const auto st = m_backend.prepare("INSERT INTO abitur_log (log_time, login, kod_id, action, changes) VALUES (" +
                                       m_backend.currentTimeSql() + ", ?, ?, ?, ?)");

@@ -299,15 +299,27 @@ TEST_F(RecordEditingTest, changeSavesWhatTheWindowShowsIntoTheApplicantMovedTo)
 
 TEST_F(RecordEditingTest, aListWithoutChoiceKeepsTheStoredCodeOnAChange)
 {
+    db.exec("update abitur set kod_otdel=NULL where kod_id=3;");
     db.exec("update abitur set kod_spec=31 where kod_id=2;"); // not a specialty of faculty 1
     load();
-    hBase()->setValue(2);
-    ASSERT_EQ(list("cboSpec")->listIndex(), -1);
-    ASSERT_EQ(window->form().kodSpec(), "11"); // left over from the first applicant
+    hBase()->setValue(3);
+    ASSERT_EQ(list("cboLang")->listIndex(), -1);
     click("cmdChange");
     text("txtName")->setText("Иное");
     click("cmdOk");
-    EXPECT_EQ(stored(2, "name"), Store::Value("Иное"));
+    EXPECT_EQ(stored(3, "name"), Store::Value("Иное"));
+    EXPECT_TRUE(stored(3, "kod_otdel").isNull());
+
+    // A specialty of another faculty is not kept: the save asks for one of the faculty's own.
+    hBase()->setValue(2);
+    ASSERT_EQ(list("cboSpec")->listIndex(), -1);
+    ASSERT_EQ(window->form().kodSpec(), "11"); // the first of the faculty's list, not his
+    click("cmdChange");
+    text("txtName")->setText("Иное");
+    click("cmdOk");
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("Специальность")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(stored(2, "name"), Store::Value("Имя2"));
     EXPECT_EQ(stored(2, "kod_spec"), Store::Value(31));
 }
 

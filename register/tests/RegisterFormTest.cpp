@@ -22,6 +22,23 @@ using App::MsgIcon;
 
 namespace {
 
+// A register of its own for one case of a table: a fresh database, the form loaded on the query
+// given (the whole register when none) and moved to a position.
+struct CaseRegister {
+    explicit CaseRegister(int position, int applicants = 25, const char *search = nullptr) : db{applicants}
+    {
+        db.open(state.cnBase);
+        if (search)
+            state.session.sqlAbitur = QString::fromUtf8(search);
+        form.load();
+        form.setPosition(position);
+    }
+    TestSupport::TestDatabase db;
+    App::ProgramState state;
+    TestSupport::ScriptedMessageBox box;
+    RegisterForm form{state, box};
+};
+
 struct RegisterFormTest : ::testing::Test {
     TestSupport::TestDatabase db{25};
     App::ProgramState state;
@@ -156,16 +173,13 @@ TEST_F(RegisterFormTest, editingCommandsFollowTheirRules)
          true, "Запись: 4 из 25", 25},
     };
     for (const auto &c : cases) {
-        TestSupport::TestDatabase fresh{25};
-        App::ProgramState s;
-        TestSupport::ScriptedMessageBox b;
-        fresh.open(s.cnBase);
-        RegisterForm f(s, b);
-        f.load();
+        CaseRegister r(1);
+        RegisterForm &f = r.form;
+        TestSupport::ScriptedMessageBox &b = r.box;
         c.steps(f, b);
         EXPECT_EQ(f.browsing(), c.browsing) << c.name;
         EXPECT_EQ(f.counter(), c.counter) << c.name;
-        EXPECT_EQ(s.session.rsAbitur.recordCount(), c.storedCount) << c.name;
+        EXPECT_EQ(r.state.session.rsAbitur.recordCount(), c.storedCount) << c.name;
     }
 }
 
@@ -192,6 +206,123 @@ TEST_F(RegisterFormTest, savesWriteWhatTheFormHolds)
     EXPECT_EQ(focus[0][0].value<Field>(), Field::Score);
     EXPECT_FALSE(form->browsing()) << "the change stays open";
     EXPECT_EQ(stored(26, "kol_bal"), Store::Value(0));
+}
+
+// Whatever ended the last edit, the next one starts with nothing typed or picked: Escape asks
+// nothing, and the fields show the applicant as stored.
+TEST_F(RegisterFormTest, anEditEndedBySavingOrAbandoningLeavesNothingTyped)
+{
+    using Step = std::function<void(RegisterForm &, TestSupport::ScriptedMessageBox &)>;
+    const struct {
+        const char *name;
+        Step ended;
+    } cases[] = {
+        {"a saved change",
+         [](RegisterForm &f, auto &) {
+             f.change();
+             f.setText(Field::Otch, "Новое");
+             f.choose(Choice::Payment, 1);
+             f.saveChange();
+         }},
+        {"a saved add",
+         [](RegisterForm &f, auto &) {
+             f.add();
+             f.setText(Field::Family, "Новиков");
+             f.choose(Choice::Payment, 1);
+             f.saveNew();
+         }},
+        {"an abandoned change",
+         [](RegisterForm &f, auto &b) {
+             f.change();
+             f.setText(Field::Otch, "Новое");
+             b.answer(MsgAnswer::Yes);
+             f.abandon();
+         }},
+    };
+    for (const auto &c : cases) {
+        CaseRegister r(3);
+        RegisterForm &f = r.form;
+        TestSupport::ScriptedMessageBox &b = r.box;
+        c.ended(f, b);
+        ASSERT_TRUE(f.browsing()) << c.name;
+        b.clear();
+        f.change();
+        for (const Field field : {Field::Family, Field::Name, Field::Otch, Field::Score})
+            EXPECT_FALSE(f.typed(field)) << c.name;
+        EXPECT_FALSE(f.picked(Choice::Payment)) << c.name;
+        EXPECT_TRUE(f.abandon()) << c.name;
+        EXPECT_TRUE(b.shown().empty()) << c.name << ": " << b.texts().join("\n").toStdString();
+    }
+}
+
+TEST_F(RegisterFormTest, aChangeAcceptedWithNothingChangedWritesNoLogEntry)
+{
+    load();
+    form->setPosition(2);
+    form->change();
+    form->setText(Field::Name, "Иное");
+    form->saveChange();
+    form->setPosition(3);
+    form->change();
+    form->saveChange();
+    ASSERT_TRUE(form->browsing());
+    Store::Recordset log;
+    log.open("select kod_id from abitur_log;", state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly,
+             Store::Option::CmdText);
+    ASSERT_EQ(log.recordCount(), 1);
+    EXPECT_EQ(log.field(0), Store::Value(2));
+}
+
+// The faculty and specialty a save leaves stored are a pair the register holds, or no specialty.
+TEST_F(RegisterFormTest, aSaveStoresOnlyAFacultyAndSpecialtyPairTheRegisterHolds)
+{
+    db.exec("update abitur set kod_spec=31 where kod_id=2;"); // not a specialty of faculty 1
+    db.exec("insert into facultet values (4, 'Новый');");     // a faculty without specialties
+    load();
+
+    // The specialties cannot be read: told once, and the change of faculty is not stored.
+    form->change();
+    state.cnBase.execute("ALTER TABLE spec RENAME TO spec_away");
+    form->choose(Choice::Faculty, 1);
+    ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_EQ(form->entries(Choice::Specialty).count, 0);
+    form->saveChange();
+    ASSERT_EQ(box.shown().size(), 2u) << box.texts().join("\n").toStdString();
+    EXPECT_TRUE(box.shown()[1].text.startsWith("Абитуриент не сохранен")) << box.shown()[1].text.toStdString();
+    EXPECT_FALSE(form->browsing()) << "the change stays open";
+    EXPECT_EQ(stored(1, "kod_fac"), Store::Value(1));
+    state.cnBase.execute("ALTER TABLE spec_away RENAME TO spec");
+    form->choose(Choice::Faculty, 1);
+    form->saveChange();
+    EXPECT_EQ(box.shown().size(), 2u);
+    EXPECT_EQ(stored(1, "kod_fac"), Store::Value(2));
+    EXPECT_EQ(stored(1, "kod_spec"), Store::Value(21));
+
+    // A stored specialty of another faculty is not stored again: refused, naming the faculty,
+    // until one of the faculty's own is chosen.
+    box.clear();
+    form->setPosition(2);
+    ASSERT_EQ(form->choice(Choice::Specialty), -1);
+    form->change();
+    form->setText(Field::Name, "Иное");
+    form->saveChange();
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("не относится к факультету «Филологический»"))
+        << box.shown()[0].text.toStdString();
+    EXPECT_EQ(stored(2, "name"), Store::Value("Имя2"));
+    form->choose(Choice::Specialty, 1);
+    form->saveChange();
+    EXPECT_EQ(stored(2, "name"), Store::Value("Иное"));
+    EXPECT_EQ(stored(2, "kod_spec"), Store::Value(12));
+
+    // A faculty without specialties leaves the applicant none.
+    form->change();
+    form->choose(Choice::Faculty, 3);
+    form->saveChange();
+    EXPECT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(stored(2, "kod_fac"), Store::Value(4));
+    EXPECT_TRUE(stored(2, "kod_spec").isNull());
 }
 
 // Another desk works on the same register: its writes reach this desk's register only when this
@@ -232,6 +363,23 @@ TEST_F(RegisterFormTest, anotherDeskHasChangedOrDeletedTheApplicantFirst)
              f.saveChange();
          },
          "", false, "Набрано"},
+        {"nothing typed in an earlier change is written again over the other desk's save",
+         [](RegisterForm &f, TestSupport::TestDatabase &db) {
+             f.change();
+             f.setText(Field::Score, "333");
+             f.choose(Choice::Payment, 1); // "контракт"
+             f.saveChange();
+             db.exec("update abitur set kol_bal=555, kod_oplat=1 where kod_id=3;");
+             f.change();
+             EXPECT_EQ(f.text(Field::Score), "555");
+             EXPECT_EQ(f.kodOplat(), 1);
+             f.setText(Field::Otch, "Новое");
+             f.saveChange();
+             EXPECT_EQ(storedIn(db, 3, "kol_bal"), Store::Value(555));
+             EXPECT_EQ(storedIn(db, 3, "kod_oplat"), Store::Value(1));
+             EXPECT_EQ(storedIn(db, 3, "otch"), Store::Value("Новое"));
+         },
+         "", false, "Имя3"},
         {"a change does not open on an applicant deleted meanwhile",
          [](RegisterForm &f, TestSupport::TestDatabase &db) {
              db.exec("delete from abitur where kod_id=3;");
@@ -240,13 +388,10 @@ TEST_F(RegisterFormTest, anotherDeskHasChangedOrDeletedTheApplicantFirst)
          "больше нет", false, ""},
     };
     for (const auto &c : cases) {
-        TestSupport::TestDatabase fresh{25};
-        App::ProgramState s;
-        TestSupport::ScriptedMessageBox b;
-        fresh.open(s.cnBase);
-        RegisterForm f(s, b);
-        f.load();
-        f.setPosition(3);
+        CaseRegister r(3);
+        RegisterForm &f = r.form;
+        TestSupport::ScriptedMessageBox &b = r.box;
+        TestSupport::TestDatabase &fresh = r.db;
         c.steps(f, fresh);
         if (*c.message) {
             ASSERT_EQ(b.shown().size(), 1u) << c.name << ": " << b.texts().join("\n").toStdString();
@@ -312,15 +457,11 @@ TEST_F(RegisterFormTest, aWriteRefusedBecauseAnotherDeskWasFirstShowsTheRegister
          {"удалили на другом рабочем месте", "Фамилия «Моя», Имя «Другое»."}, ""},
     };
     for (const auto &c : cases) {
-        TestSupport::TestDatabase fresh{c.applicants};
-        App::ProgramState s;
-        TestSupport::ScriptedMessageBox b;
-        fresh.open(s.cnBase);
-        if (c.search)
-            s.session.sqlAbitur = QString::fromUtf8(c.search);
-        RegisterForm f(s, b);
-        f.load();
-        f.setPosition(3);
+        CaseRegister r(3, c.applicants, c.search);
+        RegisterForm &f = r.form;
+        TestSupport::ScriptedMessageBox &b = r.box;
+        TestSupport::TestDatabase &fresh = r.db;
+        App::ProgramState &s = r.state;
         if (c.act == Act::Change) {
             f.change();
             f.setText(Field::Family, "Моя");

@@ -212,6 +212,22 @@ TEST_F(SelectionWindowTest, facultyWithoutSpecialtiesOffersAndFiltersByNoOtherFa
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
+TEST_F(SelectionWindowTest, aSpecialtyListThatCannotBeReadIsToldOnceAndFiltersByNoSpecialty)
+{
+    SelectionWindow w(state, box);
+    child<QCheckBox>(w, "chkFac")->click();
+    pick(child(w, "cboFacultet"), 0); // specialty 11 of faculty 1 becomes the condition
+    state.cnBase.execute("ALTER TABLE spec RENAME TO spec_away");
+    pick(child(w, "cboFacultet"), 1);
+    state.cnBase.execute("ALTER TABLE spec_away RENAME TO spec");
+    ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_EQ(child(w, "cboSpec")->count(), 0);
+    child<QPushButton>(w, "cmdOk")->click();
+    EXPECT_EQ(state.session.sqlAbitur,
+              "select * from abitur where kod_fac=2 and kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
+}
+
 // The form alone: each faculty offers its own specialties; one without any offers none, and the
 // specialty chosen before no longer filters.
 TEST_F(SelectionWindowTest, formTakesTheFacultysOwnSpecialtiesOrNone)

@@ -307,6 +307,36 @@ TEST_P(RecordsetTest, optimisticUpdateRefusesARowChangedOrDeletedMeanwhile)
     EXPECT_EQ(countRows("true"), 24);
 }
 
+// Names are found and sorted with letter case and ё/е ignored, but a write compares them exactly:
+// another desk's change that only a folding comparison misses is still a change.
+TEST_P(RecordsetTest, aNameChangedMeanwhileOnlyInWaysSearchesIgnoreIsStillAConflict)
+{
+    const struct {
+        const char *name;
+        const char *read;  // the surname as this record set read it
+        const char *other; // what another desk stored meanwhile
+    } cases[] = {
+        {"letterCaseOnly", "петров", "Петров"},
+        {"yoForYe", "Ёлкин", "Елкин"},
+        {"trailingBlank", "Петров", "Петров "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec(std::string("update abitur set family = '") + c.read + "' where kod_id = 5");
+        Recordset mine;
+        mine.open(kRegister, cn, 2, 3, 1);
+        mine.setAbsolutePosition(5);
+        ASSERT_EQ(mine.field("family").toText(), c.read);
+        db.exec(std::string("update abitur set family = '") + c.other + "' where kod_id = 5");
+        mine.setField("family", "Сидоров");
+        EXPECT_EQ(errorOf([&] { mine.update(); }), ErrorNumber::RowChanged);
+        mine.cancelUpdate();
+        Recordset now;
+        now.open("select family from abitur where kod_id = 5", cn, 2, 3, 1);
+        EXPECT_EQ(now.field("family").toText(), c.other);
+    }
+}
+
 TEST_P(RecordsetTest, writtenValuesAreConvertedToTheColumnType)
 {
     struct Case {
@@ -468,6 +498,11 @@ TEST_P(RecordsetTest, everyStoredWriteOfAnApplicantIsLoggedInItsTransactionAndNo
     rs.setAbsolutePosition(2);
     rs.setField("family", "Изменённая");
     rs.setField("kol_bal", 102); // unchanged: not listed
+    rs.update();
+    // A change that changes no value is not logged at all.
+    rs.setAbsolutePosition(5);
+    rs.setField("family", "Фамилия5");
+    rs.setField("kol_bal", 105);
     rs.update();
     rs.addNew();
     rs.setField("family", "Новый");
