@@ -59,6 +59,36 @@ void RegionTables::readRegions(const std::function<void(const QString &name)> &a
     }
 }
 
+int RegionTables::districtCount(std::int16_t kodObl) const
+{
+    Store::Recordset rs;
+    rs.open(districtQuery(kodObl), m_cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly,
+            Store::Option::CmdText);
+    return rs.recordCount();
+}
+
+RegionDelete regionDeleteQuestion(const QString &name, int districts)
+{
+    if (districts <= 0)
+        return {true, QStringLiteral("Удалить область «%1»? Районов в ней нет.").arg(name)};
+    const int tens = districts % 100;
+    const int ones = districts % 10;
+    const QString word = tens >= 11 && tens <= 14 ? QStringLiteral("районов")
+                         : ones == 1              ? QStringLiteral("район")
+                         : ones >= 2 && ones <= 4 ? QStringLiteral("района")
+                                                  : QStringLiteral("районов");
+    return {false, QStringLiteral("Область «%1» не удалена: в ней %2 %3. Сначала удалите её районы (справа) "
+                                  "или перенесите их в другую область.")
+                       .arg(name)
+                       .arg(districts)
+                       .arg(word)};
+}
+
+QString districtDeleteQuestion(const QString &name)
+{
+    return QStringLiteral("Удалить район «%1»?").arg(name);
+}
+
 void RegionTables::chooseRegion(int listPosition)
 {
     const auto slot = static_cast<std::size_t>(listPosition + 1);

@@ -42,6 +42,8 @@ public:
     // The region at a 0-based list position becomes the chosen one (-1: none, code 0), and the
     // district query follows it. Error 9 for a position the region list does not have.
     void chooseRegion(int listPosition);
+    // The districts stored now for a region (read afresh: another desk may have added some).
+    int districtCount(std::int16_t kodObl) const;
     // RaionSQL: the districts of the chosen region, as a further record set. Each step that fails
     // is skipped silently and the next one runs; assign is the last step.
     void openDistricts(const std::function<void()> &assign);
@@ -67,5 +69,17 @@ void startDistrict(Store::Recordset &districts, std::int16_t kodObl);
 void saveRegion(Store::Recordset &regions, const QString &kodText, const QString &name);
 // cmdUpdateR's writes: the district's code and name and the chosen region's code, then Update.
 void saveDistrict(Store::Recordset &districts, const QString &kodText, const QString &name, std::int16_t kodObl);
+
+// What "Удалить" of a region says. A region is deleted only when it has no district left: its
+// districts would otherwise stay behind under a code that no list offers any more. With
+// districts it is refused (allowed false, the text says why and what to do); without, the text
+// asks, naming the region, and the default answer is not to delete.
+struct RegionDelete {
+    bool allowed = false;
+    QString text;
+};
+RegionDelete regionDeleteQuestion(const QString &name, int districts);
+// What "Удалить" of a district asks, naming it.
+QString districtDeleteQuestion(const QString &name);
 
 } // namespace Reference

@@ -23,8 +23,8 @@
 namespace Reference {
 
 namespace {
-const QStringList kGridCaptions = {QStringLiteral("Kod raiona"), QStringLiteral("Kod oblasti"),
-                                   QStringLiteral("Name raion")};
+const QStringList kGridCaptions = {QStringLiteral("Код района"), QStringLiteral("Код области"),
+                                   QStringLiteral("Район")};
 }
 
 RegionsWindow::RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInterface &box, QWidget *parent)
@@ -32,7 +32,7 @@ RegionsWindow::RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInt
       m_tables(cnBase)
 {
     setObjectName(QStringLiteral("frmObl"));
-    setWindowTitle(QStringLiteral("Районы и области   Республики"));
+    setWindowTitle(QStringLiteral("Районы и области Республики"));
     App::resizeTwips(this, 8235, 5130);
     buildControls();
     new Shared::TextTips(this);
@@ -42,19 +42,17 @@ RegionsWindow::~RegionsWindow() = default;
 
 void RegionsWindow::buildControls()
 {
-    // The captions are English: a button's name is its caption, its description says in Russian
-    // what it does.
-    const auto addButton = [this](const char *name, const QString &text, const QString &explanation, int x, int y,
+    // The region's buttons and the district's share their captions; the accessible name says
+    // which rows a button acts on. Each has an access key of its own.
+    const auto addButton = [this](const char *name, const QString &text, const QString &accessibleName, int x, int y,
                                   int w, int h) {
-        auto *button = Shared::placed(new QPushButton(text, this), name, x, y, w, h);
-        App::nameByCaption(button, text, explanation);
-        return button;
+        return Shared::placed(new QPushButton(text, this), name, x, y, w, h, accessibleName);
     };
     const auto addField = [this](const char *name, const QString &text, const QString &accessibleName, int x, int y,
                                  int w, int h) {
         return Shared::placed(new QLineEdit(text, this), name, x, y, w, h, accessibleName);
     };
-    auto *label = new QLabel(QStringLiteral("Области"), this);
+    auto *label = new QLabel(QStringLiteral("Об&ласти"), this);
     label->setObjectName(QStringLiteral("Label1"));
     App::placeTwips(label, 120, 240, 3135, 195);
 
@@ -64,23 +62,23 @@ void RegionsWindow::buildControls()
     App::placeTwips(m_cboObl, 120, 480, 2895, 315);
     label->setBuddy(m_cboObl);
 
-    m_txtKodObl = addField("txtKodObl", QStringLiteral("KodObl"), QStringLiteral("Код области"), 120, 1200, 615, 375);
-    m_txtNameObl = addField("txtNameObl", QStringLiteral("NameObl"), QStringLiteral("Область"), 960, 1200, 2775, 375);
+    m_txtKodObl = addField("txtKodObl", QString(), QStringLiteral("Код области"), 120, 1200, 615, 375);
+    m_txtNameObl = addField("txtNameObl", QString(), QStringLiteral("Область"), 960, 1200, 2775, 375);
 
-    m_adObl = new DataControl(QStringLiteral("Obl"), writeFailure(Rows::Regions, false), this);
+    m_adObl = new DataControl(QStringLiteral("Области"), writeFailure(Rows::Regions, false), this);
     m_adObl->setObjectName(QStringLiteral("adObl"));
     m_adObl->setRowsName(QStringLiteral("Записи областей"));
     App::placeTwips(m_adObl, 240, 1920, 3255, 375);
     m_adObl->binding().addMapping(m_txtKodObl, "kod_obl");
     m_adObl->binding().addMapping(m_txtNameObl, "obl");
 
-    QPushButton *add = addButton("cmdAdd", QStringLiteral("Add"), QStringLiteral("Добавить область"),
+    QPushButton *add = addButton("cmdAdd", QStringLiteral("&Добавить"), QStringLiteral("Добавить область"),
                                  240, 3000, 975, 495);
-    QPushButton *cancel = addButton("cmdCancel", QStringLiteral("Cancel"), QStringLiteral("Отменить изменения области"),
+    QPushButton *cancel = addButton("cmdCancel", QStringLiteral("&Отменить"), QStringLiteral("Отменить изменения области"),
                                     1440, 3000, 975, 495);
-    QPushButton *update = addButton("cmdUpdate", QStringLiteral("Update"), QStringLiteral("Сохранить область"),
+    QPushButton *update = addButton("cmdUpdate", QStringLiteral("&Сохранить"), QStringLiteral("Сохранить область"),
                                     2640, 3000, 975, 495);
-    QPushButton *del = addButton("cmdDel", QStringLiteral("Del"), QStringLiteral("Удалить область"),
+    QPushButton *del = addButton("cmdDel", QStringLiteral("&Удалить"), QStringLiteral("Удалить область"),
                                  2640, 3720, 975, 495);
 
     // The districts of the region chosen in the list, as the district data control's record set
@@ -99,23 +97,23 @@ void RegionsWindow::buildControls()
     m_msRaion->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     App::placeTwips(m_msRaion, 4080, 120, 4095, 1575);
 
-    m_adRaion = new DataControl(QStringLiteral("Adodc1"), writeFailure(Rows::Districts, false), this);
+    m_adRaion = new DataControl(QStringLiteral("Районы"), writeFailure(Rows::Districts, false), this);
     m_adRaion->setObjectName(QStringLiteral("adRaion"));
     m_adRaion->setRowsName(QStringLiteral("Записи районов"));
     App::placeTwips(m_adRaion, 4560, 1800, 2655, 375);
 
-    m_txtKodRaion = addField("txtKodRaion", QStringLiteral("Text1"), QStringLiteral("Код района"), 4560, 2280, 735, 375);
-    m_txtNameRaion = addField("txtNameRaion", QStringLiteral("Text2"), QStringLiteral("Район"), 5400, 2280, 2655, 375);
+    m_txtKodRaion = addField("txtKodRaion", QString(), QStringLiteral("Код района"), 4560, 2280, 735, 375);
+    m_txtNameRaion = addField("txtNameRaion", QString(), QStringLiteral("Район"), 5400, 2280, 2655, 375);
     m_adRaion->binding().addMapping(m_txtKodRaion, "kod_raion");
     m_adRaion->binding().addMapping(m_txtNameRaion, "raion");
 
-    QPushButton *addR = addButton("cmdAddR", QStringLiteral("AddR"), QStringLiteral("Добавить район"),
+    QPushButton *addR = addButton("cmdAddR", QStringLiteral("Доб&авить"), QStringLiteral("Добавить район"),
                                   4440, 3000, 855, 495);
-    QPushButton *cancelR = addButton("cmdCancelR", QStringLiteral("CancelR"), QStringLiteral("Отменить изменения района"),
+    QPushButton *cancelR = addButton("cmdCancelR", QStringLiteral("Отм&енить"), QStringLiteral("Отменить изменения района"),
                                      5520, 3000, 855, 495);
-    QPushButton *updateR = addButton("cmdUpdateR", QStringLiteral("UpdateR"), QStringLiteral("Сохранить район"),
+    QPushButton *updateR = addButton("cmdUpdateR", QStringLiteral("Сохра&нить"), QStringLiteral("Сохранить район"),
                                      6600, 3000, 855, 495);
-    QPushButton *delR = addButton("cmdDelR", QStringLiteral("DelR"), QStringLiteral("Удалить район"),
+    QPushButton *delR = addButton("cmdDelR", QStringLiteral("Удал&ить"), QStringLiteral("Удалить район"),
                                   6720, 3720, 855, 495);
 
     connect(m_cboObl, &Shared::ChoiceList::chosen, this, &RegionsWindow::regionChosen);
@@ -251,7 +249,17 @@ void RegionsWindow::deleteRegion()
 {
     App::runGuarded(
         [this] {
-            m_adObl->requireRecordset().deleteCurrent(Store::Option::AffectCurrent);
+            Store::Recordset &rs = m_adObl->requireRecordset();
+            const QString name = App::storedAsText(rs.field("obl"));
+            const RegionDelete question = regionDeleteQuestion(name, m_tables.districtCount(rs.field("kod_obl").toInt16()));
+            if (!question.allowed) {
+                m_box.tell(question.text, App::MsgIcon::Exclamation);
+                return;
+            }
+            if (m_box.show(question.text, App::kTitle, App::MsgIcon::Question, App::MsgButtons::YesNoDefaultNo) !=
+                App::MsgAnswer::Yes)
+                return;
+            rs.deleteCurrent(Store::Option::AffectCurrent);
             m_adObl->refresh();
             oblasti();
             addOblasti();
@@ -263,7 +271,11 @@ void RegionsWindow::deleteDistrict()
 {
     App::runGuarded(
         [this] {
-            m_adRaion->requireRecordset().deleteCurrent(Store::Option::AffectCurrent);
+            Store::Recordset &rs = m_adRaion->requireRecordset();
+            if (m_box.show(districtDeleteQuestion(App::storedAsText(rs.field("raion"))), App::kTitle,
+                           App::MsgIcon::Question, App::MsgButtons::YesNoDefaultNo) != App::MsgAnswer::Yes)
+                return;
+            rs.deleteCurrent(Store::Option::AffectCurrent);
             m_adRaion->refresh();
             regionChosen(m_cboObl->listIndex());
         },

@@ -130,7 +130,7 @@ TEST_F(RegionsWindowTest, shouldLoadRegionsByNameWithTheFirstRegionsDistrictsAnd
 {
     load();
     EXPECT_TRUE(box.shown().empty());
-    EXPECT_EQ(window->windowTitle(), "Районы и области   Республики");
+    EXPECT_EQ(window->windowTitle(), "Районы и области Республики");
     EXPECT_EQ(listEntries(), (QStringList{"Нарынская", "Ошская", "Чуйская"}));
     EXPECT_EQ(list()->listIndex(), 0);
     EXPECT_EQ(window->tables().oblKod(), (std::vector<std::int16_t>{0, 2, 1, 3}));
@@ -138,15 +138,15 @@ TEST_F(RegionsWindowTest, shouldLoadRegionsByNameWithTheFirstRegionsDistrictsAnd
     EXPECT_EQ(window->tables().sqlRaion(), "select * from raion where raion.kod_obl=2 order by raion;");
     EXPECT_EQ(region(), "2 Нарынская");
     EXPECT_EQ(district(), "21 Тогуз-Торо");
-    EXPECT_EQ(child<DataControl>("adObl")->caption(), "Obl");
-    EXPECT_EQ(child<DataControl>("adRaion")->caption(), "Adodc1");
+    EXPECT_EQ(child<DataControl>("adObl")->caption(), "Области");
+    EXPECT_EQ(child<DataControl>("adRaion")->caption(), "Районы");
 
     auto *grid = child<QTableView>("msRaion");
     ASSERT_EQ(grid->model()->columnCount(), 3);
     QStringList captions;
     for (int c = 0; c < 3; ++c)
         captions << grid->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(captions, (QStringList{"Kod raiona", "Kod oblasti", "Name raion"}));
+    EXPECT_EQ(captions, (QStringList{"Код района", "Код области", "Район"}));
     EXPECT_TRUE(grid->verticalHeader()->isVisible()); // the fixed column
     EXPECT_EQ(gridRows(), QStringList{"21|2|Тогуз-Торо"});
     EXPECT_EQ(grid->currentIndex().row(), 0);
@@ -161,7 +161,7 @@ TEST_F(RegionsWindowTest, shouldReportAnEmptyRegionTableWithThePlainErrorMessage
     EXPECT_EQ(box.shown()[0].title, "Kerlan");
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(region(), " ");
-    EXPECT_EQ(district(), "Text1 Text2");
+    EXPECT_EQ(district(), " ");
 }
 
 TEST_F(RegionsWindowTest, shouldReportEveryFailingHandlerAndCarryOn)
@@ -233,15 +233,48 @@ TEST_F(RegionsWindowTest, shouldAbandonANewRegionOnCancelAndShowTheStoredRowAgai
     EXPECT_TRUE(box.shown().empty());
 }
 
-TEST_F(RegionsWindowTest, shouldDeleteARegionAndKeepItsDistricts)
+// A region is deleted only once it has no districts (they would stay behind under a code no list
+// offers), and only after the clerk said yes to a question naming it.
+TEST_F(RegionsWindowTest, shouldRefuseToDeleteARegionWithDistrictsAndAskBeforeDeletingAnEmptyOne)
 {
     load();
-    press("cmdDel"); // the region shown first: 2 Нарынская
-    EXPECT_TRUE(box.shown().empty());
+    press("cmdDel"); // the region shown first: 2 Нарынская, one district
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Область «Нарынская» не удалена: в ней 1 район. Сначала удалите её районы "
+                                   "(справа) или перенесите их в другую область.");
+    EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::Ok);
+    EXPECT_EQ(regionsStored().size(), 3);
+
+    // Its district deleted elsewhere meanwhile: the count is read afresh.
+    db.exec("DELETE FROM raion WHERE kod_obl=2");
+    box.clear();
+    box.answer(App::MsgAnswer::No);
+    press("cmdDel");
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Удалить область «Нарынская»? Районов в ней нет.");
+    EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(regionsStored().size(), 3);
+
+    box.answer(App::MsgAnswer::Yes);
+    press("cmdDel");
     EXPECT_EQ(regionsStored(), (QStringList{"1|Ошская", "3|Чуйская"}));
-    EXPECT_EQ(rows("select raion from raion where kod_obl=2"), QStringList{"Тогуз-Торо"});
     EXPECT_EQ(listEntries(), (QStringList{"Ошская", "Чуйская"}));
     EXPECT_EQ(district(), "12 Кара-Суу");
+}
+
+TEST(RegionDeleteQuestionTest, shouldCountTheDistrictsInRussian)
+{
+    const struct {
+        int districts;
+        const char *count;
+    } cases[] = {{1, "1 район."}, {3, "3 района."}, {5, "5 районов."}, {11, "11 районов."}, {12, "12 районов."},
+                 {21, "21 район."}, {22, "22 района."}, {111, "111 районов."}, {104, "104 района."}};
+    for (const auto &c : cases) {
+        const RegionDelete d = regionDeleteQuestion("Ошская", c.districts);
+        EXPECT_FALSE(d.allowed) << c.districts;
+        EXPECT_TRUE(d.text.contains(QStringLiteral("в ней ") + c.count)) << d.text.toStdString();
+    }
+    EXPECT_TRUE(regionDeleteQuestion("Ошская", 0).allowed);
 }
 
 TEST_F(RegionsWindowTest, shouldGiveANewDistrictTheRegionChosenInTheList)
@@ -305,8 +338,13 @@ TEST_F(RegionsWindowTest, shouldChangeAndDeleteDistrictsOfTheChosenRegion)
     EXPECT_EQ(rows("select kod_raion from raion where raion='Кемин'"), QStringList{"33"});
     EXPECT_EQ(gridRows(), (QStringList{"32|3|Аламедин", "33|3|Кемин", "31|3|Сокулук"}));
     EXPECT_EQ(gridRow(), 0);
+    box.answer(App::MsgAnswer::No);
     press("cmdDelR"); // the first district again: Аламедин
-    EXPECT_TRUE(box.shown().empty());
+    ASSERT_EQ(box.texts(), QStringList{"Удалить район «Аламедин»?"});
+    EXPECT_EQ(rows("select count(*) from raion where kod_obl=3"), QStringList{"3"});
+    box.clear();
+    box.answer(App::MsgAnswer::Yes);
+    press("cmdDelR");
     EXPECT_EQ(rows("select raion from raion where kod_obl=3 order by raion"), (QStringList{"Кемин", "Сокулук"}));
     EXPECT_EQ(gridRows(), (QStringList{"33|3|Кемин", "31|3|Сокулук"}));
     EXPECT_EQ(districtsShown(), (QStringList{"33 Кемин", "31 Сокулук"}));
@@ -351,9 +389,13 @@ TEST_F(RegionsWindowTest, shouldShowTheRowsAsStoredWhenAnotherDeskChangedOrDelet
          [](auto &t) { t.type("txtNameObl", "Нарын"); }, "DELETE FROM oblasti WHERE kod_obl=2",
          [](auto &t) { t.press("adObl", "cmdNext"); }, {"Область не сохранена: ", "Область «Нарын»."}, "1 Ошская",
          {"12|1|Кара-Суу", "11|1|Узген"}, regionsSql, {"1|Ошская", "3|Чуйская"}},
-        {"a region renamed elsewhere, then deleted here", [](auto &) {},
+        {"a region renamed elsewhere, then deleted here",
+         [](auto &t) {
+             t.db.exec("DELETE FROM raion WHERE kod_obl=2");
+             t.box.answer(App::MsgAnswer::Yes);
+         },
          "UPDATE oblasti SET obl='Нарын' WHERE kod_obl=2", [](auto &t) { t.press("cmdDel"); },
-         {"Область не удалена: ", "такими, как они сохранены сейчас"}, "2 Нарын", {"21|2|Тогуз-Торо"}, regionsSql,
+         {"Область не удалена: ", "такими, как они сохранены сейчас"}, "2 Нарын", {}, regionsSql,
          {"1|Ошская", "2|Нарын", "3|Чуйская"}},
         {"a district deleted elsewhere, then saved here",
          [](auto &t) {
@@ -365,7 +407,11 @@ TEST_F(RegionsWindowTest, shouldShowTheRowsAsStoredWhenAnotherDeskChangedOrDelet
          {"Район не сохранен: ", "Не сохранено из введённого вами: Код района «33»."}, "2 Нарынская",
          {"32|3|Аламедин", "31|3|Сокулук"}, districtsSql, {"32|Аламедин", "31|Сокулук"}},
         {"a district changed elsewhere, then deleted here", [](auto &t) { t.list()->setListIndex(2); },
-         "UPDATE raion SET kod_raion=35 WHERE raion='Аламедин'", [](auto &t) { t.press("cmdDelR"); },
+         "UPDATE raion SET kod_raion=35 WHERE raion='Аламедин'",
+         [](auto &t) {
+             t.box.answer(App::MsgAnswer::Yes);
+             t.press("cmdDelR");
+         },
          {"Район не удалён: ", "такими, как они сохранены сейчас"}, "2 Нарынская",
          {"35|3|Аламедин", "|3|Кемин", "31|3|Сокулук"}, districtsSql, {"35|Аламедин", "NULL|Кемин", "31|Сокулук"}},
     };
@@ -384,19 +430,23 @@ TEST_F(RegionsWindowTest, shouldShowTheRowsAsStoredWhenAnotherDeskChangedOrDelet
         c.edit(*this);
         db.exec(c.meanwhile);
         c.write(*this);
-        ASSERT_EQ(box.shown().size(), 1u) << c.name << ": " << box.texts().join("\n").toStdString();
+        // A delete asks first; the refusal is the last message.
+        ASSERT_EQ(box.shown().size() - (box.shown().front().buttons == App::MsgButtons::Ok ? 0u : 1u), 1u)
+            << c.name << ": " << box.texts().join("\n").toStdString();
+        const auto &told = box.shown().back();
         for (const QString &part : c.message)
-            EXPECT_TRUE(box.shown()[0].text.contains(part))
-                << c.name << ": " << box.shown()[0].text.toStdString() << "\nlacks: " << part.toStdString();
-        EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Exclamation) << c.name;
+            EXPECT_TRUE(told.text.contains(part))
+                << c.name << ": " << told.text.toStdString() << "\nlacks: " << part.toStdString();
+        EXPECT_EQ(told.icon, App::MsgIcon::Exclamation) << c.name;
         EXPECT_EQ(region(), c.region) << c.name;
         EXPECT_EQ(gridRows(), c.grid) << c.name;
         EXPECT_EQ(rows(c.storedSql), c.stored) << c.name;
         // Nothing refused is left pending: the window goes on without further refusals.
+        const std::size_t messages = box.shown().size();
         press("adObl", "cmdNext");
         press("adRaion", "cmdNext");
         press("cmdUpdate");
-        EXPECT_EQ(box.shown().size(), 1u) << c.name << ": " << box.texts().join("\n").toStdString();
+        EXPECT_EQ(box.shown().size(), messages) << c.name << ": " << box.texts().join("\n").toStdString();
     }
 }
 
