@@ -24,15 +24,20 @@ MsgAnswer QtMessageBox::show(const QString &text, const QString &title, MsgIcon 
     case MsgIcon::None:
         break;
     }
-    const bool question = buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo;
-    const auto qtButtons = question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
+    const bool cancel = buttons == MsgButtons::YesNoCancel;
+    const bool question = cancel || buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo;
+    QMessageBox::StandardButtons qtButtons = question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
+    if (cancel)
+        qtButtons |= QMessageBox::Cancel;
     QMessageBox box(qtIcon, title, text, qtButtons, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("KerlanMessageBox"));
     if (question) {
         box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        box.setEscapeButton(cancel ? QMessageBox::Cancel : QMessageBox::No);
     }
     const int answer = box.exec();
+    if (cancel && answer == QMessageBox::Cancel)
+        return MsgAnswer::Cancel;
     if (question)
         return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
     return MsgAnswer::Ok;

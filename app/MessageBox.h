@@ -11,8 +11,9 @@ inline const QString kTitle = QStringLiteral("Kerlan");
 // tests script answers with; keep them as they are.
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 // YesNoDefaultNo makes "Нет" the default, for questions whose safe answer is not to go on.
-enum class MsgButtons { Ok = 0, YesNo = 4, YesNoDefaultNo = 4 + 256 };
-enum class MsgAnswer { Ok = 1, Yes = 6, No = 7 };
+// YesNoCancel: Да, Нет and Отмена, for "Сохранить изменения?" (Escape answers Отмена).
+enum class MsgButtons { Ok = 0, YesNoCancel = 3, YesNo = 4, YesNoDefaultNo = 4 + 256 };
+enum class MsgAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // Every message the program shows goes through this one seam. It carries no widget types, so a
 // test can play back scripted answers and record each text.

@@ -21,7 +21,25 @@ const QString kNotCreated = QStringLiteral("Документ не создан.\
 
 ControlStates controlStates(const FormFlags &flags)
 {
-    return ControlStates{flags.textsChanged, !flags.exporting, flags.useOrder, flags.kind == DocumentKind::Act};
+    const bool act = flags.kind == DocumentKind::Act;
+    return ControlStates{flags.textsChanged, !flags.exporting, flags.useOrder && !act, act, !act,
+                         act ? kActIgnoresOrder : QString()};
+}
+
+bool BrowsForm::mayClose()
+{
+    if (!m_flags.textsChanged)
+        return true;
+    switch (m_box.show(QStringLiteral("Тексты документов изменены и не записаны. Сохранить изменения?"), App::kTitle,
+                       App::MsgIcon::Question, App::MsgButtons::YesNoCancel)) {
+    case App::MsgAnswer::Yes:
+        save();
+        return !m_flags.textsChanged;
+    case App::MsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 BrowsForm::BrowsForm(App::ProgramState &state, App::MessageBoxInterface &box, DocumentWriter &writer,

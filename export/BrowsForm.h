@@ -32,7 +32,15 @@ struct ControlStates {
     bool cmdBrows = true;
     bool cboPrikaz = true;
     bool frFacultet = false;
+    // The act lists every applicant of the faculty whatever his order: on its tab the order's
+    // controls would promise what the act does not do, so they are off and say why.
+    bool chkPrikaz = true;
+    QString orderHint; // the order controls' tool tip; empty where they take effect
 };
+// What the order controls' tool tip says on the act's tab.
+inline const QString kActIgnoresOrder =
+    QStringLiteral("Акт передачи документов составляется по всем абитуриентам факультета, номер приказа в нём не "
+                   "учитывается.");
 ControlStates controlStates(const FormFlags &flags);
 
 // The state and rules of the export window, free of widgets: the window's own codes, the seven
@@ -73,6 +81,10 @@ public:
     // show what is stored now, his own edits stay for the next "Записать", and he is told which
     // fields both changed.
     void save();
+    // Whether the window may close: with texts changed since the last load or save the clerk is
+    // asked "Сохранить изменения?"; Да saves (and the window stays when the save was refused),
+    // Нет drops them, Отмена keeps the window open. Every way of closing the window asks here.
+    bool mayClose();
     // "Экспорт": the export query of the choices, the texts as they stand (saved or not), the
     // walk of the writer, and "Записей: N". The button and the pointer come back on every path.
     void runExport();

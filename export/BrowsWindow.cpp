@@ -11,6 +11,7 @@
 #include "shared/Lookups.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -35,7 +36,9 @@ constexpr int kListHeight = 315;
 constexpr int kLineHeight = 255;
 // The document line runs under the buttons and the tab control, across the window.
 constexpr int kDocumentLineY = 5445;
-constexpr int kWindowHeight = 5775;
+// "Закрыть" stands under that line, at the window's right edge.
+constexpr int kCloseButtonY = 5760;
+constexpr int kWindowHeight = 6255;
 
 // The window's labels, lblCount too, are blue on a transparent background.
 QLabel *newLabel(QWidget *parent, const char *name, const QString &caption)
@@ -60,7 +63,7 @@ Shared::ChoiceList *addList(QWidget *parent, const char *name, const QString &ac
 
 QCheckBox *addCheckBox(QWidget *parent, const char *name, const QString &caption, int x, int y)
 {
-    return Shared::placed(new QCheckBox(caption, parent), name, x, y, 1935, kLineHeight, caption);
+    return Shared::placed(new QCheckBox(caption, parent), name, x, y, 1935, kLineHeight, App::visibleCaption(caption));
 }
 
 // The window has no default button: Enter in a field must not start an export or a save.
@@ -168,10 +171,10 @@ void BrowsWindow::buildControls()
     frPrikaz->setObjectName("frPrikaz");
     App::placeTwips(frPrikaz, 120, 1800, 2175, 1215);
     m_cboPrikaz = addList(frPrikaz, "cboPrikaz", QStringLiteral("Номер приказа"), 120, 360, 1935);
-    m_chkPrikaz = addCheckBox(frPrikaz, "chkPrikaz", QStringLiteral("Учитывать приказ"), 120, 840);
+    m_chkPrikaz = addCheckBox(frPrikaz, "chkPrikaz", QStringLiteral("&Учитывать приказ"), 120, 840);
     m_chkPrikaz->setChecked(true);
 
-    m_chkBall = addCheckBox(this, "chkBall", QStringLiteral("Ставить баллы"), 240, 3120);
+    m_chkBall = addCheckBox(this, "chkBall", QStringLiteral("&Ставить баллы"), 240, 3120);
 
     m_frFacultet = new QGroupBox(QStringLiteral("Факультеты"), this);
     m_frFacultet->setObjectName("frFacultet");
@@ -184,8 +187,13 @@ void BrowsWindow::buildControls()
     m_lblDocument = newLabel(this, "lblDocument", QString());
     App::placeTwips(m_lblDocument, 120, kDocumentLineY, 7815, kLineHeight);
 
-    m_cmdBrows = addButton(this, "cmdBrows", QStringLiteral("Экспорт"), 120);
-    m_cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("Записать"), 1320);
+    m_cmdBrows = addButton(this, "cmdBrows", QStringLiteral("&Экспорт"), 120);
+    m_cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("&Записать"), 1320);
+    // Closing asks about texts not yet written, as every other way of closing the window does.
+    QPushButton *close = Shared::placed(new QPushButton(QStringLiteral("За&крыть"), this), "cmdClose", 6840,
+                                        kCloseButtonY, 1095, 375);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ssShapka = new QTabWidget(this);
     m_ssShapka->setObjectName("ssShapka");
@@ -262,11 +270,22 @@ void BrowsWindow::showFlags()
     m_cmdUpdate->setEnabled(states.cmdUpdate);
     m_cmdBrows->setEnabled(states.cmdBrows);
     m_cboPrikaz->setEnabled(states.cboPrikaz);
+    m_chkPrikaz->setEnabled(states.chkPrikaz);
+    m_cboPrikaz->setToolTip(states.orderHint);
+    m_chkPrikaz->setToolTip(states.orderHint);
     m_frFacultet->setEnabled(states.frFacultet);
     if (m_form->flags().exporting)
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
+}
+
+void BrowsWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_form->mayClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void BrowsWindow::keyPressEvent(QKeyEvent *event)

@@ -51,6 +51,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The close button of the frame, Alt+F4 and "Закрыть" alike: asks about unsaved texts.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();

@@ -17,6 +17,10 @@ App::MsgAnswer ScriptedMessageBox::show(const QString &text, const QString &titl
         m_answers.pop_front();
         return a;
     }
+    if (buttons == App::MsgButtons::YesNoCancel) {
+        ADD_FAILURE() << "unscripted question: " << text.toStdString();
+        return App::MsgAnswer::Cancel;
+    }
     if (buttons == App::MsgButtons::YesNo || buttons == App::MsgButtons::YesNoDefaultNo) {
         ADD_FAILURE() << "unscripted question: " << text.toStdString();
         return App::MsgAnswer::No;

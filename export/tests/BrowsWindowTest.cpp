@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Export;
 using namespace ExportTest;
 using App::MsgIcon;
@@ -216,14 +218,62 @@ TEST_F(BrowsWindowTest, shouldEnableTheOrderListAndTheFacultyFrameFromTheirContr
     chkPrikaz->click();
     EXPECT_TRUE(cboPrikaz->isEnabled());
 
+    // The act lists the faculty's applicants whatever their order: on its tab the order's controls
+    // are off, and their tool tip says why.
     const struct {
         int tab;
-        bool facultyFrame;
+        bool act;
     } tabCases[] = {{2, true}, {1, false}, {2, true}, {0, false}};
     for (const auto &c : tabCases) {
         tabs->setCurrentIndex(c.tab);
-        EXPECT_EQ(frFacultet->isEnabled(), c.facultyFrame) << c.tab;
+        EXPECT_EQ(frFacultet->isEnabled(), c.act) << c.tab;
+        EXPECT_EQ(chkPrikaz->isEnabled(), !c.act) << c.tab;
+        EXPECT_EQ(cboPrikaz->isEnabled(), !c.act) << c.tab;
+        EXPECT_EQ(chkPrikaz->toolTip(), c.act ? kActIgnoresOrder : QString()) << c.tab;
+        EXPECT_EQ(cboPrikaz->toolTip(), chkPrikaz->toolTip()) << c.tab;
         EXPECT_EQ(window->form().job().kind, static_cast<Export::DocumentKind>(c.tab));
+    }
+    // Back on an order tab the tick is as the clerk left it.
+    chkPrikaz->click();
+    tabs->setCurrentIndex(2);
+    tabs->setCurrentIndex(0);
+    EXPECT_FALSE(chkPrikaz->isChecked());
+    EXPECT_FALSE(cboPrikaz->isEnabled());
+}
+
+// "Закрыть", Alt+F4 and the frame's close button go one way: texts not yet written are asked
+// about (Да writes them, Нет drops them, Отмена stays), nothing else asks.
+TEST_F(BrowsWindowTest, shouldAskBeforeClosingOverUnsavedTexts)
+{
+    const struct {
+        const char *name;
+        bool edit;
+        std::optional<App::MsgAnswer> answer;
+        bool closed;
+        std::string stored; // txt_act as stored afterwards
+    } cases[] = {
+        {"nothing typed", false, std::nullopt, true, "Акт передачи"},
+        {"saved on Да", true, App::MsgAnswer::Yes, true, "Акт передачи\r\n!"},
+        {"dropped on Нет", true, App::MsgAnswer::No, true, "Акт передачи"},
+        {"kept on Отмена", true, App::MsgAnswer::Cancel, false, "Акт передачи"},
+    };
+    for (const auto &c : cases) {
+        state.cnBase.execute("DELETE FROM prikaz");
+        storeTexts(1, 1, kStored);
+        openWindow();
+        box.clear();
+        if (c.edit)
+            child<QPlainTextEdit>("txtAct")->appendPlainText("!");
+        if (c.answer)
+            box.answer(*c.answer);
+        child<QPushButton>("cmdClose")->click();
+        ASSERT_EQ(box.shown().size(), c.edit ? 1u : 0u) << c.name;
+        if (c.edit) {
+            EXPECT_EQ(box.shown()[0].text, "Тексты документов изменены и не записаны. Сохранить изменения?");
+            EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::YesNoCancel);
+        }
+        EXPECT_EQ(window->isVisible(), !c.closed) << c.name;
+        EXPECT_EQ(storedText(1, 1, "txt_act"), c.stored) << c.name;
     }
 }
 
@@ -383,14 +433,16 @@ TEST_F(BrowsWindowTest, shouldKeepTheEditedTextsWhenTheWheelPassesOverAList)
 
 TEST(ControlStates, shouldFollowTheFormFlags)
 {
+    const QString act = kActIgnoresOrder;
     const struct {
         FormFlags flags;
         ControlStates expected;
     } cases[] = {
-        {{false, false, true, DocumentKind::Order}, {false, true, true, false}},
-        {{true, false, true, DocumentKind::Submission}, {true, true, true, false}},
-        {{false, true, false, DocumentKind::Act}, {false, false, false, true}},
-        {{true, true, true, DocumentKind::Act}, {true, false, true, true}},
+        {{false, false, true, DocumentKind::Order}, {false, true, true, false, true, {}}},
+        {{true, false, true, DocumentKind::Submission}, {true, true, true, false, true, {}}},
+        {{false, false, false, DocumentKind::Order}, {false, true, false, false, true, {}}},
+        {{false, true, false, DocumentKind::Act}, {false, false, false, true, false, act}},
+        {{true, true, true, DocumentKind::Act}, {true, false, false, true, false, act}},
     };
     for (const auto &c : cases) {
         const ControlStates s = controlStates(c.flags);
@@ -398,6 +450,8 @@ TEST(ControlStates, shouldFollowTheFormFlags)
         EXPECT_EQ(s.cmdBrows, c.expected.cmdBrows);
         EXPECT_EQ(s.cboPrikaz, c.expected.cboPrikaz);
         EXPECT_EQ(s.frFacultet, c.expected.frFacultet);
+        EXPECT_EQ(s.chkPrikaz, c.expected.chkPrikaz);
+        EXPECT_EQ(s.orderHint, c.expected.orderHint);
     }
 }
 
