@@ -233,6 +233,14 @@ QString documentsFolder(const QString &programFolder)
     return folder.isEmpty() ? programFolder : folder;
 }
 
+QString registerPlace(const QString &programFolder)
+{
+    const DeskSettings d = readDeskSettings(InstallationSettings(programFolder));
+    if (!d.server.isEmpty())
+        return QStringLiteral("сервер %1, база %2").arg(d.server, d.serverDatabase);
+    return QDir::toNativeSeparators(programFolder);
+}
+
 bool askBeforeOpening(const QString &programFolder)
 {
     return InstallationSettings(programFolder).value(kAskBeforeOpeningKey, false).toBool();

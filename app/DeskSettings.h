@@ -59,6 +59,9 @@ QStringList deskSettingsProblems(const DeskSettings &values);
 // The folder documents of the installation in programFolder are saved in: the setting, or the
 // program folder when none is set.
 QString documentsFolder(const QString &programFolder);
+// Where the installation's register lives, in the words of a window title: the server and its
+// database where the settings name one ("сервер pk-server, база kerlan"), else the program folder.
+QString registerPlace(const QString &programFolder);
 // Whether the installation asks before each saved document is opened.
 bool askBeforeOpening(const QString &programFolder);
 

@@ -73,13 +73,13 @@ AboutWindow::AboutWindow(App::MessageBoxInterface &box, SystemInfoPlatform platf
     big.setBold(true);
     title->setFont(big);
     addLabel(this, "lblVersion", versionLine(), 1050, 780, 3885, 225);
-    addLabel(this, "lblDescription", QStringLiteral("App Description"), 1050, 1125, 3885, 1170);
-    addLabel(this, "lblDisclaimer", QStringLiteral("Warning: ..."), 255, 2625, 3870, 825);
+    addLabel(this, "lblDescription", kDescription, 1050, 1125, 3885, 1170);
+    addLabel(this, "lblDisclaimer", kDisclaimer, 255, 2625, 3870, 825);
 
     addLine(this, "Line1_1", palette().color(QPalette::Mid), 90, 2445, 5654, 1);
     addLine(this, "Line1_0", Qt::white, 105, 2460, 5654, 2);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
     ok->setAutoDefault(true);
@@ -87,9 +87,9 @@ AboutWindow::AboutWindow(App::MessageBoxInterface &box, SystemInfoPlatform platf
     // Escape closes a dialog through reject(); Enter presses the default button.
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto *sysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
+    auto *sysInfo = new QPushButton(QStringLiteral("О &системе…"), this);
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    App::nameByCaption(sysInfo, sysInfo->text(), QStringLiteral("Сведения о системе"));
+    sysInfo->setAccessibleName(QStringLiteral("О системе… (сведения об этом компьютере)"));
     sysInfo->setAutoDefault(false);
     App::placeTwips(sysInfo, 4260, 3075, 1245, 345);
     connect(sysInfo, &QPushButton::clicked, this, [this] { startSysInfo(m_platform, m_box); });

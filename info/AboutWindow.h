@@ -12,12 +12,19 @@ namespace Info {
 
 // The application title the About window shows.
 inline const QString kApplicationTitle = QStringLiteral("Kerlan");
+// What the program is for, and what its user is trusted with.
+inline const QString kDescription =
+    QStringLiteral("Реестр абитуриентов приёмной комиссии: ввод и поиск абитуриентов, выборки и статистика, "
+                   "приказы о зачислении, представления и акты передачи документов в формате Word.");
+inline const QString kDisclaimer =
+    QStringLiteral("Реестр содержит персональные данные абитуриентов. Не передавайте копии базы и документов "
+                   "посторонним.");
 
 // "Версия " and the build's major, minor and revision numbers.
 QString versionLine();
 
 // frmAbout: a fixed, modal dialog centred on the screen. OK (Enter and Escape) closes it;
-// "System Info..." starts the system-information program.
+// "О системе…" starts the system-information program.
 class AboutWindow : public QDialog {
     Q_OBJECT
 public:

@@ -20,7 +20,9 @@ inline const QString kMsinfoPathValue = QStringLiteral("PATH");
 inline const QString kSharedToolsKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
 inline const QString kSharedToolsValue = QStringLiteral("MSINFO");
 inline const QString kMsinfoProgram = QStringLiteral("MSINFO32.EXE");
-inline const QString kSysInfoUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
+inline const QString kSysInfoUnavailable =
+    QStringLiteral("Сведения о системе сейчас недоступны: на этом компьютере не найдена программа «Сведения о системе» "
+                   "(msinfo32).");
 
 // What starting the system-information program needs of the platform.
 struct SystemInfoPlatform {

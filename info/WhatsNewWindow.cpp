@@ -3,12 +3,31 @@
 #include "app/ErrorReporter.h"
 #include "app/MessageBox.h"
 #include "app/Twips.h"
+#include "info/AboutWindow.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
 namespace Info {
+
+QString whatsNewText()
+{
+    return QStringLiteral("Kerlan ") + versionLine().mid(QStringLiteral("Версия ").size()) + QStringLiteral(R"( — что нового
+
+Реестр
+• Ctrl+F переходит в поле поиска по фамилии.
+• Заголовок окна называет программу и папку (или сервер) реестра.
+
+Экспорт
+• Кнопка «Закрыть»; если тексты документов изменены и не записаны, окно спрашивает, сохранить ли их.
+• На вкладке «Акт» номер приказа выключен: акт составляется по всем абитуриентам факультета.
+
+Окна
+• Редактор областей спрашивает перед удалением области или района и не удаляет область, в которой есть районы.
+• Окна и кнопки подписаны по-русски; у каждой кнопки и каждого пункта меню есть своя клавиша доступа (Alt+буква).
+)");
+}
 
 WhatsNewWindow::WhatsNewWindow(App::MessageBoxInterface &box, QWidget *parent)
     : QMainWindow(parent, Qt::Window), m_box(box)
@@ -18,10 +37,9 @@ WhatsNewWindow::WhatsNewWindow(App::MessageBoxInterface &box, QWidget *parent)
     setWindowIcon(QApplication::windowIcon());
     App::placeTwips(this, 2250, 915, 8025, 6360);
 
-    QAction *print = menuBar()->addAction(QStringLiteral("Печать"));
+    QAction *print = menuBar()->addAction(QStringLiteral("&Печать"));
     print->setObjectName(QStringLiteral("mnuPrint"));
-    connect(print, &QAction::triggered, this,
-            [this] { m_box.tell(QStringLiteral("Code Printing Text."), App::MsgIcon::Information); });
+    connect(print, &QAction::triggered, this, [this] { m_box.tell(kPrintingText, App::MsgIcon::Information); });
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -30,7 +48,8 @@ WhatsNewWindow::WhatsNewWindow(App::MessageBoxInterface &box, QWidget *parent)
     m_text->setAccessibleName(QStringLiteral("Новое в этой версии"));
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text->setPlainText(QStringLiteral("Text1\n"));
+    m_text->setReadOnly(true);
+    m_text->setPlainText(whatsNewText());
     placeText();
 }
 

@@ -10,8 +10,15 @@ class MessageBoxInterface;
 
 namespace Info {
 
-// frmNew: a window beside the register (it does not block it) with one free text field and the
-// menu item "Печать", which prints nothing and only says so.
+// What is new in this version, as frmNew shows it.
+QString whatsNewText();
+// What "Печать" says: the window prints nothing itself, and how its text reaches paper.
+inline const QString kPrintingText =
+    QStringLiteral("Это окно не печатает. Чтобы напечатать текст, выделите его (Ctrl+A), скопируйте (Ctrl+C) и "
+                   "вставьте в текстовый редактор.");
+
+// frmNew: a window beside the register (it does not block it) with what is new in this version
+// (read only) and the menu item "Печать", which says how to print the text.
 class WhatsNewWindow : public QMainWindow {
     Q_OBJECT
 public:

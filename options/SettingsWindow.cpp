@@ -39,14 +39,14 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
     const QString folderCaption = QStringLiteral("Папка для документов");
     m_txtFolder = named(new QLineEdit(documents), "txtFolder", folderCaption);
     m_txtFolder->setPlaceholderText(QStringLiteral("папка программы"));
-    auto *browse = named(new QPushButton(QStringLiteral("Обзор…"), documents), "cmdBrowse",
+    auto *browse = named(new QPushButton(QStringLiteral("&Обзор…"), documents), "cmdBrowse",
                          QStringLiteral("Обзор… папки для документов"));
     browse->setAutoDefault(false);
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(m_txtFolder, 1);
     folderRow->addWidget(browse);
     docForm->addRow(folderCaption, folderRow);
-    m_chkAsk = named(new QCheckBox(QStringLiteral("Спрашивать перед открытием каждого документа"), documents), "chkAsk",
+    m_chkAsk = named(new QCheckBox(QStringLiteral("Спр&ашивать перед открытием каждого документа"), documents), "chkAsk",
                      QStringLiteral("Спрашивать перед открытием каждого документа"));
     docForm->addRow(m_chkAsk);
     root->addWidget(documents);
@@ -86,8 +86,8 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto *ok = named(new QPushButton(QStringLiteral("Сохранить"), this), "cmdOk", QStringLiteral("Сохранить"));
-    auto *cancel = named(new QPushButton(QStringLiteral("Отмена"), this), "cmdCancel", QStringLiteral("Отмена"));
+    auto *ok = named(new QPushButton(QStringLiteral("&Сохранить"), this), "cmdOk", QStringLiteral("Сохранить"));
+    auto *cancel = named(new QPushButton(QStringLiteral("Отм&ена"), this), "cmdCancel", QStringLiteral("Отмена"));
     ok->setDefault(true);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

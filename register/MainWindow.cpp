@@ -3,6 +3,7 @@
 #include "register/MainWindow.h"
 #include "shared/TextTips.h"
 
+#include "app/DeskSettings.h"
 #include "app/ProgramState.h"
 #include "app/Twips.h"
 #include "register/GridModel.h"
@@ -30,7 +31,7 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
       m_report(App::reportThroughMyError(state, box)), m_form(state, box), m_elsewhere(state.cnBase)
 {
     setObjectName(QStringLiteral("frmKerlan"));
-    setWindowTitle(QStringLiteral("Программа"));
+    setWindowTitle(QStringLiteral("Kerlan — реестр абитуриентов, ") + App::registerPlace(state.programFolder));
     buildControls();
     buildMenus();
     // The client area has the register's size; the menu bar comes on top of it.

@@ -1,5 +1,6 @@
 #include "register/OrderAssignmentWindow.h"
 
+#include "app/Captions.h"
 #include "app/ErrorReporter.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
@@ -8,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,10 +25,10 @@ OrderAssignmentWindow::OrderAssignmentWindow(App::ProgramState &state, App::Mess
     auto *root = new QVBoxLayout(this);
 
     auto *orderRow = new QHBoxLayout;
-    auto *caption = new QLabel(QStringLiteral("Номер приказа"), this);
+    auto *caption = new QLabel(QStringLiteral("Номер &приказа"), this);
     m_cboPrikaz = new QComboBox(this);
     m_cboPrikaz->setObjectName(QStringLiteral("cboPrikaz"));
-    m_cboPrikaz->setAccessibleName(caption->text());
+    m_cboPrikaz->setAccessibleName(App::visibleCaption(caption->text()));
     caption->setBuddy(m_cboPrikaz);
     const App::LookupList &orders = m_state.lookups.lstPrikaz;
     for (int i = 1; i <= orders.count; ++i)
@@ -44,11 +46,11 @@ OrderAssignmentWindow::OrderAssignmentWindow(App::ProgramState &state, App::Mess
     root->addWidget(m_lblCount);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *all = Shared::rowButton(buttons, this, "cmdAll", QStringLiteral("Отметить всех"));
-    QPushButton *none = Shared::rowButton(buttons, this, "cmdNone", QStringLiteral("Снять отметки"));
+    QPushButton *all = Shared::rowButton(buttons, this, "cmdAll", QStringLiteral("&Отметить всех"));
+    QPushButton *none = Shared::rowButton(buttons, this, "cmdNone", QStringLiteral("Сн&ять отметки"));
     buttons->addStretch(1);
-    QPushButton *assignButton = Shared::rowButton(buttons, this, "cmdAssign", QStringLiteral("Назначить"));
-    QPushButton *close = Shared::rowButton(buttons, this, "cmdClose", QStringLiteral("Закрыть"));
+    QPushButton *assignButton = Shared::rowButton(buttons, this, "cmdAssign", QStringLiteral("&Назначить"));
+    QPushButton *close = Shared::rowButton(buttons, this, "cmdClose", QStringLiteral("&Закрыть"));
     root->addLayout(buttons);
 
     connect(all, &QPushButton::clicked, this, [this] {
@@ -69,6 +71,20 @@ OrderAssignmentWindow::OrderAssignmentWindow(App::ProgramState &state, App::Mess
         showCount();
     });
     resize(640, 520);
+}
+
+void OrderAssignmentWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the button that has the focus, as Space does; elsewhere it presses nothing
+    // (the window has no default button: Enter in the list must not assign an order).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto *focused = qobject_cast<QPushButton *>(focusWidget()); focused && focused->isEnabled())
+            focused->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void OrderAssignmentWindow::load()

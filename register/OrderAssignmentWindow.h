@@ -33,6 +33,9 @@ public:
     // "Назначить".
     void assign();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void showList();
     void showCount();

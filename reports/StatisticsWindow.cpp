@@ -1,5 +1,7 @@
 #include "reports/StatisticsWindow.h"
 
+#include "app/Captions.h"
+
 #include "shared/Controls.h"
 
 #include <QBarCategoryAxis>
@@ -74,12 +76,12 @@ void StatisticsWindow::buildControls()
     auto *root = new QVBoxLayout(this);
 
     auto *scopeRow = new QHBoxLayout;
-    m_optAll = new QRadioButton(QStringLiteral("Весь список"), this);
+    m_optAll = new QRadioButton(QStringLiteral("&Весь список"), this);
     m_optAll->setObjectName(QStringLiteral("optAll"));
-    m_optAll->setAccessibleName(m_optAll->text());
-    m_optVibor = new QRadioButton(QStringLiteral("Текущая выборка"), this);
+    m_optAll->setAccessibleName(App::visibleCaption(m_optAll->text()));
+    m_optVibor = new QRadioButton(QStringLiteral("&Текущая выборка"), this);
     m_optVibor->setObjectName(QStringLiteral("optVibor"));
-    m_optVibor->setAccessibleName(m_optVibor->text());
+    m_optVibor->setAccessibleName(App::visibleCaption(m_optVibor->text()));
     scopeRow->addWidget(m_optAll);
     scopeRow->addWidget(m_optVibor);
     m_lblScope = new QLabel(this);
@@ -105,8 +107,8 @@ void StatisticsWindow::buildControls()
 
     auto *saveRow = new QHBoxLayout;
     saveRow->addStretch(1);
-    QPushButton *save = Shared::rowButton(saveRow, this, "cmdSave", QStringLiteral("Сохранить"));
-    QPushButton *saveCsv = Shared::rowButton(saveRow, this, "cmdSaveCsv", QStringLiteral("Сохранить CSV"));
+    QPushButton *save = Shared::rowButton(saveRow, this, "cmdSave", QStringLiteral("&Сохранить"));
+    QPushButton *saveCsv = Shared::rowButton(saveRow, this, "cmdSaveCsv", QStringLiteral("Со&хранить CSV"));
     root->addLayout(saveRow);
 
     auto *rank = new QGroupBox(QStringLiteral("Рейтинговый список"), this);
@@ -121,9 +123,9 @@ void StatisticsWindow::buildControls()
     rankLayout->addWidget(m_grdRank);
     auto *rankButtons = new QHBoxLayout;
     rankButtons->addStretch(1);
-    QPushButton *rankDoc = Shared::rowButton(rankButtons, rank, "cmdRankDoc", QStringLiteral("Документ"));
-    QPushButton *rankCsv = Shared::rowButton(rankButtons, rank, "cmdRankCsv", QStringLiteral("Сохранить список CSV"));
-    QPushButton *close = Shared::rowButton(rankButtons, rank, "cmdClose", QStringLiteral("Закрыть"));
+    QPushButton *rankDoc = Shared::rowButton(rankButtons, rank, "cmdRankDoc", QStringLiteral("&Документ"));
+    QPushButton *rankCsv = Shared::rowButton(rankButtons, rank, "cmdRankCsv", QStringLiteral("Сохранить сп&исок CSV"));
+    QPushButton *close = Shared::rowButton(rankButtons, rank, "cmdClose", QStringLiteral("&Закрыть"));
     rankLayout->addLayout(rankButtons);
     root->addWidget(rank, 2);
 

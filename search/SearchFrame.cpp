@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace Search {
 
@@ -22,15 +23,24 @@ SearchFrame::SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box
       m_cmdFind(control<QPushButton>(frame, "cmdFind", 120, 1500, 1095, 375)),
       m_cmdSbros(control<QPushButton>(frame, "cmdSbros", 1320, 1500, 1095, 375))
 {
-    m_label9->setText(QStringLiteral("Фамилия"));
+    m_label9->setText(QStringLiteral("Фа&милия"));
     m_label9->setBuddy(m_txtFamilyF);
     // The register's own surname field is "Фамилия" too; this one says what it is for.
     m_txtFamilyF->setAccessibleName(SurnameSearch::fieldCaption());
-    m_chkFind->setText(QStringLiteral("Расширенный поиск"));
+    m_chkFind->setText(QStringLiteral("Рас&ширенный поиск"));
     m_chkFind->setToolTip(QStringLiteral("Помогает если вы не знаете фамилию"));
     m_chkFind->setAccessibleName(QStringLiteral("Расширенный поиск"));
     m_cmdFind->setText(QStringLiteral("&Найти"));
     m_cmdSbros->setText(QStringLiteral("&Сброс"));
+
+    // Ctrl+F (the access key of the field's caption too) goes to the search field from anywhere in
+    // the window, its text selected for typing over.
+    auto *find = new QShortcut(QKeySequence::Find, frame);
+    find->setObjectName(QStringLiteral("keyFind"));
+    connect(find, &QShortcut::activated, this, [this] {
+        m_txtFamilyF->setFocus(Qt::ShortcutFocusReason);
+        m_txtFamilyF->selectAll();
+    });
 
     // Enter in the search field runs the search, not the register window's default button.
     m_txtFamilyF->installEventFilter(this);

@@ -92,15 +92,15 @@ void SelectionWindow::buildControls()
     connect(&m_form, &SelectionForm::listEnabledChanged, this,
             [this](Criterion c, bool enabled) { controls(c).list->setEnabled(enabled); });
 
-    m_chkFull = new QCheckBox(QStringLiteral("Вся база"), this);
+    m_chkFull = new QCheckBox(QStringLiteral("&Вся база"), this);
     m_chkFull->setObjectName(QStringLiteral("chkFull"));
     m_chkFull->setAccessibleName(QStringLiteral("Вся база"));
     App::placeTwips(m_chkFull, kFrameX + 120, kBottomY, 1935, 375);
 
-    m_cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    m_cmdOk = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
     App::placeTwips(m_cmdOk, kFrameX + kFrameWidth - 2175, kBottomY, 1035, 375);
-    m_cmdCancel = new QPushButton(QStringLiteral("Отмена"), this);
+    m_cmdCancel = new QPushButton(QStringLiteral("&Отмена"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     App::placeTwips(m_cmdCancel, kFrameX + kFrameWidth - 1035, kBottomY, 1035, 375);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Captions.h"
 #include "app/Twips.h"
 
 #include <QBoxLayout>
@@ -50,10 +51,11 @@ inline QPushButton *placedButton(QWidget *parent, const char *objectName, const 
     return b;
 }
 
-// A button added to a row of a window laid out by layouts, its caption also its accessible name.
+// A button added to a row of a window laid out by layouts, its caption as drawn (without the
+// access key's mark) also its accessible name.
 inline QPushButton *rowButton(QBoxLayout *row, QWidget *parent, const char *objectName, const QString &caption)
 {
-    auto *b = named(new QPushButton(caption, parent), objectName, caption);
+    auto *b = named(new QPushButton(caption, parent), objectName, App::visibleCaption(caption));
     b->setAutoDefault(false);
     row->addWidget(b);
     return b;

@@ -35,8 +35,8 @@ TEST_F(AboutWindowTest, shouldShowTitleAndTheVersionOfThisBuild)
     EXPECT_EQ(window.windowTitle(), "О программе Kerlan");
     EXPECT_EQ(text("lblTitle"), "Kerlan");
     EXPECT_EQ(text("lblVersion"), "Версия 1.0.2");
-    EXPECT_EQ(text("lblDescription"), "App Description");
-    EXPECT_EQ(text("lblDisclaimer"), "Warning: ...");
+    EXPECT_EQ(text("lblDescription"), kDescription);
+    EXPECT_EQ(text("lblDisclaimer"), kDisclaimer);
     EXPECT_TRUE(window.isModal());
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -47,9 +47,9 @@ TEST_F(AboutWindowTest, shouldCloseOnOkEnterAndEscape)
 {
     auto *ok = window.findChild<QPushButton *>("cmdOK");
     ASSERT_TRUE(ok);
-    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(ok->text(), "&OK");
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(window.findChild<QPushButton *>("cmdSysInfo")->text(), "&System Info...");
+    EXPECT_EQ(window.findChild<QPushButton *>("cmdSysInfo")->text(), "О &системе…");
     const std::vector<std::function<void()>> closers = {
         [ok] { ok->click(); },
         [this] { QTest::keyClick(&window, Qt::Key_Return); },
@@ -74,7 +74,7 @@ TEST_F(AboutWindowTest, shouldSayUnavailableOnThisSystemWhereNothingIsRegistered
     EXPECT_EQ(box.texts(), QStringList{kSysInfoUnavailable});
 }
 
-TEST(WhatsNewWindowTest, shouldShowTheInitialTextAndSayPrintingEachTime)
+TEST(WhatsNewWindowTest, shouldShowWhatIsNewInThisVersionAndSayHowToPrintIt)
 {
     ScriptedMessageBox box;
     WhatsNewWindow window(box);
@@ -83,17 +83,17 @@ TEST(WhatsNewWindowTest, shouldShowTheInitialTextAndSayPrintingEachTime)
     EXPECT_EQ(window.windowTitle(), "Новое в этой версии");
     auto *text = window.findChild<QPlainTextEdit *>("txtNew");
     ASSERT_TRUE(text);
-    EXPECT_EQ(text->toPlainText(), "Text1\n");
-    EXPECT_FALSE(text->isReadOnly());
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("Kerlan 1.0.2 — что нового")));
+    EXPECT_TRUE(text->isReadOnly());
 
     auto *print = window.findChild<QAction *>("mnuPrint");
     ASSERT_TRUE(print);
-    EXPECT_EQ(print->text(), "Печать");
+    EXPECT_EQ(print->text(), "&Печать");
     print->trigger();
     print->trigger();
     ASSERT_EQ(box.shown().size(), 2u);
     for (const auto &shown : box.shown()) {
-        EXPECT_EQ(shown.text, "Code Printing Text.");
+        EXPECT_EQ(shown.text, kPrintingText);
         EXPECT_EQ(shown.icon, App::MsgIcon::Information);
         EXPECT_EQ(shown.title, "Kerlan");
     }
@@ -147,5 +147,5 @@ TEST(WhatsNewWindowTest, shouldBringTheOpenWindowForwardWhenOpenedAgainAndStartA
     EXPECT_TRUE(windows().isEmpty());
     showWhatsNew(box, &parent);
     ASSERT_EQ(windows().size(), 1);
-    EXPECT_EQ(windows().front()->findChild<QPlainTextEdit *>("txtNew")->toPlainText(), "Text1\n");
+    EXPECT_EQ(windows().front()->findChild<QPlainTextEdit *>("txtNew")->toPlainText(), whatsNewText());
 }

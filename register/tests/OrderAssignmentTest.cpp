@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QTest>
 
 using namespace RegisterTest;
 using App::MsgAnswer;
@@ -163,6 +164,28 @@ TEST_F(OrderAssignmentWindowTest, shouldSayHowManyWillChangeAndAskFirst)
     EXPECT_EQ(orders(), (std::vector<int>{1, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(list->item(1)->text(), "Фамилия2 Имя2 Отчество2 — приказ 15-к");
+}
+
+// Enter presses the button that has the focus (as Space does) and nothing anywhere else.
+TEST_F(OrderAssignmentWindowTest, shouldPressTheFocusedButtonOnEnter)
+{
+    open();
+    orderWindow->activateWindow();
+    auto *list = orderWindow->findChild<QListWidget *>("lstAbitur");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(box.shown().empty());
+    auto *none = orderWindow->findChild<QPushButton *>("cmdNone");
+    none->setFocus();
+    QTest::keyClick(none, Qt::Key_Return);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    list->item(0)->setCheckState(Qt::Checked);
+
+    auto *assign = orderWindow->findChild<QPushButton *>("cmdAssign");
+    assign->setFocus();
+    box.answer(MsgAnswer::No);
+    QTest::keyClick(assign, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(box.texts(), QStringList{"Приказ 15-к будет назначен абитуриентам: 1. Назначить?"});
 }
 
 TEST_F(OrderAssignmentWindowTest, shouldTellWhoWasChangedElsewhereAndChangeNobody)

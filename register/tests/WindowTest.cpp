@@ -34,7 +34,8 @@ TEST_F(WindowTest, controlsCarryTheirNamesCaptionsAndAccessibleNames)
 {
     load();
     EXPECT_EQ(window->objectName(), "frmKerlan");
-    EXPECT_EQ(window->windowTitle(), "Программа");
+    EXPECT_EQ(window->windowTitle(),
+              "Kerlan — реестр абитуриентов, " + QDir::toNativeSeparators(state.programFolder));
     const struct {
         const char *name;
         const char *accessible;

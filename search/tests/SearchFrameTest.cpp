@@ -2,6 +2,7 @@
 #include "search/Queries.h"
 #include "search/tests/RegisterWindow.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QTest>
 
@@ -16,14 +17,14 @@ TEST_F(SearchFrameTest, frameCarriesItsControls)
     auto *frame = child<QGroupBox>("Frame1");
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->title(), "Поиск");
-    EXPECT_EQ(frame->findChild<QLabel *>("Label9")->text(), "Фамилия");
+    EXPECT_EQ(frame->findChild<QLabel *>("Label9")->text(), "Фа&милия");
     auto *field = frame->findChild<QLineEdit *>("txtFamilyF");
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->text().isEmpty());
     EXPECT_EQ(field->accessibleName(), "Фамилия для поиска");
     auto *chk = frame->findChild<QCheckBox *>("chkFind");
     ASSERT_NE(chk, nullptr);
-    EXPECT_EQ(chk->text(), "Расширенный поиск");
+    EXPECT_EQ(chk->text(), "Рас&ширенный поиск");
     EXPECT_EQ(chk->toolTip(), "Помогает если вы не знаете фамилию");
     EXPECT_FALSE(chk->isChecked());
     EXPECT_EQ(chk->accessibleName(), "Расширенный поиск");
@@ -53,6 +54,32 @@ TEST_F(SearchFrameTest, enterInTheSearchFieldRunsTheSearch)
 
     QTest::keyClick(child<QLineEdit>("txtFamily"), Qt::Key_Return);
     EXPECT_FALSE(child<QPushButton>("cmdAdd")->isEnabled()) << "Enter in a register field presses Добавить";
+}
+
+// The search field is one key away from anywhere in the window: Ctrl+F (its text selected, to be
+// typed over) and the access key of its caption, Alt+М.
+TEST_F(SearchFrameTest, ctrlFAndTheCaptionsAccessKeyReachTheSearchField)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    auto *field = child<QLineEdit>("txtFamilyF");
+    field->setText("Ива");
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Ctrl+F", Qt::Key_F, Qt::ControlModifier}, {"Alt+М", static_cast<Qt::Key>(0x041C), Qt::AltModifier}};
+    for (const auto &k : keys) {
+        child<QLineEdit>("txtFamily")->setFocus();
+        ASSERT_FALSE(field->hasFocus());
+        const QString text = k.key == Qt::Key_F ? QString() : QStringLiteral("м");
+        QTest::sendKeyEvent(QTest::Press, window->focusWidget(), k.key, text, k.modifiers);
+        QTest::sendKeyEvent(QTest::Release, window->focusWidget(), k.key, text, k.modifiers);
+        EXPECT_TRUE(field->hasFocus()) << k.name;
+        if (k.key == Qt::Key_F) {
+            EXPECT_EQ(field->selectedText(), "Ива") << k.name;
+        }
+    }
 }
 
 TEST_F(SearchFrameTest, emptyFieldShowsTheHintInBothModesAndChangesNothing)

@@ -130,11 +130,11 @@ TEST_F(SelectionWindowTest, opensWithItsStartStatesAndTheFirstEntryOfEveryList)
         EXPECT_EQ(list->currentIndex(), 0) << f.list;
     }
     auto *full = child<QCheckBox>(w, "chkFull");
-    EXPECT_EQ(full->text(), "Вся база");
+    EXPECT_EQ(full->text(), "&Вся база");
     EXPECT_FALSE(full->isChecked());
     EXPECT_EQ(full->accessibleName(), "Вся база");
-    EXPECT_EQ(child<QPushButton>(w, "cmdOk")->text(), "OK");
-    EXPECT_EQ(child<QPushButton>(w, "cmdCancel")->text(), "Отмена");
+    EXPECT_EQ(child<QPushButton>(w, "cmdOk")->text(), "&OK");
+    EXPECT_EQ(child<QPushButton>(w, "cmdCancel")->text(), "&Отмена");
 
     EXPECT_EQ(w.form().viborKodFac(), 1);
     EXPECT_EQ(w.form().viborKodForm(), 1);

@@ -298,5 +298,34 @@ TEST_P(AccessibleNamesTest, shouldGiveNoAccessKeyToTwoControlsOfAWindow)
     }
 }
 
+// The keyboard reaches every button (check boxes too) and every menu and menu item by Alt+letter.
+// A button that shows only a symbol (a data control's arrows) is reached by Tab.
+TEST_P(AccessibleNamesTest, shouldGiveEveryButtonAndMenuAnAccessKey)
+{
+    Program program;
+    const std::unique_ptr<QWidget> window = GetParam().open(program);
+    ASSERT_TRUE(window);
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (isPartOfAnotherControl(button, window.get()) || !hasLetters(button->text()))
+            continue;
+        EXPECT_FALSE(App::accessKey(button->text()).isNull())
+            << GetParam().name << ": " << button->objectName().toStdString() << " \"" << button->text().toStdString()
+            << "\" has no access key";
+    }
+    for (QMenuBar *bar : window->findChildren<QMenuBar *>())
+        for (QAction *title : bar->actions()) {
+            EXPECT_FALSE(App::accessKey(title->text()).isNull())
+                << GetParam().name << ": menu \"" << title->text().toStdString() << "\" has no access key";
+            if (!title->menu())
+                continue;
+            for (QAction *item : title->menu()->actions()) {
+                if (item->isSeparator())
+                    continue;
+                EXPECT_FALSE(App::accessKey(item->text()).isNull())
+                    << GetParam().name << ": menu item \"" << item->text().toStdString() << "\" has no access key";
+            }
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWindow, AccessibleNamesTest, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<WindowCase> &info) { return std::string(info.param.name); });
