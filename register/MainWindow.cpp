@@ -193,9 +193,9 @@ void MainWindow::loadWindow()
 
 void MainWindow::openFormKerlan()
 {
-    App::runGuarded([&] { hide(); }, m_report);
+    // The register is read again in place: the window stays shown, so it neither blinks nor loses
+    // the keyboard focus a screen reader follows; only the controls whose contents change repaint.
     m_form.reopen();
-    App::runGuarded([&] { show(); }, m_report);
 }
 
 void MainWindow::setScrollValue(int value)

@@ -3,6 +3,8 @@
 
 #include "app/MessageBox.h"
 
+#include <QApplication>
+
 using namespace RegisterTest;
 
 namespace {
@@ -158,6 +160,34 @@ TEST_F(NavigationTest, openFormKerlanShowsFirstApplicantOfNewQuery)
     EXPECT_EQ(list("cboFacultet")->listIndex(), 2);
     EXPECT_EQ(grid()->model()->rowCount(), 5);
     EXPECT_TRUE(box.texts().isEmpty());
+}
+
+// A search reads the register again in place: the window is never hidden (it would blink, and a
+// screen reader would lose the focus), and the control the clerk was in keeps the focus.
+TEST_F(NavigationTest, openFormKerlanKeepsTheWindowShownAndTheFocus)
+{
+    load();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    auto *surname = window->findChild<QLineEdit *>("txtFamily");
+    ASSERT_NE(surname, nullptr);
+    surname->setFocus();
+    struct HideCounter : QObject {
+        int hides = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            hides += e->type() == QEvent::Hide ? 1 : 0;
+            return false;
+        }
+    } counter;
+    window->installEventFilter(&counter);
+    state.session.sqlAbitur = "select * from abitur where kod_fac=3 order by abitur.kod_id;";
+    window->openFormKerlan();
+    window->removeEventFilter(&counter);
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), surname);
+    EXPECT_EQ(fields().first(), "Фамилия5");
 }
 
 } // namespace
