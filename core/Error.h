@@ -30,6 +30,7 @@ inline constexpr std::int32_t ValueTooLong = 3163;        // text longer than th
 inline constexpr std::int32_t RowChanged = -2147217864;   // optimistic update: row changed or deleted meanwhile
 inline constexpr std::int32_t AuthFailed = -2147217843;   // workgroup account refused at open
 inline constexpr std::int32_t ProviderError = -2147467259; // any other failure of the database itself
+inline constexpr std::int32_t OutcomeUnknown = -2147217887; // a save's answer was lost: stored or not is not known
 inline constexpr std::int32_t DatabaseDamaged = 3049;     // the register file failed its check at open
 inline constexpr std::int32_t FileOpenElsewhere = 5356;   // a document is open in another program
 } // namespace ErrorNumber

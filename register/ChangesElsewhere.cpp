@@ -2,6 +2,7 @@
 
 #include "store/Connection.h"
 
+#include <QSocketNotifier>
 #include <QStringList>
 
 namespace Register {
@@ -9,11 +10,30 @@ namespace Register {
 ChangesElsewhere::ChangesElsewhere(Store::Connection &connection, QObject *parent)
     : QObject(parent), m_connection(connection)
 {
+    watch();
+}
+
+ChangesElsewhere::~ChangesElsewhere() = default;
+
+void ChangesElsewhere::watch()
+{
+    const Store::Connection::NoticeSocket socket = m_connection.noticeSocket();
+    if (socket.socket < 0) {
+        m_notifier.reset();
+        return;
+    }
+    if (m_notifier && m_watched == socket.generation)
+        return;
+    m_notifier = std::make_unique<QSocketNotifier>(static_cast<qintptr>(socket.socket), QSocketNotifier::Read);
+    m_watched = socket.generation;
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &ChangesElsewhere::poll);
 }
 
 void ChangesElsewhere::poll()
 {
     const auto told = m_connection.takeChangesElsewhere();
+    // A connection found lost has closed its socket: it is watched no more.
+    watch();
     if (!told.any() && told.lost == m_lost)
         return;
     m_added += told.added;
@@ -28,11 +48,14 @@ void ChangesElsewhere::clear()
 {
     // Drops what arrived before this reading too: the register just read shows it.
     m_connection.takeChangesElsewhere();
-    if (m_added == 0 && m_changed == 0 && m_deleted == 0 && !m_lost)
+    watch();
+    const QString warning = QString::fromStdString(m_connection.connectionWarning());
+    if (m_added == 0 && m_changed == 0 && m_deleted == 0 && !m_lost && warning == m_warning)
         return;
     m_added = m_changed = m_deleted = 0;
     m_lost = false;
-    emit textChanged(QString());
+    m_warning = warning;
+    emit textChanged(text());
 }
 
 QString ChangesElsewhere::text() const
@@ -42,7 +65,8 @@ QString ChangesElsewhere::text() const
     // stored. The line fits the window's width.
     if (m_lost)
         return QStringLiteral("Связь с сервером прервалась: изменения других рабочих мест не видны. Нажмите «Сброс».");
-    return changesElsewhereText(m_added, m_changed, m_deleted);
+    const QString told = changesElsewhereText(m_added, m_changed, m_deleted);
+    return told.isEmpty() ? m_warning : told;
 }
 
 QString changesElsewhereText(int added, int changed, int deleted)

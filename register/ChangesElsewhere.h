@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class QSocketNotifier;
+
 namespace Store {
 class Connection;
 }
@@ -12,13 +16,17 @@ namespace Register {
 // The main window's quiet line when several desks share the register: how many applicants other
 // desks added, changed or deleted since this desk last read the register, and that "Сброс" shows
 // them; or that the connection to the server was lost, so that nothing more is heard. The
-// register itself never moves under the clerk's hands. Widget-free: poll() asks the connection
-// (the window's timer calls it every second), clear() follows each reading of the register
-// ("Сброс", a search, a selection).
+// register itself never moves under the clerk's hands. Widget-free: the line watches the
+// connection's socket and reads what arrives there (other desks' notices, or the connection's
+// end, which the network's keepalive probes find while the desk is idle), so an idle desk sends
+// nothing to the server. poll() reads at once; clear() follows each reading of the register
+// ("Сброс", a search, a selection) and watches the connection as it is then. A server across the
+// network reached without encryption is said on the line while nothing else is.
 class ChangesElsewhere : public QObject {
     Q_OBJECT
 public:
     explicit ChangesElsewhere(Store::Connection &connection, QObject *parent = nullptr);
+    ~ChangesElsewhere() override;
 
     void poll();
     void clear();
@@ -28,7 +36,13 @@ signals:
     void textChanged(const QString &text);
 
 private:
+    // Watches the connection's present socket (none on a file or once lost).
+    void watch();
+
     Store::Connection &m_connection;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    unsigned m_watched = 0; // the connection's generation the notifier watches
+    QString m_warning;
     int m_added = 0, m_changed = 0, m_deleted = 0;
     bool m_lost = false; // the connection to the server was lost since the register was read
 };

@@ -52,8 +52,6 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
     statusBar()->setSizeGripEnabled(false);
     connect(&m_elsewhere, &ChangesElsewhere::textChanged, m_lblElsewhere, &QLabel::setText);
     connect(&m_form, &RegisterForm::registerReopened, &m_elsewhere, &ChangesElsewhere::clear);
-    connect(&m_elsewhereTimer, &QTimer::timeout, &m_elsewhere, &ChangesElsewhere::poll);
-    m_elsewhereTimer.start(1000);
     resize(width(), height() + statusBar()->sizeHint().height());
 }
 

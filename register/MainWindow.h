@@ -8,7 +8,6 @@
 #include "register/RegisterHost.h"
 
 #include <QMainWindow>
-#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -111,7 +110,6 @@ private:
     QLabel *m_lblInfo = nullptr;
     // Other desks' changes: the quiet line in the status bar, asked for every second.
     ChangesElsewhere m_elsewhere;
-    QTimer m_elsewhereTimer;
     QLabel *m_lblElsewhere = nullptr;
     QLabel *m_lblVibor = nullptr;
     QScrollBar *m_hBase = nullptr;

@@ -131,6 +131,13 @@ public:
         (void)milliseconds;
         return false;
     }
+    // The socket other desks' notices arrive on (-1 for none) and a number that changes whenever
+    // the connection is made anew (so a watcher knows its socket is gone).
+    virtual long long noticeSocket() const { return -1; }
+    virtual unsigned noticeSocketGeneration() const { return 0; }
+    // What the desk should know about how it reaches the database (a server across the network
+    // reached without encryption); empty when nothing.
+    virtual std::string connectionWarning() const { return {}; }
 
     // After rows were copied in with their keys: the next key the database assigns lies past the
     // highest one and past atLeast (keys the copied register once gave out; a file's AUTOINCREMENT

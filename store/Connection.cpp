@@ -162,6 +162,19 @@ bool Connection::waitForChangesElsewhere(int milliseconds)
     return m_impl->isOpen() && m_impl->backend().waitForChangesElsewhere(milliseconds);
 }
 
+Connection::NoticeSocket Connection::noticeSocket() const
+{
+    if (!m_impl->isOpen())
+        return {};
+    const Backend &backend = m_impl->backend();
+    return {backend.noticeSocket(), backend.noticeSocketGeneration()};
+}
+
+std::string Connection::connectionWarning() const
+{
+    return m_impl->isOpen() ? m_impl->backend().connectionWarning() : std::string();
+}
+
 void Connection::inOneTransaction(const std::function<void()> &fn)
 {
     Backend &backend = m_impl->backend();

@@ -95,6 +95,17 @@ public:
     // Waits until another desk's notice arrives or the time has passed; false when none came (and
     // at once on a file).
     bool waitForChangesElsewhere(int milliseconds);
+    // The socket to watch for other desks' notices: when it turns readable, takeChangesElsewhere
+    // has something to tell (or finds the connection lost). -1 on a file or while the server is
+    // out of reach; generation changes whenever the connection was made anew.
+    struct NoticeSocket {
+        long long socket = -1;
+        unsigned generation = 0;
+    };
+    NoticeSocket noticeSocket() const;
+    // What the desk should be told about the way it reaches the register: a server across the
+    // network reached without encryption. Empty when nothing (a file, a local server, TLS).
+    std::string connectionWarning() const;
 
     std::shared_ptr<ConnectionImpl> impl() const { return m_impl; }
 

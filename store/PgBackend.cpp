@@ -8,7 +8,10 @@
 #include <libpq-fe.h>
 #include <sodium.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 namespace Store {
 
@@ -33,30 +36,42 @@ PgBackend::PgBackend(const ServerLogin &login, bool requireTables) : m_login(log
     connect();
 }
 
-void PgBackend::connect()
+// What the connection string says, checked: a bad text gets libpq's reason, and one carrying a
+// password is refused, since it would sit in the settings in the clear.
+struct ConnectionTarget {
+    std::string host, hostaddr, port, dbname, user, sslmode, sslrootcert;
+};
+
+namespace {
+
+ConnectionTarget readTarget(const std::string &connectionString)
 {
-    // Check the text first: a bad connection string gets libpq's reason, and one carrying a
-    // password is refused, since it would sit in the settings in the clear.
     char *parseError = nullptr;
-    PQconninfoOption *options = PQconninfoParse(m_login.connectionString.c_str(), &parseError);
+    PQconninfoOption *options = PQconninfoParse(connectionString.c_str(), &parseError);
     if (!options) {
         const std::string reason = firstLine(parseError);
         PQfreemem(parseError);
         throw Error(ErrorNumber::InvalidArgument, "Неверная строка подключения к серверу базы данных: " + reason + ".",
                     kSource);
     }
-    std::string host, port, dbname, user;
+    ConnectionTarget target;
     bool hasPassword = false;
     for (PQconninfoOption *o = options; o->keyword; ++o) {
         const std::string key = o->keyword, value = o->val ? o->val : "";
-        if (key == "host" || (key == "hostaddr" && host.empty()))
-            host = value;
+        if (key == "host")
+            target.host = value;
+        else if (key == "hostaddr")
+            target.hostaddr = value;
         else if (key == "port")
-            port = value;
+            target.port = value;
         else if (key == "dbname")
-            dbname = value;
+            target.dbname = value;
         else if (key == "user")
-            user = value;
+            target.user = value;
+        else if (key == "sslmode")
+            target.sslmode = value;
+        else if (key == "sslrootcert")
+            target.sslrootcert = value;
         else if (key == "password" && !value.empty())
             hasPassword = true;
     }
@@ -66,20 +81,70 @@ void PgBackend::connect()
                     "Строка подключения к серверу базы данных не должна содержать пароль: пароль берётся из файла "
                     "паролей PostgreSQL или из настроек пользователя.",
                     kSource);
-    if (user.empty())
-        user = m_login.user;
-    m_serverName = (host.empty() ? std::string("localhost") : host) + (port.empty() ? "" : ":" + port) +
-                   (dbname.empty() ? "" : ", база " + dbname);
+    return target;
+}
 
+bool readyWithin(PGconn *conn, PostgresPollingStatusType want, int milliseconds)
+{
+    return want == PGRES_POLLING_READING ? Platform::waitReadable(PQsocket(conn), milliseconds)
+                                         : Platform::waitWritable(PQsocket(conn), milliseconds);
+}
+
+} // namespace
+
+bool reachedOverNetwork(const std::string &host, const std::string &hostaddr)
+{
+    // Several hosts ("a,b") count as the network when any of them is.
+    const auto networked = [](const std::string &list, bool address) {
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t comma = list.find(',', from);
+            const std::string one = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+            const bool socket = !address && (one.empty() || one[0] == '/' || one[0] == '@' ||
+                                             (one.size() > 2 && one[1] == ':' && (one[2] == '/' || one[2] == '\\')));
+            const bool loopback = one == "localhost" || one.rfind("127.", 0) == 0 || one == "::1" ||
+                                  one == "[::1]" || one == "localhost.";
+            if (!socket && !loopback)
+                return true;
+            if (comma == std::string::npos)
+                return false;
+            from = comma + 1;
+        }
+    };
+    if (!hostaddr.empty())
+        return networked(hostaddr, true);
+    return networked(host, false);
+}
+
+std::string serverSessionOptions(int timeoutSeconds)
+{
+    // The settings the schema and the store's statements rely on, whatever the database or the
+    // role was set to: backslashes in a text are plain characters, names resolve in Kerlan's
+    // schema, and a desk neither waits long for a row another desk holds nor hangs on a statement
+    // the server cannot finish. Optimistic writes find their row as it stands now (read committed).
+    const std::string timeout = std::to_string(timeoutSeconds);
+    // (A backslash keeps the blank inside a value.)
+    return "-c search_path=kerlan -c standard_conforming_strings=on "
+           "-c default_transaction_isolation=read\\ committed -c lock_timeout=" +
+           timeout + "s -c statement_timeout=" + std::to_string(timeoutSeconds * 12) + "s";
+}
+
+PgHandle PgBackend::openConnection(const ConnectionTarget &target, const std::string &user)
+{
     std::string password = m_login.password ? m_login.password() : std::string();
-    const std::string timeout = std::to_string(m_login.connectTimeoutSeconds < 2 ? 2 : m_login.connectTimeoutSeconds);
-    // Waiting for a row another desk is writing, and for a silent network, ends after the same
-    // few seconds as a connect, so no desk freezes.
-    const std::string sessionOptions = "-c search_path=kerlan -c lock_timeout=" + timeout + "s";
-    const std::string userTimeout = std::to_string(std::atoi(timeout.c_str()) * 1000);
+    const int timeoutSeconds = m_login.connectTimeoutSeconds < 2 ? 2 : m_login.connectTimeoutSeconds;
+    const std::string sessionOptions = serverSessionOptions(timeoutSeconds);
+    const std::string userTimeout = std::to_string(timeoutSeconds * 1000);
+    // A server across the network is verified unless the settings say otherwise: its name must
+    // match its certificate, signed by the user's root certificate (~/.postgresql/root.crt) or
+    // else the system's.
+    const bool verify = target.sslmode.empty() && reachedOverNetwork(target.host, target.hostaddr);
+    const char *systemRoots = Platform::systemRootCertificates();
+    const bool systemRootCert = verify && target.sslrootcert.empty() && !std::getenv("PGSSLROOTCERT") &&
+                                *systemRoots && !Platform::userRootCertificateExists();
     // Later keywords override what the expanded connection string says; the login's user comes
     // first, so the connection string's own user wins.
-    // The values must outlive PQconnectdbParams: each is a string of this function or a literal.
+    // The values must outlive the connect: each is a string of this function or a literal.
     std::vector<const char *> keys, values;
     auto add = [&](const char *k, const char *v) {
         keys.push_back(k);
@@ -90,44 +155,92 @@ void PgBackend::connect()
     add("dbname", m_login.connectionString.c_str());
     if (!password.empty())
         add("password", password.c_str());
-    add("connect_timeout", timeout.c_str());
+    if (verify && !std::getenv("PGSSLMODE"))
+        add("sslmode", "verify-full");
+    if (systemRootCert)
+        add("sslrootcert", systemRoots);
     add("tcp_user_timeout", userTimeout.c_str());
+    // A server gone while the desk is idle is found by the network's own probes, not by queries.
+    add("keepalives", "1");
+    add("keepalives_idle", "10");
+    add("keepalives_interval", "3");
+    add("keepalives_count", "3");
     add("options", sessionOptions.c_str());
     add("client_encoding", "UTF8");
     add("application_name", "Kerlan");
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PgHandle conn(PQconnectdbParams(keys.data(), values.data(), 1));
+    PgHandle conn(PQconnectStartParams(keys.data(), values.data(), 1));
     sodium_memzero(password.data(), password.size());
     password.clear();
     if (!conn)
         throw Error(ErrorNumber::ProviderError, "Недостаточно памяти для подключения к серверу базы данных.", kSource);
-    if (PQstatus(conn.get()) != CONNECTION_OK) {
-        const std::string message = PQerrorMessage(conn.get());
-        if (PQconnectionNeedsPassword(conn.get()) || contains(message, "authentication failed") ||
-            contains(message, "no password supplied") ||
-            (contains(message, "role \"") && contains(message, "does not exist")) ||
-            contains(message, "no pg_hba.conf entry"))
-            throw Error(ErrorNumber::AuthFailed,
-                        "Сервер базы данных " + m_serverName + " отклонил вход пользователя " + user +
-                            ": неверное имя пользователя или пароль, или этому пользователю вход не разрешён.",
-                        kSource);
-        if (contains(message, "database \"") && contains(message, "does not exist"))
-            throw Error(ErrorNumber::ProviderError,
-                        "На сервере базы данных " + m_serverName + " нет такой базы данных.", kSource);
-        throw Error(ErrorNumber::ProviderError,
-                    "Не удалось подключиться к серверу базы данных " + m_serverName + ": сервер недоступен (" +
-                        firstLine(message.c_str()) + ").",
-                    kSource);
+    // The refusal's SQLSTATE then stands in its message.
+    PQsetErrorVerbosity(conn.get(), PQERRORS_VERBOSE);
+    ConnectFailure failure;
+    failure.timeoutSeconds = timeoutSeconds;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    PostgresPollingStatusType polled = PQstatus(conn.get()) == CONNECTION_BAD ? PGRES_POLLING_FAILED
+                                                                               : PGRES_POLLING_WRITING;
+    while (polled != PGRES_POLLING_OK && polled != PGRES_POLLING_FAILED) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || !readyWithin(conn.get(), polled, static_cast<int>(left))) {
+            failure.timedOut = true;
+            break;
+        }
+        failure.duringTls = PQstatus(conn.get()) == CONNECTION_SSL_STARTUP;
+        polled = PQconnectPoll(conn.get());
     }
+    if (polled != PGRES_POLLING_OK) {
+        failure.message = PQerrorMessage(conn.get());
+        failure.neededPassword = PQconnectionNeedsPassword(conn.get());
+        throw connectError(failure, m_serverName, user);
+    }
+    PQsetErrorVerbosity(conn.get(), PQERRORS_DEFAULT);
+    return conn;
+}
+
+void PgBackend::connect()
+{
+    const ConnectionTarget target = readTarget(m_login.connectionString);
+    const std::string user = target.user.empty() ? m_login.user : target.user;
+    const std::string &host = target.host.empty() ? target.hostaddr : target.host;
+    m_serverName = (host.empty() ? std::string("localhost") : host) + (target.port.empty() ? "" : ":" + target.port) +
+                   (target.dbname.empty() ? "" : ", база " + target.dbname);
+    m_overNetwork = reachedOverNetwork(target.host, target.hostaddr);
+    PgHandle conn = openConnection(target, user);
     // The server's notices (a cascading drop, say) are not for the clerk; errors come as results.
     PQsetNoticeProcessor(conn.get(), [](void *, const char *) {}, nullptr);
     setLogin(PQuser(conn.get()));
     m_conn = std::move(conn);
+    ++m_connections;
     if (m_requireTables) {
         checkTables(user);
         run("LISTEN kerlan_register", "Ошибка подписки на изменения реестра");
     }
+}
+
+bool PgBackend::encrypted() const
+{
+    return m_conn && PQsslInUse(m_conn.get());
+}
+
+std::string PgBackend::connectionWarning() const
+{
+    if (!m_overNetwork || !connected() || encrypted())
+        return {};
+    return "Соединение с сервером " + m_serverName + " не зашифровано.";
+}
+
+bool PgBackend::connected() const
+{
+    return m_conn && PQstatus(m_conn.get()) == CONNECTION_OK;
+}
+
+long long PgBackend::socket() const
+{
+    return connected() ? PQsocket(m_conn.get()) : -1;
 }
 
 void PgBackend::readNotices()
@@ -180,16 +293,12 @@ void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted, boo
         lost = true;
         return;
     }
+    // Only what has arrived is read: nothing is sent to the server. A server that closed the
+    // connection, or a network the keepalive probes found dead, shows as a lost connection here.
     readNotices();
-    if (!m_pending.any()) {
-        // One short round trip lets the server hand over what it has queued for this session, and
-        // shows a connection the server has dropped.
-        PQclear(PQexec(m_conn.get(), ""));
-        if (connectionLost()) {
-            lost = true;
-            return;
-        }
-        readNotices();
+    if (connectionLost()) {
+        lost = true;
+        return;
     }
     added += m_pending.added;
     changed += m_pending.changed;
@@ -229,19 +338,28 @@ void PgBackend::checkTables(const std::string &user)
 PGconn *PgBackend::conn()
 {
     if (!m_conn || PQstatus(m_conn.get()) == CONNECTION_BAD) {
+        // A write transaction is lost with its connection: what it wrote is gone, and what follows
+        // must not run on a new connection as if it were part of it.
+        if (!m_transaction.empty()) {
+            m_transaction.clear();
+            throw Error(ErrorNumber::ProviderError, lostConnectionText(), kSource);
+        }
         m_conn.reset();
         connect();
     }
     return m_conn.get();
 }
 
+std::string PgBackend::lostConnectionText() const
+{
+    return "Связь с сервером базы данных " + m_serverName +
+           " потеряна; действие не выполнено, ничего не записано. Следующее действие подключится заново.";
+}
+
 void PgBackend::raise(const PGresult *result, const std::string &context)
 {
     if (m_conn && PQstatus(m_conn.get()) == CONNECTION_BAD)
-        throw Error(ErrorNumber::ProviderError,
-                    "Связь с сервером базы данных " + m_serverName +
-                        " потеряна; действие не выполнено, ничего не записано. Следующее действие подключится заново.",
-                    kSource);
+        throw Error(ErrorNumber::ProviderError, lostConnectionText(), kSource);
     std::string message = resultField(result, PG_DIAG_MESSAGE_PRIMARY);
     if (message.empty())
         message = firstLine(m_conn ? PQerrorMessage(m_conn.get()) : "");
@@ -291,17 +409,76 @@ std::unique_ptr<BackendStatement> PgBackend::prepare(const std::string &sql)
 
 void PgBackend::begin()
 {
-    run("BEGIN", "Ошибка начала транзакции");
+    // The transaction's number is taken with the BEGIN (one round trip): a COMMIT whose answer is
+    // lost is then asked about instead of guessed.
+    const PgResultHandle r = run("BEGIN; SELECT txid_current()", "Ошибка начала транзакции");
+    m_transaction = PQntuples(r.get()) == 1 ? PQgetvalue(r.get(), 0, 0) : "";
 }
 
 void PgBackend::commit()
 {
-    run("COMMIT", "Ошибка завершения транзакции");
+    // Never on a new connection: that one holds no transaction, and its COMMIT would say nothing.
+    if (!connected() && !m_transaction.empty()) {
+        settleLostCommit();
+        return;
+    }
+    PgResultHandle result(PQexec(conn(), "COMMIT"));
+    if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) {
+        m_transaction.clear();
+        return;
+    }
+    if (connected() || m_transaction.empty())
+        raise(result.get(), "Ошибка завершения транзакции");
+    settleLostCommit();
+}
+
+void PgBackend::settleLostCommit()
+{
+    // The connection broke after the COMMIT went out: the server may have stored the write or
+    // not. A new session asks the server what became of the transaction.
+    const std::string transaction = std::move(m_transaction);
+    m_transaction.clear();
+    const std::string unknown = "Связь с сервером базы данных " + m_serverName +
+                                " прервалась во время сохранения, и неизвестно, записано ли изменение";
+    m_conn.reset();
+    try {
+        connect();
+    } catch (const Error &error) {
+        throw Error(ErrorNumber::OutcomeUnknown,
+                    unknown + ": " + error.description() +
+                        " Когда связь восстановится, нажмите «Сброс» и проверьте запись, прежде чем вводить её снова.",
+                    kSource);
+    }
+    // A session the server has not yet seen end may still hold the transaction open for a moment;
+    // it ends it within the connect timeout (its connection is gone).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_login.connectTimeoutSeconds);
+    for (;;) {
+        const char *params[] = {transaction.c_str()};
+        const PgResultHandle r(
+            PQexecParams(m_conn.get(), "SELECT txid_status($1::bigint)", 1, nullptr, params, nullptr, nullptr, 0));
+        const std::string outcome = PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
+                                            !PQgetisnull(r.get(), 0, 0)
+                                        ? PQgetvalue(r.get(), 0, 0)
+                                        : "";
+        if (outcome == "committed")
+            return; // stored: the write goes on as a save that was answered
+        if (outcome == "aborted")
+            throw Error(ErrorNumber::ProviderError,
+                        "Связь с сервером базы данных " + m_serverName +
+                            " прервалась во время сохранения; сервер изменение не записал. Связь восстановлена: "
+                            "повторите действие.",
+                        kSource);
+        if (outcome != "in progress" || std::chrono::steady_clock::now() >= deadline)
+            throw Error(ErrorNumber::OutcomeUnknown,
+                        unknown + ". Нажмите «Сброс» и проверьте запись, прежде чем вводить её снова.", kSource);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 void PgBackend::rollback() noexcept
 {
-    if (m_conn && PQstatus(m_conn.get()) == CONNECTION_OK)
+    m_transaction.clear();
+    if (connected())
         PQclear(PQexec(m_conn.get(), "ROLLBACK"));
 }
 

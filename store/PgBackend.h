@@ -27,6 +27,15 @@ using PgHandle = std::unique_ptr<PGconn, PgConnCloser>;
 using PgResultHandle = std::unique_ptr<PGresult, PgResultClearer>;
 
 class PgBackend;
+struct ConnectionTarget;
+
+// Whether a connection string's host (or hostaddr) lies across the network: not a Unix socket
+// (a folder) and not this machine. Such a server is verified by its certificate unless the
+// settings name an sslmode.
+bool reachedOverNetwork(const std::string &host, const std::string &hostaddr);
+// The session settings every connection pins in its options, whatever the database or the role
+// says (see the definition for each one's reason).
+std::string serverSessionOptions(int timeoutSeconds);
 
 class PgStatement final : public BackendStatement {
 public:
@@ -75,6 +84,9 @@ public:
     void tellOtherDesks(const std::string &action) override;
     void takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost) override;
     bool waitForChangesElsewhere(int milliseconds) override;
+    long long noticeSocket() const override { return socket(); }
+    unsigned noticeSocketGeneration() const override { return m_connections; }
+    std::string connectionWarning() const override;
     void keysPastHighest(const std::string &table, const std::string &column, std::int64_t atLeast) override;
     // A password as the server keeps it (a SCRAM verifier), so the password itself never travels in
     // a statement.
@@ -91,9 +103,20 @@ public:
     ColumnDescription origin(unsigned tableOid, int column);
     // The server as the messages name it: host, port and database, never the password.
     const std::string &serverName() const { return m_serverName; }
+    bool connected() const;
+    bool encrypted() const;
+    // The live connection's socket (-1 when there is none), and a number that changes with each
+    // connect, so a watcher of the socket knows when to watch a new one.
+    long long socket() const;
+    unsigned connections() const { return m_connections; }
 
 private:
     void connect();
+    PgHandle openConnection(const ConnectionTarget &target, const std::string &user);
+    // After a COMMIT whose answer was lost: returns when the server stored the transaction, raises
+    // when it did not (ProviderError) or cannot tell (OutcomeUnknown).
+    void settleLostCommit();
+    std::string lostConnectionText() const;
     void checkTables(const std::string &user);
     // Takes in the notices the server has handed over; the session's own writes notify it too,
     // and only other desks' count.
@@ -102,7 +125,10 @@ private:
     ServerLogin m_login;
     bool m_requireTables;
     std::string m_serverName;
+    bool m_overNetwork = false;
     PgHandle m_conn;
+    unsigned m_connections = 0;
+    std::string m_transaction; // txid_current() of the open write transaction
     std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;
     // Other desks' notices read but not yet taken, by what they tell.
     struct PendingNotices {

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace Store {
 
 std::string firstLine(const char *message)
@@ -24,23 +26,30 @@ bool contains(const std::string &text, const char *part)
     return text.find(part) != std::string::npos;
 }
 
-// The server's messages are in English; each reaching the user is given in the program's language
-// by its SQLSTATE, with the table, column or constraint it names. A trigger's own RAISE text is
-// the database's and is kept as written.
+// Each failure reaching the user is given in the program's language by its SQLSTATE, with the
+// table, column or constraint it names (the names stand in double quotes in every language the
+// server speaks). A trigger's own RAISE text is the database's and is kept as written.
 std::string readableServerMessage(const PGresult *result, const std::string &serverMessage)
 {
     const std::string state = resultField(result, PG_DIAG_SQLSTATE);
     const std::string column = resultField(result, PG_DIAG_COLUMN_NAME);
     const std::string constraint = resultField(result, PG_DIAG_CONSTRAINT_NAME);
-    auto quoted = [&serverMessage] {
-        const auto a = serverMessage.find('"');
-        const auto b = a == std::string::npos ? a : serverMessage.find('"', a + 1);
-        return b == std::string::npos ? std::string() : serverMessage.substr(a + 1, b - a - 1);
+    // The n-th name in double quotes (0-based); empty when there is none.
+    auto quoted = [&serverMessage](int n = 0) {
+        std::size_t a = serverMessage.find('"');
+        for (;;) {
+            const auto b = a == std::string::npos ? a : serverMessage.find('"', a + 1);
+            if (b == std::string::npos)
+                return std::string();
+            if (n-- == 0)
+                return serverMessage.substr(a + 1, b - a - 1);
+            a = serverMessage.find('"', b + 1);
+        }
     };
     if (state == "P0001")
         return serverMessage;
     if (state == "23505") {
-        // "Key (kod_fac)=(1) already exists." names the key's columns.
+        // The detail names the key's columns: "Key (kod_fac)=(1) already exists."
         const std::string detail = resultField(result, PG_DIAG_MESSAGE_DETAIL);
         const std::string table = resultField(result, PG_DIAG_TABLE_NAME);
         const auto open = detail.find('('), close = detail.find(")=");
@@ -59,26 +68,20 @@ std::string readableServerMessage(const PGresult *result, const std::string &ser
         return "в базе нет таблицы " + quoted() + ".";
     if (state == "42703") {
         // 'column "c" of relation "t" does not exist' (an insert or update) or 'column "c" does not exist'.
-        const std::string of = " of relation \"";
-        if (const auto at = serverMessage.find(of); at != std::string::npos) {
-            const auto end = serverMessage.find('"', at + of.size());
-            return "в таблице " + serverMessage.substr(at + of.size(), end - at - of.size()) + " нет поля " + quoted() +
-                   ".";
-        }
+        if (const std::string table = quoted(1); !table.empty())
+            return "в таблице " + table + " нет поля " + quoted() + ".";
         return "в базе нет поля " + quoted() + ".";
     }
     if (state == "42883") {
-        // "function nosuch(integer) does not exist"
-        const std::string prefix = "function ";
-        if (serverMessage.rfind(prefix, 0) == 0)
-            return "в базе нет функции " +
-                   serverMessage.substr(prefix.size(), serverMessage.find('(') - prefix.size()) + ".";
+        // "function nosuch(integer) does not exist": the name stands right before the argument types.
+        const auto open = serverMessage.find('(');
+        const auto start = open == std::string::npos ? open : serverMessage.rfind(' ', open);
+        if (start != std::string::npos && open > start + 1)
+            return "в базе нет функции " + serverMessage.substr(start + 1, open - start - 1) + ".";
         return "в базе нет такой операции для этих значений.";
     }
     if (state == "42702")
         return "поле названо неоднозначно: " + quoted() + ".";
-    if (state == "42601" && contains(serverMessage, "at end of input"))
-        return "текст запроса не закончен.";
     if (state == "42601" && !quoted().empty())
         return "синтаксическая ошибка в тексте запроса рядом с \"" + quoted() + "\".";
     if (state == "25006")
@@ -104,6 +107,82 @@ std::string readableServerMessage(const PGresult *result, const std::string &ser
     if (state.rfind("53", 0) == 0)
         return "серверу не хватает ресурсов (" + serverMessage + ").";
     return "ошибка сервера базы данных (" + (state.empty() ? std::string() : state + ": ") + serverMessage + ").";
+}
+
+} // namespace Store
+
+namespace Store {
+
+namespace {
+bool stateCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+} // namespace
+
+std::string connectionSqlState(const std::string &message)
+{
+    // "FATAL:  28P01: password authentication failed ..." (the severity word is translated too).
+    std::string state;
+    for (std::size_t at = message.find(":  "); at != std::string::npos; at = message.find(":  ", at + 1)) {
+        const std::size_t code = at + 3;
+        if (code + 6 <= message.size() && message[code + 5] == ':' &&
+            std::all_of(message.begin() + static_cast<std::ptrdiff_t>(code),
+                        message.begin() + static_cast<std::ptrdiff_t>(code + 5), stateCharacter))
+            state = message.substr(code, 5);
+    }
+    return state;
+}
+
+namespace {
+// The server's own words after the state, else libpq's first line.
+std::string connectionReason(const std::string &message, const std::string &state)
+{
+    if (!state.empty())
+        if (const auto at = message.rfind(":  " + state + ": "); at != std::string::npos)
+            return firstLine(message.c_str() + at + state.size() + 5);
+    std::string line = firstLine(message.c_str());
+    // libpq puts what it tried in front ('connection to server at "h" (1.2.3.4), port 5432 failed: ').
+    if (const auto at = line.rfind("failed: "); at != std::string::npos)
+        line.erase(0, at + 8);
+    return line;
+}
+} // namespace
+
+Error connectError(const ConnectFailure &failure, const std::string &server, const std::string &user)
+{
+    const char *const source = "Kerlan.Store";
+    const std::string state = connectionSqlState(failure.message);
+    const std::string reason = connectionReason(failure.message, state);
+    if (state == "28P01" || state == "28000" || (state.empty() && failure.neededPassword))
+        return Error(ErrorNumber::AuthFailed,
+                     "Сервер базы данных " + server + " отклонил вход пользователя " + user +
+                         ": неверное имя пользователя или пароль, или этому пользователю вход не разрешён.",
+                     source);
+    if (state == "3D000")
+        return Error(ErrorNumber::ProviderError, "На сервере базы данных " + server + " нет такой базы данных.",
+                     source);
+    if (state == "53300")
+        return Error(ErrorNumber::ProviderError,
+                     "Сервер базы данных " + server + " не принимает больше подключений (" + reason + ").", source);
+    if (state.empty() && failure.timedOut)
+        return Error(ErrorNumber::ProviderError,
+                     "Не удалось подключиться к серверу базы данных " + server + ": сервер не ответил за " +
+                         std::to_string(failure.timeoutSeconds) + " с.",
+                     source);
+    if (state.empty() && failure.duringTls)
+        return Error(ErrorNumber::ProviderError,
+                     "Не удалось установить защищённое соединение (TLS) с сервером базы данных " + server + " (" +
+                         reason +
+                         "). Проверьте, что сервер принимает TLS, что его сертификат выдан на это имя и что есть "
+                         "корневой сертификат (~/.postgresql/root.crt), или впишите в настройки sslmode.",
+                     source);
+    if (!state.empty() && state.rfind("08", 0) != 0 && state != "57P03")
+        return Error(ErrorNumber::ProviderError,
+                     "Сервер базы данных " + server + " отказал в подключении (" + state + ": " + reason + ").", source);
+    return Error(ErrorNumber::ProviderError,
+                 "Не удалось подключиться к серверу базы данных " + server + ": сервер недоступен (" + reason + ").",
+                 source);
 }
 
 } // namespace Store

@@ -92,11 +92,27 @@ PgStatement::PgStatement(PgBackend &backend, const std::string &sql) : m_backend
 }
 
 namespace {
-[[noreturn]] void raiseStatement(PgBackend &backend, const PGresult *result, const std::string &context)
+std::size_t characters(const std::string &utf8)
 {
-    // The server runs one statement per text and says so in English.
-    if (resultField(result, PG_DIAG_SQLSTATE) == "42601" && contains(resultField(result, PG_DIAG_MESSAGE_PRIMARY), "multiple commands"))
-        throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
+    std::size_t n = 0;
+    for (const char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+[[noreturn]] void raiseStatement(PgBackend &backend, const PGresult *result, const std::string &sql,
+                                 const std::string &context)
+{
+    // Told apart by where the server points (its words follow its language): a syntax error
+    // without a place is the refusal of a second command in the text, one past its end a text
+    // that stops short.
+    if (resultField(result, PG_DIAG_SQLSTATE) == "42601") {
+        const std::string position = resultField(result, PG_DIAG_STATEMENT_POSITION);
+        if (position.empty() && backend.connected())
+            throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
+        if (!position.empty() && static_cast<std::size_t>(std::atol(position.c_str())) > characters(sql))
+            throw Error(ErrorNumber::ProviderError, context + ": текст запроса не закончен.", kSource);
+    }
     backend.raise(result, context);
 }
 } // namespace
@@ -142,7 +158,7 @@ bool PgStatement::step()
         return false;
     }
     default:
-        raiseStatement(m_backend, result.get(), "Ошибка выполнения запроса");
+        raiseStatement(m_backend, result.get(), m_sql, "Ошибка выполнения запроса");
     }
 }
 
@@ -155,10 +171,10 @@ const PGresult *PgStatement::described() const
         PGconn *conn = m_backend.conn();
         const PgResultHandle prepared(PQprepare(conn, "", m_sql.c_str(), 0, nullptr));
         if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-            raiseStatement(m_backend, prepared.get(), "Ошибка в тексте запроса");
+            raiseStatement(m_backend, prepared.get(), m_sql, "Ошибка в тексте запроса");
         PgResultHandle description(PQdescribePrepared(conn, ""));
         if (PQresultStatus(description.get()) != PGRES_COMMAND_OK)
-            raiseStatement(m_backend, description.get(), "Ошибка в тексте запроса");
+            raiseStatement(m_backend, description.get(), m_sql, "Ошибка в тексте запроса");
         m_description = std::move(description);
     }
     return m_description.get();

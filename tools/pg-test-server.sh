@@ -34,10 +34,16 @@ start)
         --encoding=UTF8 --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 ||
         { cat "$dir/initdb.log" >&2; exit 1; }
     rm -f "$dir/pwfile"
+    # The server speaks Russian where the machine has the locale, so any reading of its words
+    # instead of its SQLSTATEs fails a test.
+    messages=""
+    if locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+        messages="-c lc_messages=ru_RU.UTF-8"
+    fi
     # Durability is of no use to a throwaway cluster; speed is.
     as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
         -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c port=5432 -c fsync=off \
-            -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" >/dev/null ||
+            -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 $messages" >/dev/null ||
         { cat "$dir/server.log" >&2; exit 1; }
     echo "export KERLAN_TEST_PG='host=$dir/socket port=5432 user=$admin dbname=postgres'"
     echo "export PGPASSFILE='$dir/pgpass'"

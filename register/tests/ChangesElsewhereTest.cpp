@@ -4,6 +4,8 @@
 #include "register/ChangesElsewhere.h"
 #include "store/Recordset.h"
 
+#include <QSignalSpy>
+
 using namespace RegisterTest;
 
 namespace {
@@ -78,7 +80,10 @@ TEST_F(ChangesElsewhereTest, aLostConnectionIsToldOnTheLineUntilTheRegisterIsRea
     db.open(otherDesk);
     otherDesk.execute("select pg_terminate_backend(" + session + ")");
 
-    window->changesElsewhere().poll();
+    // Heard on the connection's socket while the desk sends nothing.
+    QSignalSpy told(&window->changesElsewhere(), &Register::ChangesElsewhere::textChanged);
+    while (!line()->text().startsWith("Связь") && told.wait(5000)) {
+    }
     EXPECT_TRUE(line()->text().startsWith("Связь с сервером прервалась")) << line()->text().toStdString();
     window->changesElsewhere().poll();
     EXPECT_TRUE(line()->text().endsWith("Нажмите «Сброс».")) << line()->text().toStdString();

@@ -2,8 +2,11 @@
 // each desk its own connection.
 
 #include "store/Error.h"
+#include "store/PgBackend.h"
+#include "store/PgMessages.h"
 #include "store/Recordset.h"
 #include "store/Schema.h"
+#include "testsupport/LoopbackRelay.h"
 #include "testsupport/TestDatabase.h"
 #include "testsupport/Thrown.h"
 
@@ -32,7 +35,7 @@ int count(Connection &cn, const std::string &where)
 }
 
 struct ServerTest : ::testing::Test {
-    TestDatabase db{5, true, Backend::Server};
+    TestDatabase db{5, true, TestSupport::Backend::Server};
 
     // A login role of this test's own (roles belong to the whole cluster).
     std::string makeRole(const std::string &password, bool withRights)
@@ -79,6 +82,10 @@ TEST_F(ServerTest, faultsAtConnectAreClearMessagesThatNeverShowThePassword)
     db.open(admin);
     admin.execute("CREATE DATABASE " + db.serverDatabase() + "_empty");
     const std::string socketOnly = TestSupport::serverAdminLogin().connectionString;
+    // Across TCP through a relay to the server's socket, where the server offers no TLS.
+    TestSupport::LoopbackRelay relay(socketOnly);
+    ServerLogin tlsRequired = loginAs(role, secret);
+    tlsRequired.connectionString = relay.relayed(tlsRequired.connectionString) + " sslmode=require";
 
     struct Case {
         const char *name;
@@ -96,6 +103,7 @@ TEST_F(ServerTest, faultsAtConnectAreClearMessagesThatNeverShowThePassword)
          ErrorNumber::ProviderError, "нет таблиц Kerlan"},
         {"unreachable server", {"host=/nonexistent/kerlan port=5432 dbname=x", "u", {}, 2}, ErrorNumber::ProviderError,
          "сервер недоступен"},
+        {"TLS required of a server without it", tlsRequired, ErrorNumber::ProviderError, "защищённое соединение (TLS)"},
         {"bad connection string", {"host=/tmp dbname", "u", {}, 2}, ErrorNumber::InvalidArgument,
          "Неверная строка подключения"},
         {"password in the connection string", {socketOnly + " password=" + secret, "u", {}, 2},
@@ -111,6 +119,73 @@ TEST_F(ServerTest, faultsAtConnectAreClearMessagesThatNeverShowThePassword)
     }
     admin.execute("DROP DATABASE " + db.serverDatabase() + "_empty");
     executeOnServer(db.serverLogin(), "DROP ROLE " + noRights);
+}
+
+// The server's refusals are told apart by their SQLSTATE whatever language the server speaks, and
+// libpq's own failures by where it was when it failed.
+TEST(ServerConnectFailure, isClassifiedByStateNotByWords)
+{
+    struct Case {
+        const char *name;
+        ConnectFailure failure;
+        std::int32_t number;
+        const char *says;
+    } cases[] = {
+        {"wrong password",
+         {"connection to server on socket \"/s/.s.PGSQL.5432\" failed: FATAL:  28P01: password authentication failed "
+          "for user \"desk\"\nLOCATION:  auth_failed, auth.c:334\n"},
+         ErrorNumber::AuthFailed, "отклонил вход пользователя desk"},
+        {"wrong password, Russian server",
+         {"connection to server on socket \"/s/.s.PGSQL.5432\" failed: ВАЖНО:  28P01: пользователь \"desk\" не прошёл "
+          "проверку подлинности (по паролю)\n"},
+         ErrorNumber::AuthFailed, "отклонил вход пользователя desk"},
+        {"no pg_hba line, Russian server",
+         {"подключиться к серверу через сокет \"/s\" не удалось: ВАЖНО:  28000: в pg_hba.conf нет записи для компьютера\n"},
+         ErrorNumber::AuthFailed, "отклонил вход"},
+        {"password asked and not given", {"fe_sendauth: no password supplied\n", false, true}, ErrorNumber::AuthFailed,
+         "отклонил вход"},
+        {"no database, Russian server", {"…: ВАЖНО:  3D000: база данных \"x\" не существует\n"},
+         ErrorNumber::ProviderError, "нет такой базы данных"},
+        {"the server is starting", {"…: FATAL:  57P03: the database system is starting up\n"},
+         ErrorNumber::ProviderError, "сервер недоступен"},
+        {"TLS refused, client's words", {"server does not support SSL, but SSL was required\n", true},
+         ErrorNumber::ProviderError, "защищённое соединение (TLS)"},
+        {"a name that is not the certificate's",
+         {"server certificate for \"db.example\" does not match host name \"other\"\n", true},
+         ErrorNumber::ProviderError, "выдан на это имя"},
+        {"nobody listening", {"connection to server at \"h\" (10.0.0.1), port 5432 failed: Connection refused\n"},
+         ErrorNumber::ProviderError, "сервер недоступен (Connection refused)"},
+        {"a server that never answers", {"", false, false, true, 5}, ErrorNumber::ProviderError,
+         "сервер не ответил за 5 с"},
+    };
+    for (const auto &c : cases) {
+        const Error e = connectError(c.failure, "db.example:5432", "desk");
+        EXPECT_EQ(e.number(), c.number) << c.name << ": " << e.description();
+        EXPECT_NE(e.description().find(c.says), std::string::npos) << c.name << ": " << e.description();
+        EXPECT_NE(e.description().find("db.example:5432"), std::string::npos) << c.name;
+    }
+}
+
+TEST(ServerConnectFailure, onlyAServerAcrossTheNetworkIsVerifiedByDefault)
+{
+    struct Case {
+        const char *host, *hostaddr;
+        bool network;
+    } cases[] = {
+        {"", "", false},
+        {"/var/run/postgresql", "", false},
+        {"@abstract", "", false},
+        {"C:/pg", "", false},
+        {"localhost", "", false},
+        {"127.0.0.1", "", false},
+        {"::1", "", false},
+        {"db.campus.example", "", true},
+        {"localhost,db.campus.example", "", true},
+        {"db.campus.example", "127.0.0.1", false},
+        {"", "10.1.2.3", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(reachedOverNetwork(c.host, c.hostaddr), c.network) << c.host << " / " << c.hostaddr;
 }
 
 TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneReconnects)
@@ -137,13 +212,58 @@ TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneRec
     executeOnServer(TestSupport::serverAdminLogin(),
                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.serverDatabase() +
                         "' AND pid <> pg_backend_pid()");
-    EXPECT_TRUE(desk.takeChangesElsewhere().lost);
+    // Heard on the connection's socket, without a query: the server's farewell and the closed
+    // connection arrive there.
+    bool heard = false;
+    for (int wait = 0; wait < 3 && !(heard = desk.takeChangesElsewhere().lost); ++wait)
+        desk.waitForChangesElsewhere(5000);
+    EXPECT_TRUE(heard);
     EXPECT_THROW(desk.inOneTransaction([&] {
         desk.execute("UPDATE abitur SET family = 'Снова' WHERE kod_id = 1");
         throw std::runtime_error("half-way");
     }),
                  std::runtime_error);
     EXPECT_EQ(count(desk, "family = 'Снова'"), 0);
+}
+
+TEST_F(ServerTest, aSaveWhoseCommitAnswerIsLostIsReportedAsTheServerDecidedIt)
+{
+    TestSupport::LoopbackRelay relay(db.serverLogin().connectionString);
+    ServerLogin login = db.serverLogin();
+    login.connectionString = relay.relayed(login.connectionString);
+    Connection desk, check;
+    desk.openServer(login);
+    db.open(check);
+    Recordset rs;
+    rs.open(kRegister, desk, 2, 3, 1);
+
+    // The server stored the add: the desk says nothing went wrong and holds the applicant with
+    // his key, so the clerk's next action stores nobody a second time.
+    relay.cutAtNextCommit(true);
+    rs.addNew();
+    rs.setField("family", "Записанный");
+    rs.update();
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_FALSE(rs.editing());
+    const std::int32_t key = rs.field("kod_id").toInt32();
+    EXPECT_EQ(count(check, "family = 'Записанный' and kod_id = " + std::to_string(key)), 1);
+    rs.requery(-1);
+    EXPECT_EQ(count(check, "family = 'Записанный'"), 1);
+    EXPECT_EQ(count(check, "kod_id = " + std::to_string(key)), 1);
+
+    // The COMMIT never reached the server: the change is reported as not written and kept for
+    // another try, which stores it.
+    rs.moveFirst();
+    relay.cutAtNextCommit(false);
+    rs.setField("family", "Несохранённый");
+    const Error lost = thrownError([&] { rs.update(); });
+    EXPECT_EQ(lost.number(), ErrorNumber::ProviderError);
+    EXPECT_NE(lost.description().find("не записал"), std::string::npos) << lost.description();
+    EXPECT_EQ(count(check, "family = 'Несохранённый'"), 0);
+    EXPECT_TRUE(rs.editing());
+    rs.update();
+    EXPECT_EQ(count(check, "family = 'Несохранённый'"), 1);
+    EXPECT_EQ(relay.cuts(), 2);
 }
 
 TEST_F(ServerTest, twoDesksChangingTheSameApplicantTheSecondIsRefusedAndNothingIsOverwritten)
