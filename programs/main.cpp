@@ -2,6 +2,7 @@
 #include "app/DeskSettings.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
+#include "changes/ChangeLogWindow.h"
 #include "export/BrowsWindow.h"
 #include "export/DocumentNames.h"
 #include "info/AboutWindow.h"
@@ -58,6 +59,10 @@ int main(int argc, char **argv)
                                                                               suggested,
                                                                               QStringLiteral("Таблица CSV (*.csv)"));
                                       });
+    };
+    children.openChangeLog = [&](Register::RegisterHost &host, Register::ChangesElsewhere &elsewhere, int shown,
+                                 QWidget *parent) {
+        Changes::openChangeLogWindow(state, box, host, elsewhere, shown, parent);
     };
     const std::unique_ptr<Platform::Registry> registry = Platform::systemRegistry();
     const std::unique_ptr<Platform::ProgramLauncher> launcher = Platform::systemLauncher();

@@ -167,6 +167,14 @@ void MainWindow::buildMenus()
                 if (m_children.openOrderAssignment)
                     m_children.openOrderAssignment(*this, this);
             });
+    const auto openChangeLog = [this](int shownPosition) {
+        if (m_children.openChangeLog)
+            m_children.openChangeLog(*this, m_elsewhere, shownPosition, this);
+    };
+    connect(item(operations, "mnuLog", QStringLiteral("&Журнал изменений…")), &QAction::triggered, this,
+            [openChangeLog] { openChangeLog(0); });
+    connect(item(operations, "mnuHistory", QStringLiteral("&История…")), &QAction::triggered, this,
+            [this, openChangeLog] { openChangeLog(canMove() ? m_form.position() : 0); });
     connect(item(operations, "mnuNastr", QStringLiteral("&Настройка")), &QAction::triggered, this, [this] {
         openChild(m_children.openSettings);
     });

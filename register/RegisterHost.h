@@ -7,6 +7,8 @@ class QWidget;
 
 namespace Register {
 
+class ChangesElsewhere;
+
 // What the search frame and the selection window need of the register window.
 class RegisterHost {
 public:
@@ -38,6 +40,10 @@ struct ChildWindows {
     std::function<void(RegisterHost &host, QWidget *parent)> openOrderAssignment;
     // Saves the applicants of the current register as a CSV file (asks where).
     std::function<void(QWidget *parent)> saveRegisterCsv;
+    // "Журнал изменений…" (shownPosition 0) and "История…" of the applicant at the register's
+    // position shownPosition, modal; it hears of other desks' changes through the quiet line's counts.
+    std::function<void(RegisterHost &host, ChangesElsewhere &elsewhere, int shownPosition, QWidget *parent)>
+        openChangeLog;
     // Fills the search frame "Поиск" (Frame1) with its controls and handlers.
     std::function<void(RegisterHost &host, QGroupBox *frame)> buildSearch;
     // Ends the program at once (closing the window, "Выход"); empty: leave the event loop.

@@ -46,6 +46,11 @@ void RowWriter::log(const std::string &action, const std::vector<Value> &before,
     // is logged and no other desk is told.
     if (action == "change" && changes.empty())
         return;
+    record(action, key, changes);
+}
+
+void RowWriter::record(const std::string &action, const Value &key, const std::string &changes)
+{
     m_backend.ensureLogTable();
     const auto st = m_backend.prepare("INSERT INTO abitur_log (log_time, login, kod_id, action, changes) VALUES (" +
                                       m_backend.currentTimeSql() + ", ?, ?, ?, ?)");
@@ -196,6 +201,23 @@ void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
             all.insert(i);
     const RowCondition cond = rowCondition(row, table, all);
     Transaction tx(m_backend);
+    // The log keeps every column of the stored row, also those the record set did not read: the
+    // applicant is made again from them when the delete is undone.
+    Value key;
+    std::string changes;
+    if (isApplicants(table)) {
+        const auto stored = m_backend.prepare("SELECT * FROM " + quoteIdentifier(table) + " WHERE " + cond.sql);
+        stored->bind(cond.params);
+        if (stored->step()) {
+            for (int c = 0; c < stored->columnCount(); ++c) {
+                const std::string name = stored->describe(c).name;
+                const Value value = stored->column(c);
+                if (lowerAscii(name) == "kod_id")
+                    key = value;
+                changes += (changes.empty() ? "" : "\n") + name + ": " + shown(value) + " → ";
+            }
+        }
+    }
     const auto st = m_backend.prepare("DELETE FROM " + quoteIdentifier(table) + " WHERE " + cond.sql);
     st->bind(cond.params);
     st->step();
@@ -203,7 +225,7 @@ void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
         raise(ErrorNumber::RowChanged, "Запись не удалена: после того как её прочитали, её изменили или удалили на "
                                        "другом рабочем месте или в другом окне; ничего не удалено.");
     if (isApplicants(table))
-        log("delete", row, {}, all);
+        record("delete", key, changes);
     tx.commit();
 }
 

@@ -42,10 +42,12 @@ private:
         std::string sql;
         std::vector<Value> params;
     };
-    // Records the write of an applicant in the log table, inside the write's transaction (before
-    // or after is empty for an add or a delete); a change lists only the columns it changed.
+    // Records the add or change of an applicant in the log table, inside the write's transaction
+    // (before is empty for an add); a change lists only the columns it changed.
     void log(const std::string &action, const std::vector<Value> &before, const std::vector<Value> &after,
              const std::set<std::size_t> &columns);
+    // Writes one entry of the log table.
+    void record(const std::string &action, const Value &key, const std::string &changes);
     RowCondition rowCondition(const std::vector<Value> &row, const std::string &table,
                               const std::set<std::size_t> &changed) const;
 

@@ -14,8 +14,10 @@ const std::string &schemaSql();
 
 // The table that records every stored add, change and delete of an applicant (who changed what),
 // in the file's dialect: kod_log, log_time (UTC, "YYYY-MM-DD HH:MM:SS.mmm"), login, kod_id, action
-// ("add", "change", "delete") and changes (one line per column: "column: old → new"). Not one of
-// the register's tables of schemaSql(): nothing copies or imports it.
+// ("add", "change", "delete") and changes (one line per column: "column: old → new", "(пусто)" for
+// Null; an add and a delete list every column, a change the columns it changed). Indexed by
+// applicant, clerk and time, the ways the window of changes filters it. Not one of the register's
+// tables of schemaSql(): nothing copies or imports it.
 const std::string &logTableSql();
 
 // The register's limit of 32,767 applicants (what its scroll bar can count), held by the database

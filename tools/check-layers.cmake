@@ -20,7 +20,7 @@ set(layers
                                                # the document model on printers and PDF
     "shared testsupport"                       # what several windows share; the tests' fixtures
     "register export reference info options"   # the windows
-    "search reports"                           # windows built on the register's and the export's
+    "search reports changes"                   # windows built on the register's and the export's
     "tools programs"                           # the programs' composition roots
     "tests"                                    # the suites that look at every program
 )

@@ -4,6 +4,7 @@
 #include "app/ProgramState.h"
 #include "app/Splash.h"
 #include "app/InstallationSettings.h"
+#include "changes/ChangeLogWindow.h"
 #include "export/BrowsWindow.h"
 #include "options/SettingsWindow.h"
 #include "info/AboutWindow.h"
@@ -12,6 +13,7 @@
 #include "platform/Registry.h"
 #include "reference/DataControl.h"
 #include "reference/RegionsWindow.h"
+#include "register/ChangesElsewhere.h"
 #include "register/MainWindow.h"
 #include "register/OrderAssignmentWindow.h"
 #include "reports/StatisticsWindow.h"
@@ -65,6 +67,7 @@ struct Program {
     // Windows a case opens before the one it checks (frmVibor needs the register loaded).
     std::vector<std::unique_ptr<QWidget>> keep;
     std::unique_ptr<App::InstallationSettings> settings;
+    Register::ChangesElsewhere elsewhere{state.cnBase};
 
     Program()
     {
@@ -118,6 +121,10 @@ const WindowCase kWindows[] = {
          auto window = std::make_unique<Register::OrderAssignmentWindow>(p.state, p.box, nullptr);
          window->load();
          return window;
+     }},
+    {"frmLog",
+     [](Program &p) -> std::unique_ptr<QWidget> {
+         return std::make_unique<Changes::ChangeLogWindow>(p.state.cnBase, p.box, p.elsewhere, std::nullopt);
      }},
     {"frmNastr",
      [](Program &p) -> std::unique_ptr<QWidget> {
