@@ -84,6 +84,50 @@ RegionDelete regionDeleteQuestion(const QString &name, int districts)
                        .arg(word)};
 }
 
+bool RegionTables::findRegion(const Store::Value &code)
+{
+    Store::Recordset &rs = *m_rsObl;
+    const int column = rs.fieldIndex("kod_obl");
+    for (int row = 0; row < rs.recordCount(); ++row)
+        if (rs.cell(row, column) == code) {
+            rs.setAbsolutePosition(row + 1);
+            return true;
+        }
+    return false;
+}
+
+RefusedRow abandonRefusedRow(Store::Recordset &rs, const std::vector<TypedField> &typed, bool deleting)
+{
+    RefusedRow refused;
+    rs.cancelUpdate();
+    if (typed.empty())
+        return refused;
+    refused.code = rs.field(typed.front().column);
+    if (deleting)
+        return refused;
+    for (const TypedField &field : typed)
+        if (field.typed != App::storedAsText(rs.field(field.column)))
+            refused.lost << QStringLiteral("%1 «%2»").arg(field.caption, field.typed);
+    return refused;
+}
+
+QString rowChangedMessage(RegionRows rows, bool deleting, const QStringList &lost)
+{
+    const bool regions = rows == RegionRows::Regions;
+    const QString where = QStringLiteral("на другом рабочем месте или в другом окне");
+    QString m = regions ? (deleting ? QStringLiteral("Область не удалена") : QStringLiteral("Область не сохранена"))
+                        : (deleting ? QStringLiteral("Район не удалён") : QStringLiteral("Район не сохранен"));
+    m += regions ? QStringLiteral(": пока окно показывало её, её изменили или удалили %1; ничего не записано. "
+                                  "Окно показывает области такими, как они сохранены сейчас.")
+                       .arg(where)
+                 : QStringLiteral(": пока окно показывало его, его изменили или удалили %1; ничего не записано. "
+                                  "Окно показывает районы такими, как они сохранены сейчас.")
+                       .arg(where);
+    if (!lost.isEmpty())
+        m += QStringLiteral("\nНе сохранено из введённого вами: ") + lost.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return m;
+}
+
 QString districtDeleteQuestion(const QString &name)
 {
     return QStringLiteral("Удалить район «%1»?").arg(name);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/Value.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +45,8 @@ public:
     // The region at a 0-based list position becomes the chosen one (-1: none, code 0), and the
     // district query follows it. Error 9 for a position the region list does not have.
     void chooseRegion(int listPosition);
+    // Puts the regions' record set on the region with this code; false when it is no longer stored.
+    bool findRegion(const Store::Value &code);
     // The districts stored now for a region (read afresh: another desk may have added some).
     int districtCount(std::int16_t kodObl) const;
     // RaionSQL: the districts of the chosen region, as a further record set. Each step that fails
@@ -79,6 +84,27 @@ struct RegionDelete {
     QString text;
 };
 RegionDelete regionDeleteQuestion(const QString &name, int districts);
+
+// A save or delete refused because another desk or window changed or deleted the row meanwhile.
+// Saving again could only be refused again, and the fields would go on showing a row that is no
+// longer stored: the edit is given up, both lists are read again (the region shown stays the one
+// with the same code while it is stored), and the message names what was typed and not stored, so
+// that it can be entered again after a look at the other desk's change.
+enum class RegionRows { Regions, Districts };
+struct TypedField {
+    QString caption; // the field's caption, as the message names it
+    QString typed;
+    std::string column;
+};
+struct RefusedRow {
+    Store::Value code;  // the code of the refused row as it was read
+    QStringList lost;   // "caption «typed»" of each field whose text is not what is stored
+};
+// Ends the refused edit of the current row (typed: the code's field first) and tells what of the
+// typed texts is lost; a delete loses no text.
+RefusedRow abandonRefusedRow(Store::Recordset &rs, const std::vector<TypedField> &typed, bool deleting);
+// What the clerk is told after such a refusal.
+QString rowChangedMessage(RegionRows rows, bool deleting, const QStringList &lost);
 // What "Удалить" of a district asks, naming it.
 QString districtDeleteQuestion(const QString &name);
 

@@ -292,64 +292,34 @@ App::FailureHandler RegionsWindow::writeFailure(Rows rows, bool deleting)
     };
 }
 
-// Saving again could only be refused again, and the fields would go on showing a row that is no
-// longer stored: the edit is given up, both lists are read again (the region row shown stays the
-// one with the same code when it is still there), and the message names what was typed and not
-// stored, so that it can be entered again after a look at the other desk's change.
+// The edit is given up, both lists are read again and the clerk is told what was not stored
+// (the rules: abandonRefusedRow and rowChangedMessage).
 void RegionsWindow::showAfterRowChanged(Rows rows, bool deleting)
 {
     const bool regions = rows == Rows::Regions;
     DataControl &control = regions ? *m_adObl : *m_adRaion;
-    using Bound = std::array<std::pair<QLineEdit *, const char *>, 2>; // the code's field first
-    const Bound fields = regions ? Bound{{{m_txtKodObl, "kod_obl"}, {m_txtNameObl, "obl"}}}
-                                 : Bound{{{m_txtKodRaion, "kod_raion"}, {m_txtNameRaion, "raion"}}};
-    Store::Value code;
-    QStringList lost;
-    App::runGuarded(
-        [&] {
-            Store::Recordset &rs = control.requireRecordset();
-            rs.cancelUpdate();
-            code = rs.field(fields[0].second);
-            if (deleting)
-                return;
-            for (const auto &[field, column] : fields) {
-                if (field->text() != App::storedAsText(rs.field(column)))
-                    lost << QStringLiteral("%1 «%2»").arg(field->accessibleName(), field->text());
-            }
-        },
-        App::ignoreFailure());
+    const std::vector<TypedField> typed =
+        regions ? std::vector<TypedField>{{m_txtKodObl->accessibleName(), m_txtKodObl->text(), "kod_obl"},
+                                          {m_txtNameObl->accessibleName(), m_txtNameObl->text(), "obl"}}
+                : std::vector<TypedField>{{m_txtKodRaion->accessibleName(), m_txtKodRaion->text(), "kod_raion"},
+                                          {m_txtNameRaion->accessibleName(), m_txtNameRaion->text(), "raion"}};
+    RefusedRow refused;
+    App::runGuarded([&] { refused = abandonRefusedRow(control.requireRecordset(), typed, deleting); },
+                    App::ignoreFailure());
     App::runGuarded(
         [&] {
             if (regions) {
                 oblasti();
                 addOblasti();
-                // The region row with the same code, when it is still stored.
-                Store::Recordset &rs = *m_tables.rsObl();
-                const int column = rs.fieldIndex("kod_obl");
-                for (int row = 0; row < rs.recordCount(); ++row)
-                    if (rs.cell(row, column) == code) {
-                        rs.setAbsolutePosition(row + 1);
-                        m_adObl->refresh();
-                        break;
-                    }
+                if (m_tables.findRegion(refused.code))
+                    m_adObl->refresh();
             } else {
                 regionChosen(m_cboObl->listIndex());
             }
         },
         m_plainError);
-    const QString where = QStringLiteral("на другом рабочем месте или в другом окне");
-    QString m = regions ? (deleting ? QStringLiteral("Область не удалена") : QStringLiteral("Область не сохранена"))
-                        : (deleting ? QStringLiteral("Район не удалён") : QStringLiteral("Район не сохранен"));
-    m += regions ? QStringLiteral(": пока окно показывало её, её изменили или удалили %1; ничего не записано. "
-                                  "Окно показывает области такими, как они сохранены сейчас.")
-                       .arg(where)
-                 : QStringLiteral(": пока окно показывало его, его изменили или удалили %1; ничего не записано. "
-                                  "Окно показывает районы такими, как они сохранены сейчас.")
-                       .arg(where);
-    if (!lost.isEmpty())
-        m += QStringLiteral("\nНе сохранено из введённого вами: ") + lost.join(QStringLiteral(", ")) +
-             QLatin1Char('.');
-    m_box.tell(m, App::MsgIcon::Exclamation);
+    m_box.tell(rowChangedMessage(regions ? RegionRows::Regions : RegionRows::Districts, deleting, refused.lost),
+               App::MsgIcon::Exclamation);
 }
 
 } // namespace Reference
