@@ -1,8 +1,8 @@
 // The register at its full size: loading the window, a scroll bar move, a grid row change, a
 // faculty pick and a change saved, all on a shown window, so that each step repaints as it does for
 // the user. A move must cost the same with 32,767 applicants as with a handful. Loading is timed
-// beside plain SQLite reading the register's rows twice (once for each of its record sets), and
-// the resident memory after a load beside an empty main window and the database file.
+// beside plain SQLite reading the register's rows twice (once for each of its record sets); the
+// resident memory after a load is measured by memory_bench (programs/bench).
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "shared/ChoiceList.h"
@@ -13,8 +13,6 @@
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -146,37 +144,10 @@ void BM_ChangeSaved(benchmark::State &s)
         s.SkipWithError("a change showed a message");
 }
 
-// Resident memory, each figure in a fresh process (register_memory_probe): the main window after
-// loading the register, and an empty main window, beside which the database file is counted.
-void BM_ResidentAfterLoad(benchmark::State &s)
-{
-    Register &r = registerOf(static_cast<int>(s.range(0)));
-    const QString probe = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("register_memory_probe"));
-    const auto residentMiB = [&](const QStringList &args) {
-        QProcess p;
-        p.start(probe, args);
-        p.waitForFinished(120000);
-        return p.readAllStandardOutput().trimmed().toDouble() / (1024.0 * 1024.0);
-    };
-    double loaded = 0, empty = 0;
-    for (auto _ : s) {
-        loaded = residentMiB({QStringLiteral("register"), QString::fromStdString(TestSupport::utf8(r.db.folder()))});
-        empty = residentMiB({QStringLiteral("empty")});
-    }
-    const double file = static_cast<double>(std::filesystem::file_size(r.db.databasePath())) / (1024.0 * 1024.0);
-    s.counters["loaded_MiB"] = loaded;
-    s.counters["empty_MiB"] = empty;
-    s.counters["file_MiB"] = file;
-    s.counters["ratio"] = loaded / (empty + file);
-    if (loaded <= 0 || empty <= 0)
-        s.SkipWithError("the memory probe gave no figure");
-}
-
 BENCHMARK(BM_LoadWindow)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollMove)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRowChange)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FacultyPick)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangeSaved)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResidentAfterLoad)->Arg(25)->Arg(32767)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

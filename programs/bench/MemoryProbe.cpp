@@ -1,15 +1,15 @@
-// Prints this process's resident memory in bytes once its window is up: "empty" shows an empty
-// main window; "register FOLDER" shows the register window loaded from the program folder FOLDER
-// (a test database). register_bench runs it, so that each figure comes from a fresh process.
+// Prints this process's resident memory in bytes once the register window is up, loaded from the
+// program folder FOLDER (a test database). It links every library the program links, so that the
+// figure carries the same shared libraries the program maps at start. register_bench runs it, so
+// that each figure comes from a fresh process.
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
-#include "register/bench/ProcessMemory.h"
+#include "programs/bench/ProcessMemory.h"
 #include "register/MainWindow.h"
 #include "testsupport/SilentMessageBox.h"
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,20 +21,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() >= 2 && args[1] == QLatin1String("empty")) {
-        QMainWindow window;
-        window.show();
-        QCoreApplication::processEvents();
-        std::printf("%zu\n", Bench::residentBytes());
-        return 0;
-    }
     if (args.size() >= 3 && args[1] == QLatin1String("register")) {
         const std::filesystem::path folder(args[2].toStdU16String());
         App::ProgramState state;
-        state.cnBase.setMode(3);
+        state.cnBase.setMode(Store::Option::ModeReadWrite);
         state.cnBase.setCursorLocation(Store::Option::UseClient);
         state.cnBase.open(TestSupport::connectionTextFor(folder / "data" / "pk_base.mdb", folder / "system.mdw"),
-                          TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), -1);
+                          TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), Store::Option::Unspecified);
         TestSupport::SilentMessageBox box{App::MsgAnswer::No};
         Register::MainWindow window(state, box);
         window.loadWindow();
@@ -43,6 +36,6 @@ int main(int argc, char **argv)
         std::printf("%zu\n", Bench::residentBytes());
         return box.shown == 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: register_memory_probe empty | register FOLDER\n");
+    std::fprintf(stderr, "usage: register_memory_probe register FOLDER\n");
     return 2;
 }

@@ -1,4 +1,4 @@
-#include "register/bench/ProcessMemory.h"
+#include "programs/bench/ProcessMemory.h"
 
 #if defined(_WIN32)
 #include <windows.h>
