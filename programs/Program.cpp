@@ -1,5 +1,6 @@
 #include "programs/Program.h"
 
+#include "app/AccessKeyGuard.h"
 #include "app/Account.h"
 #include "app/InstallationSettings.h"
 #include "app/Keyring.h"
@@ -18,6 +19,7 @@ void prepareApplication(QApplication &app)
     QCoreApplication::setOrganizationName(QStringLiteral("Kerlan"));
     QCoreApplication::setApplicationName(QStringLiteral("Kerlan"));
     App::installRussianTranslations(app);
+    App::installAccessKeyGuard(app);
 }
 
 std::optional<int> readCommandLine(const QString &program, const App::Words &summary, int argc, char **argv,

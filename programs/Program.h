@@ -16,7 +16,8 @@ class MainWindowInterface;
 
 namespace Programs {
 
-// What every program of the build sets up first: the settings' names and Russian translations.
+// What every program of the build sets up first: the settings' names, Russian translations and
+// the guard of the windows' access keys.
 void prepareApplication(QApplication &app);
 
 // Reads the command line the window programs share (--help, --version, --folder DIR) before any window exists; returns the exit code when the program is to

@@ -1,5 +1,6 @@
 // Test main for suites that drive real widgets: an offscreen QApplication with Qt's Russian
-// translations, as the program has.
+// translations and the access-key guard, as the program has.
+#include "app/AccessKeyGuard.h"
 #include "app/Translations.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     App::installRussianTranslations(app);
+    App::installAccessKeyGuard(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 
 #include "register/ScoreKeyFilter.h"
 
+#include <QSignalSpy>
 #include <QtTest/QTest>
 
 using namespace RegisterTest;
@@ -111,6 +112,38 @@ TEST_F(KeyboardTest, escapeAbandonsAnAddOrAChangeAndShowsTheStoredApplicant)
     QTest::keyClick(text("txtFamily"), Qt::Key_Escape);
     EXPECT_TRUE(box.texts().isEmpty());
     EXPECT_EQ(counter(), "Запись: 6 из 25");
+}
+
+// An access key presses its button while the button is enabled; greyed out, it does nothing, and
+// never reaches the field that has the focus as text.
+TEST_F(KeyboardTest, accessKeysPressOnlyEnabledButtonsAndNeverTypeIntoAField)
+{
+    const auto alt = [this](char16_t letter) {
+        const QChar key(letter);
+        QTest::sendKeyEvent(QTest::Click, window->focusWidget(), Qt::Key(key.unicode()), QString(key.toLower()),
+                            Qt::AltModifier);
+    };
+    // A button pressed by its key shows itself pressed first and clicks a moment later.
+    const auto altPresses = [&](char16_t letter, const char *name) {
+        QSignalSpy clicked(button(name), &QAbstractButton::clicked);
+        alt(letter);
+        return clicked.wait();
+    };
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())); // access keys work in the active window
+    hBase()->setValue(3);
+    text("txtFamily")->setFocus();
+    alt(u'Р'); // «Принять», greyed while browsing
+    alt(u'Б'); // «Обновить», greyed while browsing
+    EXPECT_EQ(fields(), (QStringList{"Фамилия3", "Имя3", "Отчество3", "103"}));
+    ASSERT_TRUE(altPresses(u'И', "cmdChange"));
+    ASSERT_TRUE(changing());
+    text("txtFamily")->setFocus();
+    alt(u'И'); // greyed now
+    EXPECT_EQ(text("txtFamily")->text(), "Фамилия3");
+    ASSERT_TRUE(altPresses(u'Р', "cmdOk"));
+    EXPECT_FALSE(changing());
+    EXPECT_EQ(stored(3, "family"), Store::Value("Фамилия3"));
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
 }
 
 // Shortcuts, moves and deletions type nothing and pass; only a typed non-digit is refused.

@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,80 @@ TEST_P(AccessibleNamesTest, shouldGiveEveryButtonAndMenuAnAccessKey)
                     << GetParam().name << ": menu item \"" << item->text().toStdString() << "\" has no access key";
             }
         }
+}
+
+// What a field holds as the user sees it: its text, or a list's entry.
+static QString shownValue(QWidget *field)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit->text();
+    if (auto *edit = qobject_cast<QPlainTextEdit *>(field))
+        return edit->toPlainText();
+    if (auto *edit = qobject_cast<QTextEdit *>(field))
+        return edit->toPlainText();
+    if (auto *list = qobject_cast<QComboBox *>(field))
+        return list->currentText();
+    return {};
+}
+
+// The access key of a greyed-out button, like a letter no control marks, does nothing: it neither
+// presses the button nor reaches the control that has the focus as typed text (nor picks a list's
+// entry by its first letter).
+TEST_P(AccessibleNamesTest, shouldLetTheAccessKeyOfAGreyedOutButtonDoNothing)
+{
+    Program program;
+    const std::unique_ptr<QWidget> window = GetParam().open(program);
+    ASSERT_TRUE(window);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())); // access keys work in the active window
+    QList<QWidget *> fields;
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+             qobject_cast<QComboBox *>(w)) &&
+            !isPartOfAnotherControl(w, window.get()) && w->isVisibleTo(window.get()) && w->isEnabled())
+            fields << w;
+    // Each button with an access key, greyed out in turn; null: a letter no control of the window marks.
+    QList<QAbstractButton *> buttons{nullptr};
+    QString marked;
+    const auto places = accessKeyCaptions(window.get());
+    for (const QString &caption : places.front().second)
+        marked += App::accessKey(caption);
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        if (!App::accessKey(button->text()).isNull() && !isPartOfAnotherControl(button, window.get()) &&
+            button->isVisibleTo(window.get()))
+            buttons << button;
+    for (QAbstractButton *button : buttons) {
+        QChar key = QChar(u'Ж');
+        for (const QChar unmarked : QStringLiteral("ЖЩЭЮЯЦ"))
+            if (!marked.contains(unmarked)) {
+                key = unmarked;
+                break;
+            }
+        const bool wasEnabled = button && button->isEnabled();
+        int presses = 0;
+        QMetaObject::Connection counted;
+        if (button) {
+            key = App::accessKey(button->text());
+            button->setEnabled(false);
+            counted = QObject::connect(button, &QAbstractButton::pressed, [&presses] { ++presses; });
+        }
+        const std::string what = (button ? button->objectName().toStdString() : std::string("no button")) + " Alt+" +
+                                 QString(key).toStdString();
+        for (QWidget *field : fields) {
+            field->setFocus();
+            const QString before = shownValue(field);
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key(key.unicode()), QString(key.toLower()), Qt::AltModifier);
+            EXPECT_EQ(shownValue(field).toStdString(), before.toStdString())
+                << what << " in " << field->objectName().toStdString();
+        }
+        EXPECT_TRUE(program.box.shown().empty()) << what << ": " << program.box.texts().join("\n").toStdString();
+        if (button) {
+            QObject::disconnect(counted);
+            EXPECT_EQ(presses, 0) << what;
+            button->setEnabled(wasEnabled);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, AccessibleNamesTest, ::testing::ValuesIn(kWindows),
