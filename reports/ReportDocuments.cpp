@@ -3,6 +3,7 @@
 #include "export/DocumentBlocks.h"
 #include "export/DocumentNames.h"
 #include "reports/RankedListModel.h"
+#include "reports/StatisticsLayout.h"
 #include "store/Error.h"
 #include "word/Application.h"
 #include "word/Errors.h"
@@ -37,11 +38,25 @@ SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStri
     Word::Application app(viewer);
     Word::Document &doc = app.documents().add();
     Word::Selection &sel = doc.activeWindow().selection();
+    const StatisticsLayout layout = layOutStatistics(rows, bold);
+    doc.setOrientation(layout.page.landscape() ? 1 : 0);
     Export::writeBlock(sel, {QStringLiteral("Статистика приёма"), Mark}, 14, Export::Centre, true);
     Export::writeBlock(sel, {scopeText, Mark, Mark}, 12, Export::Left);
-    for (int i = 0; i < rows.size(); ++i)
-        Export::writeBlock(sel, {rows[i].join(QLatin1Char('\t')), Mark}, 12, Export::Left,
-                           i < bold.size() && bold[i]);
+    for (int i = 0; i < rows.size(); ++i) {
+        sel.insertAfter(i == 0 ? layout.header : rows[i].join(QLatin1Char('\t')));
+        // The last row ends in the document's final paragraph mark: no empty paragraph follows the
+        // table to spill onto a page of its own.
+        if (i + 1 < rows.size())
+            sel.insertParagraphAfter();
+        sel.font().setSize(layout.points);
+        if (i < bold.size() && bold[i])
+            sel.font().setBold(true);
+        sel.paragraphFormat().setAlignment(Export::Left);
+        sel.paragraphFormat().setTabStops(layout.stops);
+        if (i == 0)
+            sel.paragraphFormat().setKeepWithNext(true); // the header stays with the first row
+        sel.endOf();
+    }
     return saveAndShow(app, doc, folder, seed);
 }
 
@@ -55,9 +70,17 @@ SavedDocument saveRankedDocument(const RankedListModel &list, const QString &sel
     Export::writeFacultetHeading(sel, list.facultet());
     Export::writeSpecHeading(sel, list.shifrSpec(), list.nameSpec());
     Export::writeBlock(sel, {Mark}, 12, Export::Left);
-    for (const RankedListModel::Entry &e : list.entries())
-        Export::writeBlock(sel, {Export::applicantLine(e.place, e.family, e.name, e.otch, e.score), Mark}, 12,
-                           Export::Left);
+    // The last line ends in the document's final paragraph mark: an empty paragraph after it would
+    // print a blank sheet whenever the list fills its last page.
+    const std::vector<RankedListModel::Entry> &entries = list.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const RankedListModel::Entry &e = entries[i];
+        const QString line = Export::applicantLine(e.place, e.family, e.name, e.otch, e.score);
+        if (i + 1 < entries.size())
+            Export::writeBlock(sel, {line, Mark}, 12, Export::Left);
+        else
+            Export::writeBlock(sel, {line}, 12, Export::Left);
+    }
     return saveAndShow(app, doc, folder, seed);
 }
 

@@ -25,13 +25,14 @@ struct SavedDocument {
 };
 
 // The statistics table: a heading, the line saying what was counted, then one paragraph per row
-// with its columns separated by tabs; a row whose entry in `bold` is true is bold.
+// (rows[0] the header) with its columns on tab stops as layOutStatistics sets them, the last row
+// ending the document; a row whose entry in `bold` is true is bold.
 SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
                                const QString &folder, Word::DocumentViewer &viewer, std::uint64_t seed);
 
 // The ranked list: its heading (with `selectionText`, the forms it was chosen for), the faculty
 // heading bold and centred, the specialty heading, and a numbered line per applicant with the
-// score after ten blanks, as in the enrolment documents.
+// score after ten blanks, as in the enrolment documents; the last line ends the document.
 SavedDocument saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
                            Word::DocumentViewer &viewer, std::uint64_t seed);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "word/PageSetup.h"
+
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,18 +14,39 @@ namespace Word {
 // Paragraph alignment values as Word's automation numbers them.
 enum class Alignment : std::uint8_t { Left = 0, Centre = 1, Right = 2, Justify = 3 };
 
-// Formatting carried by one character. Size and bold are character properties; the alignment and
-// keep-with-next are paragraph properties and mean something only on a paragraph mark (the mark
-// owns its paragraph's properties, as in Word).
+// How text after a tab lines up at its stop, numbered as Word's automation numbers them: text
+// starts at a left stop, is centred on a centre stop, ends at a right stop (columns of numbers).
+enum class TabAlignment : std::uint8_t { Left = 0, Centre = 1, Right = 2 };
+
+struct TabStop {
+    std::int16_t position; // twips from the left margin
+    TabAlignment alignment = TabAlignment::Left;
+    auto operator<=>(const TabStop &) const = default;
+};
+
+// Word's limits of a paragraph's own tab stops: at most 64, within 22 inches of the margin.
+inline constexpr std::size_t MaxTabStops = 64;
+inline constexpr std::int16_t MaxTabPosition = 31680;
+
+// Formatting carried by one character. Size and bold are character properties; the alignment,
+// keep-with-next and tab stops are paragraph properties and mean something only on a paragraph
+// mark (the mark owns its paragraph's properties, as in Word).
 struct CharFormat {
     std::uint16_t halfPoints = 24; // 12 pt, the Normal style's size
     bool bold = false;
     Alignment alignment = Alignment::Left;
     bool keepWithNext = false; // the paragraph stays on the page of the next one
+    // The paragraph's tab stops in increasing position; past the last one (and without any) tabs
+    // fall on the document's default stops (every 1.25 cm).
+    std::vector<TabStop> tabStops{};
 
     bool sameCharacterProperties(const CharFormat &other) const noexcept
     {
         return halfPoints == other.halfPoints && bold == other.bold;
+    }
+    bool sameParagraphProperties(const CharFormat &other) const noexcept
+    {
+        return alignment == other.alignment && keepWithNext == other.keepWithNext && tabStops == other.tabStops;
     }
     bool operator==(const CharFormat &) const = default;
 };
@@ -45,6 +69,7 @@ struct FormatRun {
 struct Content {
     std::u16string text = std::u16string(1, ParagraphMark);
     std::vector<FormatRun> runs = {FormatRun{0, CharFormat{}}};
+    PageSetup page;
 
     // The run holding character cp (cp < text.size()).
     std::size_t runAt(std::size_t cp) const;

@@ -7,7 +7,17 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace Word {
+
+void Document::setOrientation(int orientation)
+{
+    if (orientation != 0 && orientation != 1)
+        raise(ErrorKind::ValueOutOfRange);
+    if (orientation != this->orientation())
+        std::swap(m_content.page.width, m_content.page.height);
+}
 
 void Document::activate()
 {

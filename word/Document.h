@@ -31,6 +31,11 @@ public:
     // Makes this the application's active document.
     void activate();
     Window &activeWindow() { return m_window; }
+    // The page's orientation (Word's PageSetup.Orientation): 0 portrait, 1 landscape; anything else
+    // raises ValueOutOfRange. A change turns the sheet: width and height trade places, the margins
+    // stay where they were.
+    void setOrientation(int orientation);
+    int orientation() const { return m_content.page.landscape() ? 1 : 0; }
 
     // Writes the document to `path` in `fileFormat` 0 (a Word 97-2003 .doc, the only format
     // offered; others raise UnsupportedFileFormat). The file appears complete or not at all;

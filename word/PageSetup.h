@@ -14,6 +14,7 @@ struct PageSetup {
 
     int bodyWidth() const { return width - left - right; }
     int bodyHeight() const { return height - top - bottom; }
+    bool landscape() const { return width > height; }
     bool operator==(const PageSetup &) const = default;
 };
 

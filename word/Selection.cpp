@@ -68,6 +68,7 @@ void Selection::insertAfter(std::u16string_view text)
     CharFormat inserted; // the document's default character formatting
     inserted.alignment = paragraph.alignment;
     inserted.keepWithNext = paragraph.keepWithNext;
+    inserted.tabStops = paragraph.tabStops;
     content.insert(m_end, characters, inserted);
     m_end += characters.size();
 }
@@ -165,6 +166,19 @@ void ParagraphFormat::setAlignment(int alignment)
 void ParagraphFormat::setKeepWithNext(bool keep)
 {
     forEachMark([keep](CharFormat &mark) { mark.keepWithNext = keep; });
+}
+
+void ParagraphFormat::setTabStops(std::vector<TabStop> stops)
+{
+    std::sort(stops.begin(), stops.end());
+    const auto outside = [](const TabStop &stop) {
+        return stop.position < 0 || stop.position > MaxTabPosition || static_cast<int>(stop.alignment) > 2;
+    };
+    const auto samePosition = [](const TabStop &a, const TabStop &b) { return a.position == b.position; };
+    if (stops.size() > MaxTabStops || std::any_of(stops.begin(), stops.end(), outside) ||
+        std::adjacent_find(stops.begin(), stops.end(), samePosition) != stops.end())
+        raise(ErrorKind::ValueOutOfRange);
+    forEachMark([&stops](CharFormat &mark) { mark.tabStops = stops; });
 }
 
 } // namespace Word

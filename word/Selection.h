@@ -1,15 +1,17 @@
 #pragma once
 
+#include "word/Content.h"
+
 #include <QString>
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Word {
 
-struct CharFormat;
 class Document;
 class Selection;
 
@@ -41,6 +43,10 @@ public:
     // Every paragraph the selection touches keeps with the next one (Word's KeepWithNext): a page
     // never ends with it.
     void setKeepWithNext(bool keep);
+    // Every paragraph the selection touches takes these tab stops in place of its own (an empty
+    // list leaves it the default stops). Positions are twips from the left margin, from 0 to
+    // MaxTabPosition, each used once, at most MaxTabStops; anything else raises ValueOutOfRange.
+    void setTabStops(std::vector<TabStop> stops);
 
 private:
     // Applies a change to the mark of every paragraph the selection touches.
@@ -61,8 +67,8 @@ public:
     // Inserts text after the selection, which then includes it. A CR LF pair, a lone CR or a
     // lone LF becomes one paragraph mark; TAB and VT (line break) stay; other control characters
     // become spaces. The text takes the document's default character formatting; each new
-    // paragraph mark takes the paragraph formatting (alignment, keep-with-next) of the paragraph it
-    // splits.
+    // paragraph mark takes the paragraph formatting (alignment, keep-with-next, tab stops) of the
+    // paragraph it splits.
     void insertAfter(const QString &text);
     void insertAfter(std::u16string_view text);
     // Inserts a paragraph mark after the selection, which then includes it.

@@ -21,6 +21,8 @@ constexpr std::uint16_t sprmCRgLid0_80 = 0x486D;
 constexpr std::uint16_t sprmPJc80 = 0x2403;
 constexpr std::uint16_t sprmPJc = 0x2461;
 constexpr std::uint16_t sprmPFKeepFollow = 0x2406;
+constexpr std::uint16_t sprmPChgTabsPapx = 0xC60D;
+constexpr std::uint16_t sprmSBOrientation = 0x301D;
 constexpr std::uint16_t sprmSXaPage = 0xB01F;
 constexpr std::uint16_t sprmSYaPage = 0xB020;
 constexpr std::uint16_t sprmSDxaLeft = 0xB021;
@@ -269,16 +271,20 @@ void writePlcfSed(ByteSink &out, std::uint32_t ccpText, std::uint32_t fcSepx)
     out.u32(0xFFFFFFFF);
 }
 
-void writeSepx(ByteSink &out)
+void writeSepx(ByteSink &out, const PageSetup &page)
 {
-    const PageSetup page;
-    out.i16(24);
-    sprm16(out, sprmSXaPage, static_cast<std::uint16_t>(page.width));
-    sprm16(out, sprmSYaPage, static_cast<std::uint16_t>(page.height));
-    sprm16(out, sprmSDxaLeft, static_cast<std::uint16_t>(page.left));
-    sprm16(out, sprmSDxaRight, static_cast<std::uint16_t>(page.right));
-    sprm16(out, sprmSDyaTop, static_cast<std::uint16_t>(page.top));
-    sprm16(out, sprmSDyaBottom, static_cast<std::uint16_t>(page.bottom));
+    const auto twips = [](int value) { return static_cast<std::uint16_t>(value); };
+    const std::size_t cb = out.size();
+    out.i16(0);
+    if (page.landscape())
+        sprm8(out, sprmSBOrientation, 2); // dmOrientLandscape: printers turn the sheet
+    sprm16(out, sprmSXaPage, twips(page.width));
+    sprm16(out, sprmSYaPage, twips(page.height));
+    sprm16(out, sprmSDxaLeft, twips(page.left));
+    sprm16(out, sprmSDxaRight, twips(page.right));
+    sprm16(out, sprmSDyaTop, twips(page.top));
+    sprm16(out, sprmSDyaBottom, twips(page.bottom));
+    out.patchU16(cb, static_cast<std::uint16_t>(out.size() - cb - 2));
 }
 
 void writeSttbfAssoc(ByteSink &out)
@@ -299,22 +305,39 @@ std::vector<std::uint8_t> chpx(const CharFormat &format)
     return out.take();
 }
 
-std::vector<std::uint8_t> papxInFkp(Alignment alignment, bool keepWithNext)
+std::vector<std::uint8_t> papxInFkp(const CharFormat &format)
 {
-    ByteSink out;
-    if (keepWithNext) {
-        // GrpPrlAndIstd of odd length 11: cb = (length + 1) / 2.
-        out.u8(6);
-    } else {
-        // GrpPrlAndIstd of even length 8: cb 0, then cb' = length / 2.
-        out.u8(0);
-        out.u8(4);
+    const std::vector<TabStop> &tabs = format.tabStops;
+    if (tabs.size() > MaxTabStops)
+        throw std::logic_error("too many tab stops");
+    ByteSink grpprl; // GrpPrlAndIstd
+    grpprl.u16(0); // istd: Normal
+    const auto alignment = static_cast<std::uint8_t>(format.alignment);
+    sprm8(grpprl, sprmPJc80, alignment);
+    sprm8(grpprl, sprmPJc, alignment);
+    if (format.keepWithNext)
+        sprm8(grpprl, sprmPFKeepFollow, 1);
+    if (!tabs.empty()) {
+        // Operand: its size, then PChgTabsDelOperand (none deleted) and PChgTabsAddOperand (the
+        // positions, then one TBD each: the alignment in bits 0-2, no leader).
+        grpprl.u16(sprmPChgTabsPapx);
+        grpprl.u8(static_cast<std::uint8_t>(2 + 3 * tabs.size()));
+        grpprl.u8(0);
+        grpprl.u8(static_cast<std::uint8_t>(tabs.size()));
+        for (const TabStop &tab : tabs)
+            grpprl.i16(tab.position);
+        for (const TabStop &tab : tabs)
+            grpprl.u8(static_cast<std::uint8_t>(tab.alignment));
     }
-    out.u16(0); // istd: Normal
-    sprm8(out, sprmPJc80, static_cast<std::uint8_t>(alignment));
-    sprm8(out, sprmPJc, static_cast<std::uint8_t>(alignment));
-    if (keepWithNext)
-        sprm8(out, sprmPFKeepFollow, 1);
+    ByteSink out;
+    const std::size_t length = grpprl.size();
+    if (length % 2 == 1) {
+        out.u8(static_cast<std::uint8_t>((length + 1) / 2));
+    } else {
+        out.u8(0); // an even length: cb 0, then cb' = length / 2
+        out.u8(static_cast<std::uint8_t>(length / 2));
+    }
+    out.bytes(grpprl.data());
     return out.take();
 }
 
@@ -392,17 +415,28 @@ std::vector<std::uint8_t> writeDocument(const Content &content)
     }
     std::vector<FkpItem> paragraphs;
     std::vector<std::vector<std::uint8_t>> papxs;
-    std::map<std::pair<Alignment, bool>, std::uint32_t> papxIndex;
+    std::vector<const CharFormat *> papxFormats; // the paragraph properties of each of papxs
     std::size_t r = 0;
+    std::size_t lastRun = formatRuns.size();
+    std::uint32_t prop = 0;
     for (std::size_t cp = content.findMark(0); cp != std::u16string::npos; cp = content.findMark(cp + 1)) {
         while (r + 1 < formatRuns.size() && formatRuns[r + 1].start <= cp)
             ++r;
-        const CharFormat &format = formatRuns[r].format;
-        auto [it, added] = papxIndex.try_emplace(std::make_pair(format.alignment, format.keepWithNext),
-                                                 static_cast<std::uint32_t>(papxs.size()));
-        if (added)
-            papxs.push_back(papxInFkp(format.alignment, format.keepWithNext));
-        paragraphs.push_back({fcOf(cp + 1), it->second});
+        if (r != lastRun) {
+            // A document holds a handful of distinct paragraph formats: a look through them is
+            // cheaper than keying a map by the tab stops.
+            const CharFormat &format = formatRuns[r].format;
+            const auto known = std::find_if(papxFormats.begin(), papxFormats.end(), [&format](const CharFormat *seen) {
+                return seen->sameParagraphProperties(format);
+            });
+            prop = static_cast<std::uint32_t>(known - papxFormats.begin());
+            if (known == papxFormats.end()) {
+                papxFormats.push_back(&format);
+                papxs.push_back(papxInFkp(format));
+            }
+            lastRun = r;
+        }
+        paragraphs.push_back({fcOf(cp + 1), prop});
     }
 
     ByteSink word;
@@ -414,7 +448,7 @@ std::vector<std::uint8_t> writeDocument(const Content &content)
     const std::vector<BtePage> chpxPages = writeChpxFkps(word, FcText, runs, chpxs);
     const std::vector<BtePage> papxPages = writePapxFkps(word, FcText, paragraphs, papxs);
     const auto fcSepx = static_cast<std::uint32_t>(word.size());
-    writeSepx(word);
+    writeSepx(word, content.page);
 
     ByteSink table;
     FibFields fib;

@@ -62,15 +62,16 @@ void writeSttbfFfn(ByteSink &out);
 void writeDop(ByteSink &out);
 // Section table: one section over the whole text, its SEPX at fcSepx.
 void writePlcfSed(ByteSink &out, std::uint32_t ccpText, std::uint32_t fcSepx);
-// Section properties: the page of PageSetup (A4 portrait, margins 3 / 1.5 / 2 / 2 cm).
-void writeSepx(ByteSink &out);
+// Section properties: the page's size, orientation and margins.
+void writeSepx(ByteSink &out, const PageSetup &page = {});
 // Empty table of associated strings.
 void writeSttbfAssoc(ByteSink &out);
 // CHPX for a character run: size, bold, Russian language.
 std::vector<std::uint8_t> chpx(const CharFormat &format);
-// PapxInFkp for a paragraph: istd 0, the alignment (both the Word 97 and the later sprm) and, when
-// set, keep-with-next (sprmPFKeepFollow).
-std::vector<std::uint8_t> papxInFkp(Alignment alignment, bool keepWithNext = false);
+// PapxInFkp for a paragraph: istd 0, the alignment (both the Word 97 and the later sprm), when set
+// keep-with-next (sprmPFKeepFollow), and the paragraph's tab stops (sprmPChgTabsPapx; the Normal
+// style has none, so none are deleted). Only the paragraph properties of `format` count.
+std::vector<std::uint8_t> papxInFkp(const CharFormat &format);
 // CHPX FKP pages for runs tiling [fcFirst, last run's fcEnd); pages start at the sink's current
 // size, which must be a multiple of 512.
 std::vector<BtePage> writeChpxFkps(ByteSink &out, std::uint32_t fcFirst, const std::vector<FkpItem> &runs,

@@ -383,9 +383,7 @@ TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOr
 
     const QString doc = QDir(state.programFolder).filePath(resultFiles().at(0));
     QTemporaryDir out;
-    const QString profile = "-env:UserInstallation=file://" + out.filePath("profile");
-    const WordTest::ProcessResult converted = WordTest::runProcess(
-        "soffice", {"--headless", profile, "--convert-to", "pdf", "--outdir", out.path(), doc});
+    const WordTest::ProcessResult converted = WordTest::convertWithLibreOffice(doc, "pdf", out.path());
     ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
     const QString pdf = out.filePath(QFileInfo(doc).completeBaseName() + ".pdf");
     const WordTest::ProcessResult text = WordTest::runProcess("pdftotext", {"-enc", "UTF-8", pdf, "-"});

@@ -107,8 +107,7 @@ TEST_F(RankedListTest, shouldWriteTheListAsADocumentOfTheCommitteesLayoutUnderAN
         {"", 12},
         {"Специальность: 030601    Журналистика", 12},
         {"", 12},
-        {"1. Другая Имя Отчество          200", 12},
-        {"", 12},
+        {"1. Другая Имя Отчество          200", 12}, // the last line ends the document
     };
     EXPECT_EQ(readParagraphs(first), expected);
     EXPECT_EQ(viewer.opened, QStringList{first});

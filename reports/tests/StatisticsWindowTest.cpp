@@ -137,15 +137,40 @@ TEST_F(StatisticsWindowTest, shouldSaveTheTableAsADocumentAndAsCsv)
     ASSERT_EQ(viewer.opened.size(), 1);
     const std::vector<Para> paras = readParagraphs(viewer.opened[0]);
     const QList<QStringList> rows = window->form().statistics().textRows();
-    ASSERT_EQ(paras.size(), static_cast<std::size_t>(rows.size()) + 4);
+    // The heading, the scope, an empty line, then the rows: the last (the total) ends the document.
+    ASSERT_EQ(paras.size(), static_cast<std::size_t>(rows.size()) + 3);
     EXPECT_EQ(paras[0], (Para{"Статистика приёма", 14, true, 1}));
     EXPECT_EQ(paras[1].text, "Подсчитаны все абитуриенты списка: 25.");
-    for (int i = 0; i < rows.size(); ++i)
+    // The header may give a column's words two lines: read column by column, they are its words.
+    const QStringList headerLines = paras[3].text.split('\v');
+    ASSERT_LE(headerLines.size(), 2);
+    const QStringList lastLine = headerLines.last().split('\t');
+    const QStringList firstLine = headerLines.size() == 2 ? headerLines[0].split('\t') : QStringList();
+    ASSERT_EQ(lastLine.size(), rows[0].size());
+    for (int c = 0; c < rows[0].size(); ++c)
+        EXPECT_EQ((firstLine.value(c) + ' ' + lastLine[c]).trimmed(), rows[0][c]);
+    for (int i = 1; i < rows.size(); ++i)
         EXPECT_EQ(paras[static_cast<std::size_t>(i) + 3].text, rows[i].join('\t'));
     EXPECT_TRUE(paras[3].bold);                                  // the header
     EXPECT_TRUE(paras[4].bold);                                  // the first faculty
     EXPECT_FALSE(paras[5].bold);                                 // its first specialty
     EXPECT_TRUE(paras[static_cast<std::size_t>(rows.size()) + 2].bold); // the total
+
+    // Every row on the same stops: one right-aligned stop per number column, the last at the
+    // right margin.
+    const WordTest::ReadDocument read = WordTest::readDocument(WordTest::readFile(viewer.opened[0].toStdString()));
+    const int textWidth = read.pageWidth - read.marginLeft - read.marginRight;
+    const auto &stops = read.paragraphs[3].tabStops;
+    ASSERT_EQ(stops.size(), static_cast<std::size_t>(rows[0].size() - 1));
+    EXPECT_EQ(stops.back().first, textWidth);
+    for (std::size_t k = 0; k < stops.size(); ++k) {
+        EXPECT_EQ(stops[k].second, 2) << "stop " << k; // right
+        if (k > 0) {
+            EXPECT_GT(stops[k].first, stops[k - 1].first);
+        }
+    }
+    for (std::size_t p = 3; p < read.paragraphs.size(); ++p)
+        EXPECT_EQ(read.paragraphs[p].tabStops, stops) << "paragraph " << p;
 
     QTemporaryDir dir;
     csvAnswer = dir.filePath("статистика.csv");

@@ -102,8 +102,31 @@ struct CharProps {
     int lid = 0;
 };
 
+using TabStops = std::vector<std::pair<int, int>>;
+
+// sprmPChgTabsPapx's operand at `at` (after its size byte): the stops it deletes, then the stops
+// it adds with their TBDs.
+void changeTabs(const Bytes &b, std::size_t at, TabStops &tabs)
+{
+    const std::size_t deleted = b.u8(at++);
+    for (std::size_t i = 0; i < deleted; ++i, at += 2) {
+        const int position = static_cast<std::int16_t>(b.u16(at));
+        std::erase_if(tabs, [position](const auto &tab) { return tab.first == position; });
+    }
+    const std::size_t added = b.u8(at++);
+    for (std::size_t i = 0; i < added; ++i) {
+        const int position = static_cast<std::int16_t>(b.u16(at + 2 * i));
+        if (i > 0 && position <= static_cast<std::int16_t>(b.u16(at + 2 * (i - 1))))
+            throw ReadError("added tab stops out of order");
+        std::erase_if(tabs, [position](const auto &tab) { return tab.first == position; });
+        tabs.emplace_back(position, b.u8(at + 2 * added + i) & 0x7);
+    }
+    std::sort(tabs.begin(), tabs.end());
+}
+
 // Applies a grpprl of character or paragraph sprms.
-void applySprms(const Bytes &b, std::size_t at, std::size_t end, CharProps *chp, int *jc, bool *keep = nullptr)
+void applySprms(const Bytes &b, std::size_t at, std::size_t end, CharProps *chp, int *jc, bool *keep = nullptr,
+                TabStops *tabs = nullptr)
 {
     while (at + 2 <= end) {
         const std::uint16_t opcode = b.u16(at);
@@ -123,6 +146,11 @@ void applySprms(const Bytes &b, std::size_t at, std::size_t end, CharProps *chp,
         if (chp && opcode == 0x486D) chp->lid = b.u16(at);
         if (jc && opcode == 0x2403) *jc = b.u8(at);
         if (keep && opcode == 0x2406) *keep = b.u8(at) != 0;
+        if (tabs && opcode == 0xC60D) {
+            if (b.u8(at) < 2 || 1 + std::size_t(b.u8(at + 1)) * 2 + 1 > b.u8(at))
+                throw ReadError("sprmPChgTabsPapx operand too short");
+            changeTabs(b, at + 1, *tabs);
+        }
         at += operand;
     }
 }
@@ -132,6 +160,7 @@ struct FkpEntry {
     CharProps chp;
     int jc = 0;
     bool keep = false;
+    TabStops tabs{};
 };
 
 // Reads every FKP page listed by a PlcBte; checks that the pages tile [fcFirst, fcLast).
@@ -165,7 +194,8 @@ std::vector<FkpEntry> readFkps(const Bytes &word, const Bytes &table, std::uint3
                         length -= 1;
                     if (at + length > page + 511)
                         throw ReadError("PAPX past the page");
-                    applySprms(word, at + 2, at + length, nullptr, &entry.jc, &entry.keep); // after the istd
+                    applySprms(word, at + 2, at + length, nullptr, &entry.jc, &entry.keep,
+                               &entry.tabs); // after the istd
                 } else {
                     const std::size_t length = word.u8(at++);
                     if (at + length > page + 511)
@@ -280,6 +310,7 @@ ReadDocument readDocument(const std::vector<std::uint8_t> &file)
                 throw ReadError("paragraph does not end at its mark");
             paragraph.alignment = para.jc;
             paragraph.keepWithNext = para.keep;
+            paragraph.tabStops = para.tabs;
             doc.paragraphs.push_back(paragraph);
             paragraph = {};
         } else {
@@ -292,9 +323,22 @@ ReadDocument readDocument(const std::vector<std::uint8_t> &file)
     pair(6, fcSed, lcbSed);
     const std::uint32_t fcSepx = table.u32(fcSed + 8 + 2);
     const std::size_t cb = word.u16(fcSepx);
-    for (std::size_t at = fcSepx + 2; at + 4 <= fcSepx + 2 + cb; at += 4) {
-        if (word.u16(at) == 0xB01F) doc.pageWidth = word.u16(at + 2);
-        if (word.u16(at) == 0xB020) doc.pageHeight = word.u16(at + 2);
+    for (std::size_t at = fcSepx + 2; at + 3 <= fcSepx + 2 + cb;) {
+        const std::uint16_t opcode = word.u16(at);
+        if (opcode == 0x301D) {
+            doc.orientation = word.u8(at + 2);
+            at += 3;
+            continue;
+        }
+        const int value = static_cast<std::int16_t>(word.u16(at + 2));
+        if (opcode == 0xB01F) doc.pageWidth = static_cast<std::uint16_t>(value);
+        else if (opcode == 0xB020) doc.pageHeight = static_cast<std::uint16_t>(value);
+        else if (opcode == 0xB021) doc.marginLeft = value;
+        else if (opcode == 0xB022) doc.marginRight = value;
+        else if (opcode == 0x9023) doc.marginTop = value;
+        else if (opcode == 0x9024) doc.marginBottom = value;
+        else throw ReadError("unexpected section sprm");
+        at += 4;
     }
 
     std::uint32_t fcFfn, lcbFfn;

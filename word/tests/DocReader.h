@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WordTest {
@@ -25,6 +26,7 @@ struct ReadParagraph {
     int alignment = 0;
     std::vector<ReadRun> runs; // the mark's run included
     bool keepWithNext = false; // sprmPFKeepFollow
+    std::vector<std::pair<int, int>> tabStops{}; // position in twips and jc, from sprmPChgTabsPapx
     bool operator==(const ReadParagraph &) const = default;
 };
 
@@ -36,6 +38,8 @@ struct ReadDocument {
     std::uint32_t papxPages = 0;
     std::uint32_t difatSectors = 0;
     int pageWidth = 0, pageHeight = 0; // twips, from the section's SEPX
+    int marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
+    int orientation = 1; // sprmSBOrientation: 1 portrait, 2 landscape
     std::u16string firstFontName;
 };
 

@@ -18,6 +18,7 @@ namespace {
 
 struct OdfStyle {
     QString align, size, weight, language;
+    QStringList tabs; // each stop as "<type> <position>", the position in twips
 };
 
 struct OdfParagraph {
@@ -60,6 +61,12 @@ std::vector<OdfParagraph> readFlatOdf(const QString &path, QString &pageWidth, Q
                 styleName = attributes.value(QLatin1String("style:name")).toString();
             } else if (name == QLatin1String("style:paragraph-properties") && !styleName.isEmpty()) {
                 styles[styleName].align = attributes.value(QLatin1String("fo:text-align")).toString();
+            } else if (name == QLatin1String("style:tab-stop") && !styleName.isEmpty()) {
+                // Positions are written in inches ("5.5556in"); a left stop names no type.
+                const QString type = attributes.value(QLatin1String("style:type")).toString();
+                const double inches = attributes.value(QLatin1String("style:position")).toString().chopped(2).toDouble();
+                styles[styleName].tabs << (type.isEmpty() ? QStringLiteral("left") : type) + QLatin1Char(' ') +
+                                              QString::number(qRound(inches * 1440));
             } else if (name == QLatin1String("style:text-properties") && !styleName.isEmpty()) {
                 OdfStyle &style = styles[styleName];
                 style.size = attributes.value(QLatin1String("fo:font-size")).toString();
@@ -153,11 +160,8 @@ TEST(LibreOffice, readsTextFormattingAndPageOfAnExportLikeDocument)
     doc.saveAs(path, 0);
     const std::vector<ReadParagraph> expected = expectedParagraphs(doc.content());
 
-    const QString profile = QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile"));
     auto convert = [&](const QString &filter) {
-        const ProcessResult result = runProcess(QStringLiteral("soffice"), {QStringLiteral("--headless"), profile,
-                                                QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
-                                                dir.path(), path});
+        const ProcessResult result = convertWithLibreOffice(path, filter, dir.path());
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     };
 
@@ -210,6 +214,48 @@ TEST(LibreOffice, readsTextFormattingAndPageOfAnExportLikeDocument)
     const QString pdf = dir.filePath(QStringLiteral("Result000106.pdf"));
     EXPECT_TRUE(runProcess(QStringLiteral("pdfinfo"), {pdf}).out.contains(QStringLiteral("(A4)")));
     EXPECT_TRUE(runProcess(QStringLiteral("pdffonts"), {pdf}).out.contains(QStringLiteral("Bold")));
+}
+
+// A table on tab stops on a turned page, as LibreOffice lays it out: every paragraph's stops with
+// their kind and place (to within a twip of the inches it writes), the page turned in the flat
+// ODF and in the PDF.
+TEST(LibreOffice, readsTabStopsAndALandscapePage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RecordingViewer viewer;
+    Word::Application app(viewer);
+    Word::Document &doc = app.documents().add();
+    doc.setOrientation(1);
+    Word::Selection &sel = doc.activeWindow().selection();
+    const std::vector<Word::TabStop> columns{
+        {7000, Word::TabAlignment::Left}, {10000, Word::TabAlignment::Centre}, {14287, Word::TabAlignment::Right}};
+    // The stops set at the insertion point go to every paragraph split from its paragraph.
+    sel.paragraphFormat().setTabStops(columns);
+    sel.insertAfter(QStringLiteral("Факультет\tдневная\tзаочная\tВсего\rФилология\t12\t3\t15\r"));
+    sel.endOf();
+    sel.paragraphFormat().setTabStops({});
+    sel.insertAfter(QStringLiteral("Без позиций\tтабуляции"));
+    const QString path = dir.filePath(QStringLiteral("Result000107.doc"));
+    doc.saveAs(path, 0);
+
+    for (const QString &filter : {QStringLiteral("fodt"), QStringLiteral("pdf")}) {
+        const ProcessResult result = convertWithLibreOffice(path, filter, dir.path());
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    }
+    QString pageWidth, pageHeight;
+    const std::vector<OdfParagraph> odf =
+        readFlatOdf(dir.filePath(QStringLiteral("Result000107.fodt")), pageWidth, pageHeight);
+    ASSERT_EQ(odf.size(), 3u);
+    const QStringList stops{QStringLiteral("left 7000"), QStringLiteral("center 10000"), QStringLiteral("right 14287")};
+    EXPECT_EQ(odf[0].text, QStringLiteral("Факультет\tдневная\tзаочная\tВсего"));
+    EXPECT_EQ(odf[0].markStyle.tabs, stops);
+    EXPECT_EQ(odf[1].markStyle.tabs, stops); // taken over from the paragraph it was split from
+    EXPECT_EQ(odf[2].markStyle.tabs, QStringList());
+    EXPECT_EQ(pageWidth, QStringLiteral("11.6929in"));
+    EXPECT_EQ(pageHeight, QStringLiteral("8.2681in"));
+    EXPECT_TRUE(runProcess(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("Result000107.pdf"))})
+                    .out.contains(QStringLiteral("841.89 x 595.3")));
 }
 
 } // namespace

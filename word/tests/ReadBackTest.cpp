@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <tuple>
 
 using namespace WordTest;
 
@@ -26,6 +27,7 @@ struct DocCase {
     std::uint32_t minChpxPages = 1;
     std::uint32_t minPapxPages = 1;
     bool needsDifat = false;
+    int orientation = 0; // the page: 0 upright, 1 turned
 };
 
 QString applicantLine(int number, const QString &family)
@@ -51,6 +53,21 @@ const DocCase cases[] = {
      [](Word::Selection &sel) {
          writeBlocks(sel, {{{QStringLiteral("приемной комиссии\t\t\t\tПетров П. П."), Mark}, 12, false, 0}});
      }},
+    // A table on tab stops, on a turned page: the stops of each paragraph as it was given them,
+    // and an empty cell (two tabs) between two numbers.
+    {"TabStopsOnALandscapePage",
+     [](Word::Selection &sel) {
+         const std::vector<Word::TabStop> columns{
+             {8000, Word::TabAlignment::Left}, {11000, Word::TabAlignment::Centre}, {14287, Word::TabAlignment::Right}};
+         writeBlocks(sel, {{{QStringLiteral("Факультет\tдневная\t\tВсего"), Mark}, 12, true, 0}});
+         sel.insertAfter(QStringLiteral("Филология\t12\t3\t15"));
+         sel.insertParagraphAfter();
+         sel.paragraphFormat().setTabStops(columns);
+         sel.endOf();
+         sel.insertAfter(QStringLiteral("Итого\t\t\t15")); // into the final paragraph: it takes the stops too
+         sel.paragraphFormat().setTabStops({{14287, Word::TabAlignment::Right}});
+     },
+     1, 1, false, 1},
     {"CyrillicAndLatin",
      [](Word::Selection &sel) {
          writeBlocks(sel, {{{QStringLiteral("Ёжиков Юрий Щукин — Smith O'Brien №5 «кавычки»"), Mark}, 12, false, 0}});
@@ -98,6 +115,7 @@ protected:
         Word::Application app(m_viewer);
         Word::Document &doc = app.documents().add();
         doc.activate();
+        doc.setOrientation(GetParam().orientation);
         GetParam().write(app.activeWindow().selection());
         m_path = m_dir.filePath(QStringLiteral("Result00042.doc"));
         doc.saveAs(m_path, 0);
@@ -125,8 +143,12 @@ TEST_P(ReadBack, ownReaderFindsEveryParagraphWithItsFormatting)
     ASSERT_EQ(doc.paragraphs.size(), m_expected.size());
     for (std::size_t i = 0; i < m_expected.size(); ++i)
         ASSERT_EQ(doc.paragraphs[i], m_expected[i]) << "paragraph " << i;
-    EXPECT_EQ(doc.pageWidth, 11906);
-    EXPECT_EQ(doc.pageHeight, 16838);
+    const bool landscape = GetParam().orientation == 1;
+    EXPECT_EQ(doc.pageWidth, landscape ? 16838 : 11906);
+    EXPECT_EQ(doc.pageHeight, landscape ? 11906 : 16838);
+    EXPECT_EQ(doc.orientation, landscape ? 2 : 1);
+    EXPECT_EQ(std::make_tuple(doc.marginLeft, doc.marginRight, doc.marginTop, doc.marginBottom),
+              std::make_tuple(1701, 850, 1134, 1134));
     EXPECT_EQ(doc.firstFontName, u"Times New Roman");
     EXPECT_GE(doc.chpxPages, GetParam().minChpxPages);
     EXPECT_GE(doc.papxPages, GetParam().minPapxPages);

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -236,6 +237,34 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SizeNotANumber", [](Word::Application &app) { newSelection(app).font().setSize(std::nan("")); }, 4608},
         ErrorCase{"AlignmentNegative", [](Word::Application &app) { newSelection(app).paragraphFormat().setAlignment(-1); }, 4608},
         ErrorCase{"AlignmentFour", [](Word::Application &app) { newSelection(app).paragraphFormat().setAlignment(4); }, 4608},
+        ErrorCase{"TabStopAlignmentDecimal",
+                  [](Word::Application &app) {
+                      newSelection(app).paragraphFormat().setTabStops({{100, static_cast<Word::TabAlignment>(3)}});
+                  },
+                  4608},
+        ErrorCase{"TabStopNegative",
+                  [](Word::Application &app) { newSelection(app).paragraphFormat().setTabStops({{-1}}); }, 4608},
+        ErrorCase{"TabStopPastTwentyTwoInches",
+                  [](Word::Application &app) {
+                      newSelection(app).paragraphFormat().setTabStops({{Word::MaxTabPosition + 1}});
+                  },
+                  4608},
+        ErrorCase{"TwoTabStopsAtOnePosition",
+                  [](Word::Application &app) {
+                      newSelection(app).paragraphFormat().setTabStops(
+                          {{500, Word::TabAlignment::Left}, {500, Word::TabAlignment::Right}});
+                  },
+                  4608},
+        ErrorCase{"SixtyFiveTabStops",
+                  [](Word::Application &app) {
+                      std::vector<Word::TabStop> stops;
+                      for (int i = 0; i < 65; ++i)
+                          stops.push_back({static_cast<std::int16_t>(100 * i)});
+                      newSelection(app).paragraphFormat().setTabStops(stops);
+                  },
+                  4608},
+        ErrorCase{"OrientationTwo", [](Word::Application &app) { app.documents().add().setOrientation(2); },
+                  4608},
         ErrorCase{"DocumentItemZero", [](Word::Application &app) { app.documents().item(0); }, 4608},
         ErrorCase{"FileFormatOtherThanDoc",
                   [](Word::Application &app) { app.documents().add().saveAs(QStringLiteral("x.docx"), 12); }, 5901},
@@ -272,6 +301,7 @@ struct PerCharacterModel {
         Word::CharFormat inserted;
         inserted.alignment = format[mark].alignment;
         inserted.keepWithNext = format[mark].keepWithNext;
+        inserted.tabStops = format[mark].tabStops;
         text.insert(end, chars);
         format.insert(format.begin() + static_cast<std::ptrdiff_t>(end), chars.size(), inserted);
         end += chars.size();
@@ -303,7 +333,7 @@ TEST_F(SelectionFixture, anySequenceOfOperationsGivesEachCharacterTheFormatItWou
     std::mt19937 random(20261222);
     const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     for (int step = 0; step < 4000; ++step) {
-        switch (pick(8)) {
+        switch (pick(9)) {
         case 0:
         case 1: {
             std::u16string chars;
@@ -347,6 +377,18 @@ TEST_F(SelectionFixture, anySequenceOfOperationsGivesEachCharacterTheFormatItWou
             sel.endOf();
             model.start = model.end;
             break;
+        case 8: {
+            // None, or up to three stops given out of order: the paragraph keeps them in order.
+            std::vector<Word::TabStop> stops;
+            for (int i = pick(4); i > 0; --i)
+                stops.push_back({static_cast<std::int16_t>(1000 * (4 - i) + pick(900)),
+                                 static_cast<Word::TabAlignment>(pick(3))});
+            const std::vector<Word::TabStop> ordered = stops;
+            std::rotate(stops.begin(), stops.begin() + (stops.empty() ? 0 : 1), stops.end());
+            sel.paragraphFormat().setTabStops(stops);
+            model.forEachMark([&ordered](Word::CharFormat &f) { f.tabStops = ordered; });
+            break;
+        }
         }
         ASSERT_EQ(sel.font().size(), model.same([](const Word::CharFormat &f) { return f.halfPoints / 2.0; }))
             << "step " << step;

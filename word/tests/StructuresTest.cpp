@@ -50,20 +50,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExactCase{"ClxOfOneUncompressedPiece", [](ByteSink &out) { writeClx(out, 5, 0x400); },
                   {0x02, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x05, 0, 0, 0, 0, 0, 0x00, 0x04, 0, 0, 0, 0}},
-        ExactCase{"SepxA4WithMargins", writeSepx,
+        ExactCase{"SepxA4WithMargins", [](ByteSink &out) { writeSepx(out); },
                   {24, 0, 0x1F, 0xB0, 0x82, 0x2E, 0x20, 0xB0, 0xC6, 0x41, 0x21, 0xB0, 0xA5, 0x06,
                    0x22, 0xB0, 0x52, 0x03, 0x23, 0x90, 0x6E, 0x04, 0x24, 0x90, 0x6E, 0x04}},
+        // A landscape page says so (sprmSBOrientation 2) before its turned size.
+        ExactCase{"SepxA4LandscapeWithMargins",
+                  [](ByteSink &out) { writeSepx(out, {16838, 11906, 1134, 850, 1701, 567}); },
+                  {27, 0, 0x1D, 0x30, 2, 0x1F, 0xB0, 0xC6, 0x41, 0x20, 0xB0, 0x82, 0x2E, 0x21, 0xB0, 0x6E, 0x04,
+                   0x22, 0xB0, 0x52, 0x03, 0x23, 0x90, 0xA5, 0x06, 0x24, 0x90, 0x37, 0x02}},
         ExactCase{"PlcfSedOfOneSection", [](ByteSink &out) { writePlcfSed(out, 7, 0x1234); },
                   {0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0x34, 0x12, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
-        ExactCase{"ChpxOfBold14pt", [](ByteSink &out) { out.bytes(chpx({28, true, Alignment::Left})); },
+        ExactCase{"ChpxOfBold14pt", [](ByteSink &out) { out.bytes(chpx({.halfPoints = 28, .bold = true})); },
                   {11, 0x43, 0x4A, 28, 0, 0x35, 0x08, 1, 0x6D, 0x48, 0x19, 0x04}},
-        ExactCase{"ChpxOfPlain12pt", [](ByteSink &out) { out.bytes(chpx({24, false, Alignment::Right})); },
+        ExactCase{"ChpxOfPlain12pt", [](ByteSink &out) { out.bytes(chpx({.halfPoints = 24, .alignment = Alignment::Right})); },
                   {11, 0x43, 0x4A, 24, 0, 0x35, 0x08, 0, 0x6D, 0x48, 0x19, 0x04}},
-        ExactCase{"PapxInFkpCentred", [](ByteSink &out) { out.bytes(papxInFkp(Alignment::Centre)); },
+        ExactCase{"PapxInFkpCentred", [](ByteSink &out) { out.bytes(papxInFkp({.alignment = Alignment::Centre})); },
                   {0, 4, 0, 0, 0x03, 0x24, 1, 0x61, 0x24, 1}},
         // An odd-length GrpPrlAndIstd (11 bytes) is counted by cb alone: (11 + 1) / 2.
-        ExactCase{"PapxInFkpLeftKeptWithNext", [](ByteSink &out) { out.bytes(papxInFkp(Alignment::Left, true)); },
+        ExactCase{"PapxInFkpLeftKeptWithNext",
+                  [](ByteSink &out) { out.bytes(papxInFkp({.keepWithNext = true})); },
                   {6, 0, 0, 0x03, 0x24, 0, 0x61, 0x24, 0, 0x06, 0x24, 1}},
+        // sprmPChgTabsPapx: its size, no stop deleted, two added (positions, then one TBD each).
+        ExactCase{"PapxInFkpWithALeftAndARightTabStop",
+                  [](ByteSink &out) {
+                      out.bytes(papxInFkp({.tabStops = {{1000, TabAlignment::Left}, {9355, TabAlignment::Right}}}));
+                  },
+                  {10, 0, 0, 0x03, 0x24, 0, 0x61, 0x24, 0, 0x0D, 0xC6, 8, 0, 2, 0xE8, 0x03, 0x8B, 0x24, 0, 2}},
         ExactCase{"PlcBteOfTwoPages", [](ByteSink &out) { writePlcBte(out, {{0x400, 3}, {0x800, 4}}, 0x900); },
                   {0x00, 0x04, 0, 0, 0x00, 0x08, 0, 0, 0x00, 0x09, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0}},
         ExactCase{"SttbfAssocEmpty", writeSttbfAssoc,
@@ -165,8 +177,8 @@ TEST_P(FkpPacking, fillsPagesUpToTheirCapacity)
     const FkpCase &c = GetParam();
     std::vector<Bytes> props;
     for (std::size_t i = 0; i < c.distinctProps; ++i)
-        props.push_back(c.papx ? papxInFkp(static_cast<Alignment>(i))
-                               : chpx({static_cast<std::uint16_t>(20 + i), false, Alignment::Left}));
+        props.push_back(c.papx ? papxInFkp({.alignment = static_cast<Alignment>(i)})
+                               : chpx({.halfPoints = static_cast<std::uint16_t>(20 + i)}));
     std::vector<FkpItem> items;
     for (std::size_t i = 0; i < c.items; ++i)
         items.push_back({static_cast<std::uint32_t>(0x400 + 2 * (i + 1)), static_cast<std::uint32_t>(i % c.distinctProps)});

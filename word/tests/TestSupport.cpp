@@ -34,6 +34,8 @@ std::vector<ReadParagraph> expectedParagraphs(const Word::Content &content)
         if (content.text[cp] == u'\r') {
             paragraph.alignment = static_cast<int>(format.alignment);
             paragraph.keepWithNext = format.keepWithNext;
+            for (const Word::TabStop &stop : format.tabStops)
+                paragraph.tabStops.emplace_back(stop.position, static_cast<int>(stop.alignment));
             paragraphs.push_back(paragraph);
             paragraph = {};
         } else {
@@ -62,6 +64,13 @@ ProcessResult runProcess(const QString &program, const QStringList &arguments, i
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+ProcessResult convertWithLibreOffice(const QString &document, const QString &filter, const QString &outDir)
+{
+    const QString profile = QStringLiteral("-env:UserInstallation=file://") + outDir + QStringLiteral("/profile");
+    return runProcess(QStringLiteral("soffice"), {QStringLiteral("--headless"), profile, QStringLiteral("--convert-to"),
+                                                  filter, QStringLiteral("--outdir"), outDir, document});
 }
 
 void PrintTo(const Para &p, std::ostream *out)

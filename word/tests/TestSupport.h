@@ -62,5 +62,9 @@ struct ProcessResult {
 };
 // Runs a program to its end and returns its exit code and its output decoded as UTF-8.
 ProcessResult runProcess(const QString &program, const QStringList &arguments, int timeoutMs = 120000);
+// Converts a document with LibreOffice (headless, on a profile of its own under outDir, so that
+// parallel tests do not clash) to `filter` ("pdf", "fodt", "txt:Text"); the result lands in outDir
+// under the document's base name.
+ProcessResult convertWithLibreOffice(const QString &document, const QString &filter, const QString &outDir);
 
 } // namespace WordTest
