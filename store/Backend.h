@@ -109,6 +109,9 @@ public:
     const std::string &login() const { return m_login; }
     void setLogin(std::string login) { m_login = std::move(login); }
     virtual std::string currentTimeSql() const = 0;
+    // Whether the database writes the log by itself (a server's triggers, for every write whoever
+    // makes it); the store then writes no entry of its own.
+    virtual bool logsByItself() { return false; }
     // Makes sure the log table is there (a register file made before it had none); runs inside
     // the write's transaction.
     virtual void ensureLogTable() {}

@@ -121,19 +121,26 @@ void createDatabase(const std::string &path);
 void createServerDatabase(const ServerLogin &login);
 
 // The roles of a register on a server. The desks' group may read and write Kerlan's tables (and
-// only add to the log) and nothing else: no DDL, no other objects of the database. The login role
-// is made a member of it; its password reaches the server only as a SCRAM verifier.
+// only read the log, which the server writes) and nothing else: no DDL, no other objects of the
+// database. The login role is made a member of it; its password reaches the server only as a
+// SCRAM verifier. A login the cluster has already (a desk of another register) is given the group
+// and keeps its password.
 struct ServerRoles {
     std::string group; // empty: "<database>_desks"
     std::string login; // empty: no login role is made
     std::string password;
 };
+struct ServerRolesMade {
+    std::string group;
+    bool loginExisted = false;
+};
 
 // Creates the tables, the roles and whatever fill adds (reference data, applicants, a copied
 // register) through the given connection, all in one transaction: a failed run leaves the server
-// as it was. Refuses a database that already holds Kerlan's tables. Returns the group's name.
-std::string createServerDatabase(const ServerLogin &admin, const ServerRoles &roles,
-                                 const std::function<void(Connection &)> &fill);
+// as it was. Refuses a database that already holds Kerlan's tables, and an administrator's login
+// that may not make roles (naming CREATEROLE). What fill adds is not logged as clerks' changes.
+ServerRolesMade createServerDatabase(const ServerLogin &admin, const ServerRoles &roles,
+                                     const std::function<void(Connection &)> &fill);
 
 // Copies every table of the register file into the (empty) register of target, every key kept;
 // a server's key sequences are set past the highest key, so keys are never reused. Runs inside the

@@ -310,7 +310,8 @@ void PgBackend::checkTables(const std::string &user)
 {
     // Every Kerlan table must be there and readable and writable by this login; a clear message
     // now is better than a failure at the first window.
-    // The register's tables and the log (which desks only add to); the counter is the limit
+    // The register's tables and the log (which desks only read, or in a register made by an earlier
+    // release only add to); the counter is the limit
     // trigger's own.
     std::string names;
     for (const auto &table : schemaTables())
@@ -321,7 +322,8 @@ void PgBackend::checkTables(const std::string &user)
         "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid AND c.relkind = 'r' AND ((c.relname IN (" +
             names +
             ") AND NOT has_table_privilege(current_user, c.oid, 'SELECT, INSERT, UPDATE, DELETE')) OR "
-            "(c.relname = 'abitur_log' AND NOT has_table_privilege(current_user, c.oid, 'INSERT')))) "
+            "(c.relname = 'abitur_log' AND NOT has_table_privilege(current_user, c.oid, 'SELECT') AND "
+            "NOT has_table_privilege(current_user, c.oid, 'INSERT')))) "
             "FROM (SELECT (SELECT oid FROM pg_namespace WHERE nspname = 'kerlan') AS oid) n",
         "Ошибка чтения описания базы");
     const auto value = [&r](int column) { return std::string(PQgetvalue(r.get(), 0, column)); };

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -81,6 +82,7 @@ public:
     std::string sameValueCondition(const std::string &quotedColumn, bool isText) const override;
     std::string rowIdentity() const override;
     std::string currentTimeSql() const override;
+    bool logsByItself() override;
     void tellOtherDesks(const std::string &action) override;
     void takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost) override;
     bool waitForChangesElsewhere(int milliseconds) override;
@@ -130,6 +132,7 @@ private:
     unsigned m_connections = 0;
     std::string m_transaction; // txid_current() of the open write transaction
     std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;
+    std::optional<bool> m_logsByItself; // asked once: a register made by an earlier release has no log triggers
     // Other desks' notices read but not yet taken, by what they tell.
     struct PendingNotices {
         int added = 0, changed = 0, deleted = 0, other = 0;

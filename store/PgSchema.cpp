@@ -1,14 +1,11 @@
-#include "store/PgBackend.h"
-
 #include "store/ConnectionImpl.h"
-
 #include "store/Error.h"
+#include "store/PgBackend.h"
+#include "store/PgRoles.h"
 #include "store/Schema.h"
 #include "store/TextFold.h"
 
 #include <libpq-fe.h>
-#include <sodium.h>
-
 #include <stdexcept>
 
 namespace Store {
@@ -99,6 +96,41 @@ std::string serverSchemaSql()
         "FOR EACH STATEMENT EXECUTE FUNCTION kerlan.abitur_added();\n"
         "CREATE TRIGGER abitur_removed AFTER DELETE ON kerlan.abitur REFERENCING OLD TABLE AS removed "
         "FOR EACH STATEMENT EXECUTE FUNCTION kerlan.abitur_removed();\n";
+    // The log: the server writes it, not the desks. Each stored add, change or delete of an
+    // applicant, whatever made it, gets its entry in the write's own transaction, with the login
+    // that connected (session_user: no SET ROLE changes it) and the server's time. The text is the
+    // one the file's log holds, so both read alike: a line "column: old → new" per column in the
+    // table's order, "(пусто)" for Null; an add lists every column's new value and a delete every
+    // old one (so a deleted applicant can be put back from it), a change only the columns it
+    // changed, and a change that changes nothing is no entry. The function runs with its owner's
+    // rights: desks may only read the log.
+    const std::string audit =
+        "CREATE FUNCTION kerlan.abitur_audit() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+        "SET search_path = kerlan, pg_temp AS $f$\n"
+        "DECLARE\n"
+        "  old_row jsonb := CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) END;\n"
+        "  new_row jsonb := CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) END;\n"
+        "  col text;\n"
+        "  lines text[] := '{}';\n"
+        "BEGIN\n"
+        "  FOR col IN SELECT attname FROM pg_attribute WHERE attrelid = TG_RELID AND attnum > 0 "
+        "AND NOT attisdropped ORDER BY attnum LOOP\n"
+        "    CONTINUE WHEN TG_OP = 'UPDATE' AND (old_row -> col) IS NOT DISTINCT FROM (new_row -> col);\n"
+        "    lines := lines || (col || ': ' || CASE WHEN old_row IS NULL THEN '' ELSE coalesce(old_row ->> col, "
+        "'(пусто)') END || ' → ' || CASE WHEN new_row IS NULL THEN '' ELSE coalesce(new_row ->> col, '(пусто)') "
+        "END);\n"
+        "  END LOOP;\n"
+        "  IF cardinality(lines) = 0 THEN RETURN NULL; END IF;\n"
+        "  INSERT INTO abitur_log (log_time, login, kod_id, action, changes) VALUES ("
+        "to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS'), session_user, "
+        "(coalesce(new_row, old_row) ->> 'kod_id')::integer, "
+        "CASE TG_OP WHEN 'INSERT' THEN 'add' WHEN 'UPDATE' THEN 'change' ELSE 'delete' END, "
+        "array_to_string(lines, E'\\n'));\n"
+        "  RETURN NULL;\n"
+        "END $f$;\n"
+        "REVOKE ALL ON FUNCTION kerlan.abitur_audit() FROM PUBLIC;\n"
+        "CREATE TRIGGER abitur_audit AFTER INSERT OR UPDATE OR DELETE ON kerlan.abitur "
+        "FOR EACH ROW EXECUTE FUNCTION kerlan.abitur_audit();\n";
     return "CREATE SCHEMA kerlan;\n"
            "CREATE FUNCTION kerlan.fold(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$" +
            foldFunctionBody() +
@@ -121,7 +153,18 @@ std::string serverSchemaSql()
            "kerlan.name_like, NEGATOR = OPERATOR(kerlan.!~~));\n"
            "CREATE OPERATOR kerlan.!~~ (LEFTARG = kerlan.name_text, RIGHTARG = kerlan.name_text, FUNCTION = "
            "kerlan.name_not_like, NEGATOR = OPERATOR(kerlan.~~));\n" +
-           tables + limit;
+           tables + limit + audit;
+}
+
+bool PgBackend::logsByItself()
+{
+    if (!m_logsByItself) {
+        const PgResultHandle r = run("SELECT 1 FROM pg_trigger WHERE tgname = 'abitur_audit' AND tgrelid = "
+                                     "to_regclass('kerlan.abitur')",
+                                     "Ошибка чтения описания базы");
+        m_logsByItself = PQntuples(r.get()) > 0;
+    }
+    return *m_logsByItself;
 }
 
 void createServerDatabase(const ServerLogin &login)
@@ -143,13 +186,13 @@ void executeOnServer(const ServerLogin &login, const std::string &sql)
     backend.run(sql, "Ошибка выполнения запроса");
 }
 
-std::string createServerDatabase(const ServerLogin &admin, const ServerRoles &roles,
-                                 const std::function<void(Connection &)> &fill)
+ServerRolesMade createServerDatabase(const ServerLogin &admin, const ServerRoles &roles,
+                                     const std::function<void(Connection &)> &fill)
 {
     Connection connection;
     connection.impl()->openServerForSetUp(admin);
     auto &backend = static_cast<PgBackend &>(connection.impl()->backend());
-    std::string group = roles.group;
+    ServerRolesMade made{roles.group};
     connection.inOneTransaction([&] {
         const PgResultHandle existing =
             backend.run("SELECT 1 FROM pg_namespace WHERE nspname = 'kerlan'", "Ошибка чтения описания базы");
@@ -157,31 +200,21 @@ std::string createServerDatabase(const ServerLogin &admin, const ServerRoles &ro
             throw Error(ErrorNumber::ProviderError,
                         "В базе данных " + backend.serverName() + " уже есть таблицы Kerlan; она не изменена.",
                         kSource);
+        requireRoleMaking(backend);
         backend.run(serverSchemaSql(), "Ошибка создания таблиц");
-        const std::string database = PQdb(backend.conn());
-        if (group.empty())
-            group = database + "_desks";
-        const std::string g = quoteIdentifier(group);
-        // The desks' group: this database and Kerlan's tables, nothing more.
-        std::string grants = "CREATE ROLE " + g + " NOLOGIN;\n"
-                             "REVOKE ALL ON DATABASE " + quoteIdentifier(database) + " FROM PUBLIC;\n"
-                             "GRANT CONNECT ON DATABASE " + quoteIdentifier(database) + " TO " + g + ";\n"
-                             "GRANT USAGE ON SCHEMA kerlan TO " + g + ";\n"
-                             "GRANT INSERT ON kerlan.abitur_log TO " + g + ";\n";
-        for (const auto &table : schemaTables())
-            grants += "GRANT SELECT, INSERT, UPDATE, DELETE ON kerlan." + quoteIdentifier(table.name) + " TO " + g + ";\n";
-        backend.run(grants, "Ошибка создания роли рабочих мест");
-        if (!roles.login.empty()) {
-            std::string verifier = backend.passwordVerifier(roles.login, roles.password);
-            backend.run("CREATE ROLE " + quoteIdentifier(roles.login) + " LOGIN PASSWORD " + quoteLiteral(verifier) +
-                            " IN ROLE " + g,
-                        "Ошибка создания пользователя");
-            sodium_memzero(verifier.data(), verifier.size());
-        }
-        if (fill)
+        if (made.group.empty())
+            made.group = std::string(PQdb(backend.conn())) + "_desks";
+        makeDeskGroup(backend, made.group);
+        if (!roles.login.empty())
+            made.loginExisted = addDeskLogin(backend, made.group, roles.login, roles.password) == DeskAdded::Granted;
+        // What set-up copies in is no clerk's change: a moved register brings its own history.
+        if (fill) {
+            backend.run("ALTER TABLE kerlan.abitur DISABLE TRIGGER abitur_audit", "Ошибка создания таблиц");
             fill(connection);
+            backend.run("ALTER TABLE kerlan.abitur ENABLE TRIGGER abitur_audit", "Ошибка создания таблиц");
+        }
     });
-    return group;
+    return made;
 }
 
 } // namespace Store

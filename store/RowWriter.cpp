@@ -51,6 +51,11 @@ void RowWriter::log(const std::string &action, const std::vector<Value> &before,
 
 void RowWriter::record(const std::string &action, const Value &key, const std::string &changes)
 {
+    // A server that keeps the log by its own triggers takes no entry from a desk.
+    if (m_backend.logsByItself()) {
+        m_backend.tellOtherDesks(action);
+        return;
+    }
     m_backend.ensureLogTable();
     const auto st = m_backend.prepare("INSERT INTO abitur_log (log_time, login, kod_id, action, changes) VALUES (" +
                                       m_backend.currentTimeSql() + ", ?, ?, ?, ?)");
@@ -202,10 +207,11 @@ void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
     const RowCondition cond = rowCondition(row, table, all);
     Transaction tx(m_backend);
     // The log keeps every column of the stored row, also those the record set did not read: the
-    // applicant is made again from them when the delete is undone.
+    // applicant is made again from them when the delete is undone. (A server's log reads them
+    // itself.)
     Value key;
     std::string changes;
-    if (isApplicants(table)) {
+    if (isApplicants(table) && !m_backend.logsByItself()) {
         const auto stored = m_backend.prepare("SELECT * FROM " + quoteIdentifier(table) + " WHERE " + cond.sql);
         stored->bind(cond.params);
         if (stored->step()) {

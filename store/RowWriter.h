@@ -6,8 +6,9 @@
 // the original values of the changed columns, so another desk's change to other columns is kept;
 // a delete compares every column read. When that row is no longer there, someone else changed or
 // deleted it meanwhile: nothing is written and RowChanged is raised. Every stored write of an
-// applicant is recorded in the log table in the same transaction (see Schema.h, logTableSql); a
-// change that changes no value is not.
+// applicant is recorded in the log table in the same transaction (see Schema.h, logTableSql), by the
+// store, or by the database itself where it keeps the log (a server); a change that changes no
+// value is not.
 
 #include "store/Backend.h"
 #include "store/ColumnInfo.h"

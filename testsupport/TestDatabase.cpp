@@ -91,6 +91,9 @@ TestDatabase::TestDatabase(int applicants, bool withReference, Backend backend)
     }
     Store::Connection c;
     open(c);
+    // The fixture's rows are no clerk's changes: the server's log starts empty, as the file's does.
+    if (backend == Backend::Server)
+        c.execute("ALTER TABLE abitur DISABLE TRIGGER abitur_audit");
     if (withReference)
         for (const char *stmt = kReference; *stmt;) {
             const char *end = stmt;
@@ -102,6 +105,8 @@ TestDatabase::TestDatabase(int applicants, bool withReference, Backend backend)
             stmt = *end ? end + 1 : end;
         }
     addApplicants(c, 1, applicants);
+    if (backend == Backend::Server)
+        c.execute("ALTER TABLE abitur ENABLE TRIGGER abitur_audit");
 }
 
 TestDatabase::~TestDatabase()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace Store;
 using TestSupport::TestDatabase;
@@ -529,12 +530,17 @@ TEST_P(RecordsetTest, everyStoredWriteOfAnApplicantIsLoggedInItsTransactionAndNo
     who.open(GetParam() == TestSupport::Backend::Server ? "select current_user as u" : "select 'tester' as u", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     Recordset log;
     log.open("select login, kod_id, action, changes, log_time from abitur_log order by kod_log", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
-    ASSERT_EQ(log.recordCount(), 3);
-    const struct {
+    struct Entry {
         std::int32_t key;
         const char *action;
         const char *changesStartWith;
-    } expected[] = {{2, "change", "family: Фамилия2 → Изменённая"}, {added, "add", "kod_id:  → "}, {3, "delete", "kod_id: 3 → "}};
+    };
+    std::vector<Entry> expected = {
+        {2, "change", "family: Фамилия2 → Изменённая"}, {added, "add", "kod_id:  → "}, {3, "delete", "kod_id: 3 → "}};
+    // A server keeps the log itself: a change made past the store is logged as well.
+    if (GetParam() == TestSupport::Backend::Server)
+        expected.push_back({4, "change", "name: "});
+    ASSERT_EQ(log.recordCount(), static_cast<int>(expected.size()));
     for (const auto &e : expected) {
         EXPECT_EQ(log.field("login").toText(), who.field("u").toText()) << e.action;
         EXPECT_EQ(log.field("kod_id").toInt32(), e.key) << e.action;

@@ -31,40 +31,34 @@ int backupCommand(const App::CommandLine &line)
 {
     const QStringList given = copyArguments(line, false);
     const std::string database = InstallationFiles(given.first()).database.toStdString();
-    try {
-        const std::string dest = given.size() > 1 ? given.at(1).toStdString() : Store::safetyCopiesFolder(database);
-        const std::string copy = Store::writeSafetyCopy(database, dest, std::time(nullptr));
-        std::cout << copy << "\n";
-        std::cerr << say(QStringLiteral("Страховая копия записана: "), QStringLiteral("Safety copy written: ")) << copy
-                  << "\n";
-    } catch (const std::exception &e) {
-        complain(e.what());
-        complain(nothingChanged().text().toStdString());
-        return 1;
-    }
-    return 0;
+    return runReporting(
+        [&] {
+            const std::string dest = given.size() > 1 ? given.at(1).toStdString() : Store::safetyCopiesFolder(database);
+            const std::string copy = Store::writeSafetyCopy(database, dest, std::time(nullptr));
+            std::cout << copy << "\n";
+            std::cerr << say(QStringLiteral("Страховая копия записана: "), QStringLiteral("Safety copy written: "))
+                      << copy << "\n";
+        },
+        nothingChanged());
 }
 
 int restoreCommand(const App::CommandLine &line)
 {
     const QStringList given = copyArguments(line, true);
     const QString database = InstallationFiles(given.first()).database, copy = given.at(1);
-    try {
-        const std::string kept =
-            Store::restoreSafetyCopy(copy.toStdString(), database.toStdString(), std::time(nullptr));
-        std::cerr << say(QStringLiteral("Реестр %1 восстановлен из копии %2.").arg(database, copy),
-                         QStringLiteral("Restored %1 from %2.").arg(database, copy))
-                  << "\n";
-        if (!kept.empty())
-            std::cerr << say(QStringLiteral("Прежний файл сохранён как "),
-                             QStringLiteral("The replaced file is kept as "))
-                      << kept << "\n";
-    } catch (const std::exception &e) {
-        complain(e.what());
-        complain(nothingChanged().text().toStdString());
-        return 1;
-    }
-    return 0;
+    return runReporting(
+        [&] {
+            const std::string kept =
+                Store::restoreSafetyCopy(copy.toStdString(), database.toStdString(), std::time(nullptr));
+            std::cerr << say(QStringLiteral("Реестр %1 восстановлен из копии %2.").arg(database, copy),
+                             QStringLiteral("Restored %1 from %2.").arg(database, copy))
+                      << "\n";
+            if (!kept.empty())
+                std::cerr << say(QStringLiteral("Прежний файл сохранён как "),
+                                 QStringLiteral("The replaced file is kept as "))
+                          << kept << "\n";
+        },
+        nothingChanged());
 }
 
 } // namespace Tools

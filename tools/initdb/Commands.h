@@ -31,6 +31,14 @@ int serverCommand(const App::CommandLine &line);
 // --server CONNSTRING --user NAME --from FOLDER: the same, filled with FOLDER's register.
 int fromCommand(const App::CommandLine &line);
 
+// --server CONNSTRING --add-desk NAME | --remove-desk NAME | --desk-password NAME | --check: the
+// register's desks, one login role a clerk (see store/ServerDesks.h); passwords from standard
+// input. --check exits with 3 when the desk group may do more than work with the register.
+int addDeskCommand(const App::CommandLine &line);
+int removeDeskCommand(const App::CommandLine &line);
+int deskPasswordCommand(const App::CommandLine &line);
+int checkCommand(const App::CommandLine &line);
+
 // --log FOLDER | --log --server CONNSTRING [--applicant KEY]: who changed what, newest first.
 int logCommand(const App::CommandLine &line);
 

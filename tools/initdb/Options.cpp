@@ -72,6 +72,28 @@ std::unique_ptr<App::CommandLine> commandLine()
                    {QStringLiteral("с --log: только изменения абитуриента с этим ключом"),
                     QStringLiteral("with --log: only the changes of the applicant with this key")},
                    {QStringLiteral("КЛЮЧ"), QStringLiteral("KEY")});
+    line.addOption(
+        {QStringLiteral("add-desk")},
+        {QStringLiteral("с --server: создать учётную роль рабочего места (одну на каждого сотрудника) в "
+                        "группе рабочих мест реестра; пароль — со стандартного ввода"),
+         QStringLiteral("with --server: make a desk's login role (one for each clerk) in the register's desk "
+                        "group; the password from standard input")},
+        {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("remove-desk")},
+                   {QStringLiteral("с --server: убрать учётную роль из группы рабочих мест реестра (и удалить её, "
+                                   "если она больше нигде не нужна)"),
+                    QStringLiteral("with --server: take a login role out of the register's desk group (and drop it "
+                                   "when nothing else needs it)")},
+                   {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("desk-password")},
+                   {QStringLiteral("с --server: сменить пароль учётной роли рабочего места; новый пароль — со "
+                                   "стандартного ввода"),
+                    QStringLiteral("with --server: change a desk login's password; the new one from standard input")},
+                   {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("check")},
+                   {QStringLiteral("с --server: показать, что группа рабочих мест может делать сверх работы с "
+                                   "реестром"),
+                    QStringLiteral("with --server: show what the desk group may do beyond working with the register")});
     line.setPositional(0, 2);
     return made;
 }

@@ -29,17 +29,24 @@ int setUpOnServer(const std::string &connection, const QString &user,
     std::string password;
     if (!readPassword(user, nothingChangedOnTheServer(), password))
         return 1;
-    try {
-        Store::ServerLogin admin;
-        admin.connectionString = connection;
-        const std::string group = Store::createServerDatabase(admin, {{}, user.toStdString(), password}, fill);
-        std::cerr << outcome(QString::fromStdString(group)) << "\n";
-    } catch (const std::exception &e) {
-        complain(e.what());
-        complain(nothingChangedOnTheServer().text().toStdString());
-        return 1;
-    }
-    return 0;
+    return runReporting(
+        [&] {
+            Store::ServerLogin admin;
+            admin.connectionString = connection;
+            const Store::ServerRolesMade made =
+                Store::createServerDatabase(admin, {{}, user.toStdString(), password}, fill);
+            std::cerr << outcome(QString::fromStdString(made.group)) << "\n";
+            if (made.loginExisted)
+                std::cerr << say(QStringLiteral("Учётная роль %1 уже была на сервере; её пароль не изменён (его меняет "
+                                                "--desk-password).")
+                                     .arg(user),
+                                 QStringLiteral(
+                                     "The login role %1 was on the server already; its password was not changed "
+                                     "(--desk-password changes it).")
+                                     .arg(user))
+                          << "\n";
+        },
+        nothingChangedOnTheServer());
 }
 
 } // namespace

@@ -27,6 +27,18 @@ bool readPassword(const QString &user, const App::Words &unchanged, std::string 
     return false;
 }
 
+int runReporting(const std::function<void()> &work, const App::Words &unchanged)
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        complain(e.what());
+        complain(unchanged.text().toStdString());
+        return 1;
+    }
+    return 0;
+}
+
 App::Words nothingChanged()
 {
     return {QStringLiteral("ничего не изменено."), QStringLiteral("nothing was changed.")};

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Tools {
@@ -24,6 +25,10 @@ void complain(const std::string &what);
 // a pipe or a file nothing is asked. When no password comes, tells so on standard error, followed
 // by `unchanged` (what was left as it was), and returns false.
 bool readPassword(const QString &user, const App::Words &unchanged, std::string &password);
+
+// Runs a command's work: a failure it raises is named on standard error, followed by `unchanged`
+// (what was left as it was). The exit status: 0 done, 1 failed.
+int runReporting(const std::function<void()> &work, const App::Words &unchanged);
 
 // The last line of every failure of a command that works on files: they are as they were.
 App::Words nothingChanged();

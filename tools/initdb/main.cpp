@@ -3,6 +3,7 @@
 // kerlan-initdb --backup FOLDER [DEST]      kerlan-initdb --restore FOLDER COPY
 // kerlan-initdb --server CONNSTRING [--user NAME] [--applicants N] [--seed S] [--from FOLDER]
 // kerlan-initdb --log FOLDER | --log --server CONNSTRING [--applicant KEY]
+// kerlan-initdb --server CONNSTRING --add-desk NAME | --remove-desk NAME | --desk-password NAME | --check
 //
 // Sets up and looks after an installation: each command is a function of its own (Commands.h);
 // main reads the command line and hands it to the command it names. Passwords are read from
@@ -22,6 +23,14 @@ int dispatch(const App::CommandLine &line)
     const auto has = [&](const char *option) { return line.isSet(QString::fromLatin1(option)); };
     if (has("log"))
         return Tools::logCommand(line);
+    if (has("server") && has("add-desk"))
+        return Tools::addDeskCommand(line);
+    if (has("server") && has("remove-desk"))
+        return Tools::removeDeskCommand(line);
+    if (has("server") && has("desk-password"))
+        return Tools::deskPasswordCommand(line);
+    if (has("server") && has("check"))
+        return Tools::checkCommand(line);
     if (has("server"))
         return has("from") ? Tools::fromCommand(line) : Tools::serverCommand(line);
     if (has("restore"))

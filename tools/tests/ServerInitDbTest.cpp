@@ -3,12 +3,16 @@
 #include "store/Error.h"
 #include "store/Recordset.h"
 #include "testsupport/TestDatabase.h"
+#include "testsupport/Thrown.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using TestSupport::TestDatabase;
@@ -20,12 +24,14 @@ struct ToolRun {
     std::string out, errors;
 };
 
-ToolRun initdb(const QStringList &args, const QByteArray &input = {})
+ToolRun initdb(const QStringList &args, const QByteArray &input = {}, const QString &passwordFile = {})
 {
     QProcess p;
     // The tool's own lines follow the user's locale: an English one keeps them as the tests read them.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    if (!passwordFile.isEmpty())
+        env.insert(QStringLiteral("PGPASSFILE"), passwordFile);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KERLAN_INITDB), args);
     EXPECT_TRUE(p.waitForStarted());
@@ -47,21 +53,25 @@ struct EmptyServerDatabase {
     std::string name = "kerlan_initdb_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                        std::to_string(reinterpret_cast<std::uintptr_t>(this) % 100000);
     std::string desk = name + "_clerk";
+    std::vector<std::string> otherRoles; // what a test makes besides, dropped afterwards too
     EmptyServerDatabase() { Store::executeOnServer(TestSupport::serverAdminLogin(), "CREATE DATABASE " + name); }
     ~EmptyServerDatabase()
     {
         Store::executeOnServer(TestSupport::serverAdminLogin(), "DROP DATABASE " + name + " WITH (FORCE)");
-        for (const std::string &role : {desk, name + "_desks"})
+        std::vector<std::string> roles = otherRoles;
+        roles.insert(roles.end(), {desk, name + "_desks"});
+        for (const std::string &role : roles)
             try {
                 Store::executeOnServer(TestSupport::serverAdminLogin(), "DROP ROLE IF EXISTS " + role);
             } catch (const Store::Error &) {
             }
     }
     QString connection() const { return QString::fromStdString(TestSupport::serverAdminLogin(name).connectionString); }
-    Store::ServerLogin deskLogin(const std::string &password) const
+    Store::ServerLogin deskLogin(const std::string &password) const { return loginAs(desk, password); }
+    Store::ServerLogin loginAs(const std::string &role, const std::string &password) const
     {
         Store::ServerLogin login = TestSupport::serverAdminLogin(name);
-        login.connectionString += " user=" + desk;
+        login.connectionString += " user=" + role;
         login.password = [password] { return password; };
         return login;
     }
@@ -169,6 +179,186 @@ TEST(ServerInitDbTest, movesASingleDeskRegisterWithEveryKeyAndItsHistory)
     ASSERT_EQ(one.exitCode, 0) << one.errors;
     EXPECT_NE(one.out.find("абитуриент 12 удалён"), std::string::npos) << one.out;
     EXPECT_EQ(one.out.find("абитуриент 3"), std::string::npos) << one.out;
+}
+
+// A desk that writes past the program, with SQL of its own: the server logs every change under
+// the desk's own login and the server's time, and the desk can neither add to the log nor change
+// or remove what it holds.
+TEST(ServerInitDbTest, theServerLogsEveryWriteOfADeskAndTheDeskCannotTouchTheLog)
+{
+    EmptyServerDatabase db;
+    ASSERT_EQ(initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--applicants", "3",
+                      "--seed", "5"},
+                     "пароль\n")
+                  .exitCode,
+              0);
+    Store::Connection desk;
+    desk.openServer(db.deskLogin("пароль"));
+    Store::Recordset before;
+    before.open("select family from abitur where kod_id = 1", desk, Store::Option::OpenStatic,
+                Store::Option::LockReadOnly, Store::Option::CmdText);
+    const std::string oldFamily = before.field(0).toText();
+    desk.execute("update abitur set family = 'Другая' where kod_id = 1");
+    desk.execute("update abitur set family = family, kol_bal = kol_bal"); // changes nothing: no entry
+    desk.execute("delete from abitur where kod_id = 2");
+    desk.execute("insert into abitur (family, name, kol_bal) values ('Новая', 'Имя', 150)");
+    Store::Recordset rs; // and through the store: one entry, not one of the store's and one of the server's
+    rs.open("select * from abitur where kod_id = 3", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+            Store::Option::CmdText);
+    rs.setField("name", "Сменённое");
+    rs.update();
+
+    const struct {
+        const char *name;
+        const char *sql;
+    } refused[] = {
+        {"a forged entry", "insert into abitur_log (log_time, login, kod_id, action, changes) values "
+                           "('2020-01-01 00:00:00.000', 'pgadmin', 1, 'add', '')"},
+        {"an entry changed", "update abitur_log set login = 'pgadmin'"},
+        {"an entry removed", "delete from abitur_log"},
+        {"the log emptied", "truncate abitur_log"},
+        {"the trigger switched off", "alter table abitur disable trigger abitur_audit"},
+        {"the trigger dropped", "drop trigger abitur_audit on abitur"},
+        {"triggers skipped for the session", "set session_replication_role = replica"},
+        {"another login claimed", "set session authorization postgres"},
+    };
+    for (const auto &r : refused)
+        EXPECT_THROW(desk.execute(r.sql), Store::Error) << r.name;
+
+    Store::Recordset today;
+    today.open("select to_char(now() at time zone 'UTC', 'YYYY-MM-DD') as d", desk, Store::Option::OpenStatic,
+               Store::Option::LockReadOnly, Store::Option::CmdText);
+    const std::vector<Store::ChangeRecord> log = Store::readChangeLog(desk);
+    ASSERT_EQ(log.size(), 4u);
+    for (const auto &entry : log) {
+        EXPECT_EQ(entry.login, db.desk);
+        EXPECT_EQ(entry.time.rfind(today.field(0).toText(), 0), 0u) << entry.time;
+    }
+    // Newest first: the store's change, the add, the delete, the first change.
+    EXPECT_EQ(log[0].action, "change");
+    EXPECT_EQ(log[0].key.toInt32(), 3);
+    EXPECT_EQ(log[0].changes.rfind("name: ", 0), 0u) << log[0].changes;
+    EXPECT_EQ(log[0].changes.find('\n'), std::string::npos) << log[0].changes;
+    EXPECT_EQ(log[1].action, "add");
+    EXPECT_NE(log[1].changes.find("family:  → Новая\nname:  → Имя\notch:  → (пусто)\n"), std::string::npos)
+        << log[1].changes;
+    // A deletion keeps every column's value, so that the applicant can be put back from it.
+    EXPECT_EQ(log[2].action, "delete");
+    EXPECT_EQ(log[2].key.toInt32(), 2);
+    EXPECT_EQ(log[2].changes.rfind("kod_id: 2 → \nkod_fac: ", 0), 0u) << log[2].changes;
+    EXPECT_EQ(std::count(log[2].changes.begin(), log[2].changes.end(), '\n'), 10) << log[2].changes;
+    EXPECT_EQ(log[3].changes, "family: " + oldFamily + " → Другая");
+
+    // --log names the clerk's login.
+    const ToolRun shown = initdb({"--log", "--server", db.connection(), "--applicant", "1"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.errors;
+    EXPECT_NE(shown.out.find(" UTC  " + db.desk + "  абитуриент 1 изменён"), std::string::npos) << shown.out;
+}
+
+// One login a clerk: the administrator adds it, changes its password and takes it away again; a
+// login that is a desk of another register already is given this one's group, not made twice.
+TEST(ServerInitDbTest, eachClerkHasALoginOfHisOwnThatTheAdministratorAddsChangesAndRemoves)
+{
+    EmptyServerDatabase db, second;
+    const std::string clerk = db.name + "_ivanova";
+    db.otherRoles.push_back(clerk);
+    ASSERT_EQ(
+        initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--applicants", "1"}, "x\n")
+            .exitCode,
+        0);
+    const QString add = QString::fromStdString(clerk);
+    const ToolRun added = initdb({"--server", db.connection(), "--add-desk", add}, "первый пароль\n");
+    ASSERT_EQ(added.exitCode, 0) << added.errors;
+    {
+        Store::Connection desk;
+        desk.openServer(db.loginAs(clerk, "первый пароль"));
+        desk.execute("update abitur set family = 'Своя' where kod_id = 1");
+        EXPECT_EQ(Store::readChangeLog(desk).at(0).login, clerk);
+    }
+    const ToolRun twice = initdb({"--server", db.connection(), "--add-desk", add}, "y\n");
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_NE(twice.errors.find("уже входит в группу рабочих мест"), std::string::npos) << twice.errors;
+
+    ASSERT_EQ(initdb({"--server", db.connection(), "--desk-password", add}, "второй пароль\n").exitCode, 0);
+    Store::Connection refused;
+    EXPECT_EQ(TestSupport::thrownError([&] { refused.openServer(db.loginAs(clerk, "первый пароль")); }).number(),
+              Store::ErrorNumber::AuthFailed);
+    // Only a desk of this register: the administrator's own login is not one.
+    const ToolRun notADesk = initdb({"--server", db.connection(), "--desk-password", "kerlan_test_admin"}, "z\n");
+    EXPECT_EQ(notADesk.exitCode, 1);
+    EXPECT_NE(notADesk.errors.find("не входит в группу рабочих мест"), std::string::npos) << notADesk.errors;
+
+    // The same clerk at a second register: her login joins its group, her password stays.
+    const ToolRun other = initdb({"--server", second.connection(), "--user", add}, "другой\n");
+    ASSERT_EQ(other.exitCode, 0) << other.errors;
+    EXPECT_NE(other.errors.find("was on the server already"), std::string::npos) << other.errors;
+    for (const EmptyServerDatabase *where : {&db, &second}) {
+        Store::Connection desk;
+        EXPECT_NO_THROW(desk.openServer(where->loginAs(clerk, "второй пароль"))) << where->name;
+    }
+
+    // Removed from the first register she can no longer open it, and keeps the second; removed
+    // from both, her login is gone.
+    const ToolRun removed = initdb({"--server", db.connection(), "--remove-desk", add});
+    ASSERT_EQ(removed.exitCode, 0) << removed.errors;
+    EXPECT_NE(removed.errors.find("stays on the server"), std::string::npos) << removed.errors;
+    Store::Connection gone, kept;
+    EXPECT_THROW(gone.openServer(db.loginAs(clerk, "второй пароль")), Store::Error);
+    EXPECT_NO_THROW(kept.openServer(second.loginAs(clerk, "второй пароль")));
+    kept.close();
+    const ToolRun dropped = initdb({"--server", second.connection(), "--remove-desk", add});
+    ASSERT_EQ(dropped.exitCode, 0) << dropped.errors;
+    EXPECT_NE(dropped.errors.find("Dropped the login role"), std::string::npos) << dropped.errors;
+    Store::Connection admin;
+    admin.openServer(TestSupport::serverAdminLogin(db.name));
+    EXPECT_EQ(rowsOf(admin, "select count(*) from pg_roles where rolname = '" + clerk + "'"), 0);
+}
+
+// An owner that may make databases but not roles is told what it lacks, and nothing is made.
+TEST(ServerInitDbTest, anAdministratorWithoutCreateroleIsToldSo)
+{
+    EmptyServerDatabase db;
+    const std::string owner = db.name + "_owner";
+    db.otherRoles.push_back(owner);
+    Store::executeOnServer(TestSupport::serverAdminLogin(), "CREATE ROLE " + owner +
+                                                                " LOGIN CREATEDB PASSWORD 'owner-pw'; ALTER DATABASE " +
+                                                                db.name + " OWNER TO " + owner);
+    QTemporaryDir dir;
+    const QString passwords = dir.filePath(QStringLiteral("pgpass"));
+    {
+        QFile f(passwords);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString("*:*:*:" + owner + ":owner-pw\n"));
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const ToolRun run = initdb({"--server", db.connection() + " user=" + QString::fromStdString(owner), "--user",
+                                QString::fromStdString(db.desk)},
+                               "x\n", passwords);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("CREATEROLE"), std::string::npos) << run.errors;
+    const TestDatabase other(0, false, TestSupport::Backend::Server); // a register to ask the cluster from
+    Store::Connection admin;
+    other.open(admin);
+    EXPECT_EQ(rowsOf(admin, "select count(*) from pg_roles where rolname like '" + db.name + "%desk%'"), 0);
+}
+
+// --check names what the desk group or one of its logins may do beyond the register.
+TEST(ServerInitDbTest, checkNamesWhatTheDesksMayDoBeyondTheRegister)
+{
+    EmptyServerDatabase db;
+    ASSERT_EQ(initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk)}, "x\n").exitCode, 0);
+    const auto check = [&] { return initdb({"--server", db.connection(), "--check"}); };
+    // A cluster as initdb makes it lets everyone connect to postgres and template1.
+    const ToolRun plain = check();
+    EXPECT_NE(plain.out.find(" в базе postgres."), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("имеет"), std::string::npos) << plain.out;
+    Store::executeOnServer(TestSupport::serverAdminLogin(db.name),
+                           "CREATE TABLE public.other (x int); GRANT SELECT ON public.other TO PUBLIC; ALTER ROLE " +
+                               db.desk + " CREATEDB");
+    const ToolRun more = check();
+    EXPECT_EQ(more.exitCode, 3);
+    EXPECT_NE(more.out.find(db.desk + " имеет право SELECT на public.other."), std::string::npos) << more.out;
+    EXPECT_NE(more.out.find(db.desk + " имеет атрибуты CREATEDB."), std::string::npos) << more.out;
 }
 
 } // namespace

@@ -1,0 +1,239 @@
+#include "store/Error.h"
+#include "store/PgBackend.h"
+#include "store/PgRoles.h"
+#include "store/Schema.h"
+
+#include <functional>
+#include <libpq-fe.h>
+#include <sodium.h>
+
+namespace Store {
+
+namespace {
+const char *const kSource = "Kerlan.Store";
+const char *const kReading = "Ошибка чтения описания базы";
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows rowsOf(PgBackend &backend, const std::string &sql)
+{
+    const PgResultHandle r = backend.run(sql, kReading);
+    Rows out;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        std::vector<std::string> values;
+        for (int column = 0; column < PQnfields(r.get()); ++column)
+            values.emplace_back(PQgetvalue(r.get(), row, column));
+        out.push_back(std::move(values));
+    }
+    return out;
+}
+
+[[noreturn]] void refuse(const std::string &why)
+{
+    throw Error(ErrorNumber::ProviderError, why, kSource);
+}
+
+// A new login's password reaches the server only as a SCRAM verifier.
+void setPassword(PgBackend &backend, const std::string &statement, const std::string &login,
+                 const std::string &password, const std::string &context)
+{
+    std::string verifier = backend.passwordVerifier(login, password);
+    backend.run(statement + " PASSWORD " + quoteLiteral(verifier), context);
+    sodium_memzero(verifier.data(), verifier.size());
+}
+
+bool isDeskOf(PgBackend &backend, const std::string &group, const std::string &login)
+{
+    return !rowsOf(backend, "SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles r ON "
+                            "r.oid = m.member WHERE g.rolname = " +
+                                quoteLiteral(group) + " AND r.rolname = " + quoteLiteral(login))
+                .empty();
+}
+
+void requireDesk(PgBackend &backend, const std::string &group, const std::string &login)
+{
+    if (!isDeskOf(backend, group, login))
+        refuse("Учётная роль " + login + " не входит в группу рабочих мест " + group + " базы данных " +
+               backend.serverName() + ".");
+}
+
+// Runs fn as one transaction of a connection of the administrator's to the register.
+template <typename Fn> auto asAdministrator(const ServerLogin &admin, Fn fn)
+{
+    PgBackend backend(admin, false);
+    Transaction tx(backend);
+    requireRoleMaking(backend);
+    const std::string group = deskGroupOf(backend);
+    auto result = fn(backend, group);
+    tx.commit();
+    return result;
+}
+} // namespace
+
+void requireRoleMaking(PgBackend &backend)
+{
+    const Rows r = rowsOf(backend, "SELECT rolcreaterole OR rolsuper, current_user FROM pg_roles WHERE rolname = "
+                                   "current_user");
+    if (r.empty() || r[0][0] != "t") {
+        const std::string user = r.empty() ? std::string("этот пользователь") : r[0][1];
+        refuse("Пользователь " + user + " сервера " + backend.serverName() +
+               " не может создавать роли, а учётные роли рабочих мест создаются им: нужно право CREATEROLE "
+               "(его даёт суперпользователь: ALTER ROLE " +
+               quoteIdentifier(user) + " CREATEROLE).");
+    }
+}
+
+void makeDeskGroup(PgBackend &backend, const std::string &group)
+{
+    const std::string g = quoteIdentifier(group);
+    const std::string database = quoteIdentifier(PQdb(backend.conn()));
+    std::string grants;
+    grants += "CREATE ROLE " + g + " NOLOGIN;\n";
+    grants += "REVOKE ALL ON DATABASE " + database + " FROM PUBLIC;\n";
+    grants += "GRANT CONNECT ON DATABASE " + database + " TO " + g + ";\n";
+    grants += "GRANT USAGE ON SCHEMA kerlan TO " + g + ";\n";
+    grants += "GRANT SELECT ON kerlan.abitur_log TO " + g + ";\n";
+    for (const auto &table : schemaTables())
+        grants += "GRANT SELECT, INSERT, UPDATE, DELETE ON kerlan." + quoteIdentifier(table.name) + " TO " + g + ";\n";
+    backend.run(grants, "Ошибка создания роли рабочих мест");
+}
+
+std::string deskGroupOf(PgBackend &backend)
+{
+    // The role the schema's owner gave the use of Kerlan's schema to, which may not log in.
+    const Rows r = rowsOf(backend, "SELECT r.rolname FROM pg_namespace n CROSS JOIN LATERAL aclexplode(n.nspacl) a "
+                                   "JOIN pg_roles r ON r.oid = a.grantee WHERE n.nspname = 'kerlan' AND "
+                                   "a.privilege_type = 'USAGE' AND a.grantee <> n.nspowner AND NOT r.rolcanlogin "
+                                   "ORDER BY r.rolname = current_database() || '_desks' DESC, r.rolname");
+    if (r.empty())
+        refuse("В базе данных " + backend.serverName() +
+               " нет таблиц Kerlan или группы рабочих мест; создайте реестр командой kerlan-initdb --server.");
+    return r[0][0];
+}
+
+DeskAdded addDeskLogin(PgBackend &backend, const std::string &group, const std::string &login,
+                       const std::string &password)
+{
+    if (login.empty())
+        refuse("Не задано имя учётной роли рабочего места.");
+    const Rows existing =
+        rowsOf(backend, "SELECT rolcanlogin, rolsuper FROM pg_roles WHERE rolname = " + quoteLiteral(login));
+    const std::string role = quoteIdentifier(login);
+    if (existing.empty()) {
+        setPassword(backend, "CREATE ROLE " + role + " LOGIN IN ROLE " + quoteIdentifier(group), login, password,
+                    "Ошибка создания пользователя");
+        return DeskAdded::Made;
+    }
+    if (existing[0][0] != "t")
+        refuse("Роль " + login + " на сервере " + backend.serverName() +
+               " уже есть, но входить ею нельзя (это группа, а не учётная роль); выберите другое имя.");
+    if (existing[0][1] == "t")
+        refuse("Роль " + login +
+               " — суперпользователь сервера; рабочему месту нужна своя учётная роль без особых прав.");
+    if (isDeskOf(backend, group, login))
+        refuse("Учётная роль " + login + " уже входит в группу рабочих мест " + group + ".");
+    backend.run("GRANT " + quoteIdentifier(group) + " TO " + role, "Ошибка создания пользователя");
+    return DeskAdded::Granted;
+}
+
+DeskAdded addDesk(const ServerLogin &admin, const std::string &login, const std::string &password)
+{
+    return asAdministrator(admin, [&](PgBackend &backend, const std::string &group) {
+        return addDeskLogin(backend, group, login, password);
+    });
+}
+
+DeskRemoved removeDesk(const ServerLogin &admin, const std::string &login)
+{
+    return asAdministrator(admin, [&](PgBackend &backend, const std::string &group) {
+        requireDesk(backend, group, login);
+        const std::string role = quoteIdentifier(login);
+        backend.run("REVOKE " + quoteIdentifier(group) + " FROM " + role, "Ошибка удаления пользователя");
+        if (!rowsOf(backend, "SELECT 1 FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.member WHERE r.rolname = " +
+                                 quoteLiteral(login))
+                 .empty())
+            return DeskRemoved::Kept;
+        // A role that still owns something or holds rights elsewhere in the cluster cannot go;
+        // it stays without this register's rights.
+        backend.run("SAVEPOINT drop_desk", "Ошибка удаления пользователя");
+        const PgResultHandle dropped(PQexec(backend.conn(), ("DROP ROLE " + role).c_str()));
+        if (PQresultStatus(dropped.get()) == PGRES_COMMAND_OK)
+            return DeskRemoved::Dropped;
+        backend.run("ROLLBACK TO SAVEPOINT drop_desk", "Ошибка удаления пользователя");
+        return DeskRemoved::Kept;
+    });
+}
+
+void setDeskPassword(const ServerLogin &admin, const std::string &login, const std::string &password)
+{
+    asAdministrator(admin, [&](PgBackend &backend, const std::string &group) {
+        requireDesk(backend, group, login);
+        setPassword(backend, "ALTER ROLE " + quoteIdentifier(login), login, password, "Ошибка смены пароля");
+        return 0;
+    });
+}
+
+std::vector<std::string> deskGroupReach(const ServerLogin &admin)
+{
+    PgBackend backend(admin, false);
+    const std::string group = deskGroupOf(backend);
+    const std::string g = quoteLiteral(group);
+    std::vector<std::string> found;
+    const auto each = [&](const std::string &sql,
+                          const std::function<std::string(const std::vector<std::string> &)> &say) {
+        for (const auto &row : rowsOf(backend, sql))
+            found.push_back(say(row));
+    };
+    // The group and every one of its logins: a login has its own rights besides the group's.
+    const std::string roles = "(SELECT oid, rolname FROM pg_roles WHERE rolname = " + g +
+                              " UNION SELECT r.oid, r.rolname FROM pg_roles r JOIN pg_auth_members m ON m.member = "
+                              "r.oid JOIN pg_roles gr ON gr.oid = m.roleid WHERE gr.rolname = " +
+                              g + ") roles";
+    each("SELECT roles.rolname, d.datname, has_database_privilege(roles.oid, d.oid, 'CONNECT'), "
+         "has_database_privilege(roles.oid, d.oid, 'TEMP'), has_database_privilege(roles.oid, d.oid, 'CREATE') FROM " +
+             roles +
+             " CROSS JOIN pg_database d WHERE d.datallowconn AND ((d.datname <> current_database() AND "
+             "has_database_privilege(roles.oid, d.oid, 'CONNECT')) OR has_database_privilege(roles.oid, d.oid, "
+             "'TEMP') OR has_database_privilege(roles.oid, d.oid, 'CREATE')) ORDER BY 1, 2",
+         [](const std::vector<std::string> &r) {
+             std::string may;
+             if (r[2] == "t")
+                 may += "подключаться";
+             if (r[3] == "t")
+                 may += std::string(may.empty() ? "" : ", ") + "создавать временные таблицы";
+             if (r[4] == "t")
+                 may += std::string(may.empty() ? "" : ", ") + "создавать схемы";
+             return r[0] + " может " + may + " в базе " + r[1] + ".";
+         });
+    each("SELECT roles.rolname, n.nspname FROM " + roles +
+             " CROSS JOIN pg_namespace n WHERE n.nspname NOT LIKE 'pg\\_%' AND n.nspname <> 'information_schema' AND "
+             "has_schema_privilege(roles.oid, n.oid, 'CREATE') ORDER BY 1, 2",
+         [](const std::vector<std::string> &r) { return r[0] + " может создавать объекты в схеме " + r[1] + "."; });
+    std::string registerTables;
+    for (const auto &table : schemaTables())
+        registerTables += ", " + quoteLiteral(table.name);
+    each("SELECT roles.rolname, n.nspname || '.' || c.relname, p.privilege FROM " + roles +
+             " CROSS JOIN pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace CROSS JOIN unnest(ARRAY['SELECT', "
+             "'INSERT', 'UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', 'TRIGGER']) p(privilege) WHERE c.relkind IN "
+             "('r', 'v', 'm', 'p', 'f') AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND "
+             "has_table_privilege(roles.oid, c.oid, p.privilege) AND NOT (n.nspname = 'kerlan' AND ((c.relname IN (" +
+             registerTables.substr(2) +
+             ") AND p.privilege IN ('SELECT', 'INSERT', 'UPDATE', 'DELETE')) OR (c.relname = 'abitur_log' AND "
+             "p.privilege = 'SELECT'))) ORDER BY 1, 2, 3",
+         [](const std::vector<std::string> &r) { return r[0] + " имеет право " + r[2] + " на " + r[1] + "."; });
+    each("SELECT roles.rolname, concat_ws(' ', CASE WHEN r.rolsuper THEN 'SUPERUSER' END, CASE WHEN r.rolcreaterole "
+         "THEN 'CREATEROLE' END, CASE WHEN r.rolcreatedb THEN 'CREATEDB' END, CASE WHEN r.rolreplication THEN "
+         "'REPLICATION' END, CASE WHEN r.rolbypassrls THEN 'BYPASSRLS' END) FROM " +
+             roles +
+             " JOIN pg_roles r ON r.oid = roles.oid WHERE r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR "
+             "r.rolreplication OR r.rolbypassrls ORDER BY 1",
+         [](const std::vector<std::string> &r) { return r[0] + " имеет атрибуты " + r[1] + "."; });
+    each(
+        "SELECT roles.rolname, o.rolname FROM " + roles +
+            " JOIN pg_auth_members m ON m.member = roles.oid JOIN pg_roles o ON o.oid = m.roleid WHERE o.rolname <> " +
+            g + " ORDER BY 1, 2",
+        [](const std::vector<std::string> &r) { return r[0] + " входит также в роль " + r[1] + " и имеет её права."; });
+    return found;
+}
+
+} // namespace Store

@@ -1,0 +1,25 @@
+#pragma once
+
+// Internal to the store: the roles of a register on a server, shared by its set-up and the desk
+// commands (ServerDesks.h).
+
+#include "store/ServerDesks.h"
+
+#include <string>
+
+namespace Store {
+
+class PgBackend;
+
+// Refuses, naming CREATEROLE, a login that may not make roles: setting up desks needs it.
+void requireRoleMaking(PgBackend &backend);
+// Makes the register's desk group with its rights: this database and Kerlan's tables (the log
+// only to read), nothing more.
+void makeDeskGroup(PgBackend &backend, const std::string &group);
+// The register's desk group; raises when the database has none.
+std::string deskGroupOf(PgBackend &backend);
+// addDesk's work inside the caller's transaction.
+DeskAdded addDeskLogin(PgBackend &backend, const std::string &group, const std::string &login,
+                       const std::string &password);
+
+} // namespace Store

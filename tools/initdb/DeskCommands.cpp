@@ -1,0 +1,122 @@
+#include "Commands.h"
+#include "Shared.h"
+#include "store/ServerDesks.h"
+
+#include <functional>
+#include <iostream>
+
+namespace Tools {
+
+namespace {
+
+struct DeskArguments {
+    Store::ServerLogin admin;
+    QString desk;
+};
+
+// --server CONNSTRING and the desk login named by the option, which no other desk option may
+// accompany.
+DeskArguments deskArguments(const App::CommandLine &line, const QString &option)
+{
+    DeskArguments out;
+    out.admin.connectionString = serverOption(line);
+    for (const char *other : {"add-desk", "remove-desk", "desk-password", "check", "from", "applicants", "user"}) {
+        const QString name = QString::fromLatin1(other);
+        if (name != option && line.isSet(name))
+            throw UsageError{{QStringLiteral("--%1 и --%2 не сочетаются").arg(option, name),
+                              QStringLiteral("--%1 and --%2 do not go together").arg(option, name)}};
+    }
+    if (option != QLatin1String("check")) {
+        out.desk = line.value(option);
+        if (out.desk.isEmpty())
+            throw UsageError{{QStringLiteral("после --%1 нужно имя учётной роли").arg(option),
+                              QStringLiteral("--%1 takes a login role's name").arg(option)}};
+    }
+    return out;
+}
+
+} // namespace
+
+int addDeskCommand(const App::CommandLine &line)
+{
+    const DeskArguments args = deskArguments(line, QStringLiteral("add-desk"));
+    std::string password;
+    if (!readPassword(args.desk, nothingChangedOnTheServer(), password))
+        return 1;
+    return runReporting(
+        [&] {
+            const Store::DeskAdded added = Store::addDesk(args.admin, args.desk.toStdString(), password);
+            std::cerr
+                << (added == Store::DeskAdded::Made
+                        ? say(QStringLiteral("Учётная роль %1 создана в группе рабочих мест реестра.").arg(args.desk),
+                              QStringLiteral("Made the login role %1 in the register's desk group.").arg(args.desk))
+                        : say(QStringLiteral("Учётная роль %1 уже была на сервере (рабочее место другого реестра): "
+                                             "она добавлена в группу рабочих мест, её пароль не изменён.")
+                                  .arg(args.desk),
+                              QStringLiteral("The login role %1 was on the server already (a desk of another "
+                                             "register): it joined the desk group, its password unchanged.")
+                                  .arg(args.desk)))
+                << "\n";
+        },
+        nothingChangedOnTheServer());
+}
+
+int removeDeskCommand(const App::CommandLine &line)
+{
+    const DeskArguments args = deskArguments(line, QStringLiteral("remove-desk"));
+    return runReporting(
+        [&] {
+            const Store::DeskRemoved removed = Store::removeDesk(args.admin, args.desk.toStdString());
+            std::cerr << (removed == Store::DeskRemoved::Dropped
+                              ? say(QStringLiteral("Учётная роль %1 удалена.").arg(args.desk),
+                                    QStringLiteral("Dropped the login role %1.").arg(args.desk))
+                              : say(QStringLiteral(
+                                        "Учётная роль %1 выведена из группы рабочих мест реестра; она остаётся на "
+                                        "сервере, так как нужна в другом месте.")
+                                        .arg(args.desk),
+                                    QStringLiteral("The login role %1 left the register's desk group; it stays on the "
+                                                   "server, as it is needed elsewhere.")
+                                        .arg(args.desk)))
+                      << "\n";
+        },
+        nothingChangedOnTheServer());
+}
+
+int deskPasswordCommand(const App::CommandLine &line)
+{
+    const DeskArguments args = deskArguments(line, QStringLiteral("desk-password"));
+    std::string password;
+    if (!readPassword(args.desk, nothingChangedOnTheServer(), password))
+        return 1;
+    return runReporting(
+        [&] {
+            Store::setDeskPassword(args.admin, args.desk.toStdString(), password);
+            std::cerr << say(QStringLiteral("Пароль учётной роли %1 изменён.").arg(args.desk),
+                             QStringLiteral("Changed the password of the login role %1.").arg(args.desk))
+                      << "\n";
+        },
+        nothingChangedOnTheServer());
+}
+
+int checkCommand(const App::CommandLine &line)
+{
+    const DeskArguments args = deskArguments(line, QStringLiteral("check"));
+    std::vector<std::string> found;
+    try {
+        found = Store::deskGroupReach(args.admin);
+    } catch (const std::exception &e) {
+        complain(e.what());
+        return 1;
+    }
+    for (const std::string &finding : found)
+        std::cout << finding << "\n";
+    if (found.empty()) {
+        std::cerr << say(QStringLiteral("Группа рабочих мест может только работать с реестром."),
+                         QStringLiteral("The desk group may only work with the register."))
+                  << "\n";
+        return 0;
+    }
+    return 3;
+}
+
+} // namespace Tools
