@@ -151,6 +151,21 @@ void TestDatabase::exec(const std::string &sql) const
     c.execute(sql);
 }
 
+void TestDatabase::execUnlogged(const std::string &sql) const
+{
+    Store::Connection c;
+    open(c);
+    if (m_backend != Backend::Server) {
+        c.execute(sql);
+        return;
+    }
+    c.inOneTransaction([&] {
+        c.execute("ALTER TABLE abitur DISABLE TRIGGER abitur_audit");
+        c.execute(sql);
+        c.execute("ALTER TABLE abitur ENABLE TRIGGER abitur_audit");
+    });
+}
+
 void TestDatabase::refuseWrites(const std::string &event) const
 {
     const std::string name = "refuse_" + event;

@@ -52,6 +52,9 @@ public:
     void open(Store::Connection &connection) const;
     // Runs a statement on a connection of its own (fixture set-up inside a test).
     void exec(const std::string &sql) const;
+    // Runs a statement as the fixture's own set-up, not as a clerk's change: a server's log, which
+    // records every write, does not record it.
+    void execUnlogged(const std::string &sql) const;
     // Makes the database itself refuse every INSERT, UPDATE or DELETE (event) of an applicant with
     // the message "refused", as a trigger does, on either backend; allowWrites lifts it.
     void refuseWrites(const std::string &event) const;

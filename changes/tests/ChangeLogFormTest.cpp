@@ -226,7 +226,7 @@ TEST_F(ChangeLogFormTest, aRestoreIsRefusedWhenAListLacksHisCodeOrTheRegisterIsF
         Store::Recordset rs;
         rs.open("select * from abitur where kod_id = 3", desk, 2, 3, 1);
         rs.deleteCurrent(1);
-        other.exec(c.sql);
+        other.execUnlogged(c.sql);
         TestSupport::ScriptedMessageBox told;
         ChangeLogForm refusing(desk, told, QTimeZone::utc());
         refusing.load();
