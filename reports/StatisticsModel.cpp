@@ -159,6 +159,7 @@ void StatisticsModel::refresh(const Store::Connection &connection, const QString
             rows.push_back(blank(Level::Otdel, g.otdelLabel));
             rows.back().kodFac = g.fac;
             rows.back().kodSpec = g.spec;
+            rows.back().kodOtdel = g.otdel;
         }
         for (std::size_t i : {fac, spec, otdel})
             addGroup(rows[i], g, f, o);

@@ -33,7 +33,7 @@ public:
     struct Row {
         Level level = Level::Total;
         QString label;
-        std::optional<std::int64_t> kodFac, kodSpec; // the group's codes where it has them
+        std::optional<std::int64_t> kodFac, kodSpec, kodOtdel; // the group's codes where it has them
         std::vector<int> byForm, byOplat;
         int total = 0;
         std::int64_t scoreSum = 0;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
+#include <map>
 
 using namespace ReportsTest;
 using Reports::Scope;
@@ -49,6 +49,13 @@ struct StatisticsScopes : ::testing::TestWithParam<ScopeCase>, ReportsFixture {
         add({"Безфакультетная", "Имя", "Отчество", 140, std::nullopt, 11});
         add({"Фамилия1000", "Имя", "Отчество", 90, 1, 99});
         add({"Фамилия1001", "Имя", "Отчество", 0, 2, 21, 1, std::nullopt, std::nullopt});
+        // Several applicants of one department, form of study and form of payment with different
+        // scores (the lowest neither first nor last), so that a group's lowest and highest differ.
+        for (const int bal : {150, 95, 230, 118})
+            add({"Фамилия1002", "Имя", "Отчество", bal, 1, 11, 1, 1, 1});
+        for (const int bal : {310, 0, 205})
+            add({"Фамилия1003", "Имя", "Отчество", bal, 2, 22, 2, 2, 2});
+        add({"Фамилия1004", "Имя", "Отчество", 177, 2, 22, 1, 2, 2});
     }
     std::string base() const { return std::string("select %s from abitur where ") + GetParam().where; }
     long long dbValue(const char *what, const std::string &more = {}) const
@@ -57,39 +64,53 @@ struct StatisticsScopes : ::testing::TestWithParam<ScopeCase>, ReportsFixture {
         sql.replace(sql.find("%s"), 2, what);
         return scalar(sql + more).value_or(0);
     }
+    // How many groups of the given codes the applicants form.
+    long long groupCount(const char *codes) const
+    {
+        return scalar(std::string("select count(*) from (select distinct ") + codes + " from abitur where " +
+                      GetParam().where + ") g")
+            .value_or(0);
+    }
 };
 
-TEST_P(StatisticsScopes, shouldAgreeWithTheDatabasesOwnCounts)
+// Every row of every level (each faculty, specialty and department, and the total) holds what the
+// database counts for its group: the applicants in each form-of-study and form-of-payment column,
+// the total, and the sum (so the average), lowest and highest score; and no group is missing.
+TEST_P(StatisticsScopes, shouldAgreeWithTheDatabasesOwnCountsAtEveryLevel)
 {
     StatisticsModel model;
     model.refresh(state.cnBase, Reports::scopeSource(GetParam().scope, GetParam().sqlAbitur));
 
     ASSERT_FALSE(model.rows().empty());
     EXPECT_EQ(model.rows().back().level, Level::Total);
-    EXPECT_EQ(model.applicantCount(), dbValue("count(*)"));
-    for (std::size_t i = 0; i < model.forms().size(); ++i)
-        EXPECT_EQ(model.rows().back().byForm[i], dbValue("count(*)", is("kod_form", model.forms()[i].kod)));
-    for (std::size_t i = 0; i < model.payments().size(); ++i)
-        EXPECT_EQ(model.rows().back().byOplat[i], dbValue("count(*)", is("kod_oplat", model.payments()[i].kod)));
-
-    int facTotals = 0;
+    std::map<Level, long long> rowsOf;
     for (const StatisticsModel::Row &row : model.rows()) {
         SCOPED_TRACE(row.label.toStdString());
-        EXPECT_EQ(std::accumulate(row.byForm.begin(), row.byForm.end(), 0), row.total);
-        EXPECT_EQ(std::accumulate(row.byOplat.begin(), row.byOplat.end(), 0), row.total);
-        if (row.level == Level::Facultet) {
-            facTotals += row.total;
-            EXPECT_EQ(row.total, dbValue("count(*)", is("kod_fac", row.kodFac)));
-        }
-        if (row.level == Level::Spec) {
-            const std::string group = is("kod_fac", row.kodFac) + is("kod_spec", row.kodSpec);
-            EXPECT_EQ(row.total, dbValue("count(*)", group));
+        ++rowsOf[row.level];
+        std::string group;
+        if (row.level != Level::Total)
+            group += is("kod_fac", row.kodFac);
+        if (row.level == Level::Spec || row.level == Level::Otdel)
+            group += is("kod_spec", row.kodSpec);
+        if (row.level == Level::Otdel)
+            group += is("kod_otdel", row.kodOtdel);
+        EXPECT_EQ(row.total, dbValue("count(*)", group));
+        for (std::size_t i = 0; i < model.forms().size(); ++i)
+            EXPECT_EQ(row.byForm[i], dbValue("count(*)", group + is("kod_form", model.forms()[i].kod)))
+                << model.forms()[i].name.toStdString();
+        for (std::size_t i = 0; i < model.payments().size(); ++i)
+            EXPECT_EQ(row.byOplat[i], dbValue("count(*)", group + is("kod_oplat", model.payments()[i].kod)))
+                << model.payments()[i].name.toStdString();
+        EXPECT_EQ(row.scoreSum, dbValue("sum(kol_bal)", group));
+        if (row.total > 0) {
             EXPECT_EQ(row.minScore, dbValue("min(kol_bal)", group));
             EXPECT_EQ(row.maxScore, dbValue("max(kol_bal)", group));
-            EXPECT_EQ(row.scoreSum, dbValue("sum(kol_bal)", group));
         }
     }
-    EXPECT_EQ(facTotals, model.applicantCount());
+    EXPECT_EQ(model.applicantCount(), dbValue("count(*)"));
+    EXPECT_EQ(rowsOf[Level::Facultet], groupCount("kod_fac"));
+    EXPECT_EQ(rowsOf[Level::Spec], groupCount("kod_fac, kod_spec"));
+    EXPECT_EQ(rowsOf[Level::Otdel], groupCount("kod_fac, kod_spec, kod_otdel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scopes, StatisticsScopes, ::testing::ValuesIn(kScopes),
