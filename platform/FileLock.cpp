@@ -12,33 +12,48 @@
 
 namespace Platform {
 
-std::unique_ptr<FileLock> FileLock::tryTake(const std::string &utf8Path, Kind kind, bool *heldElsewhere)
+std::unique_ptr<FileLock> FileLock::tryTake(const std::string &utf8Path, Kind kind, bool *heldElsewhere,
+                                            std::error_code *failure)
 {
     if (heldElsewhere)
         *heldElsewhere = false;
+    if (failure)
+        failure->clear();
     std::unique_ptr<FileLock> lock(new FileLock);
 #ifdef _WIN32
     const std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        if (failure)
+            *failure = std::error_code(static_cast<int>(GetLastError()), std::system_category());
         return nullptr;
+    }
     OVERLAPPED at{};
     const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == Kind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     if (!LockFileEx(h, flags, 0, 1, 0, &at)) {
+        const DWORD error = GetLastError();
         if (heldElsewhere)
-            *heldElsewhere = GetLastError() == ERROR_LOCK_VIOLATION;
+            *heldElsewhere = error == ERROR_LOCK_VIOLATION;
+        if (failure)
+            *failure = std::error_code(static_cast<int>(error), std::system_category());
         CloseHandle(h);
         return nullptr;
     }
     lock->m_handle = h;
 #else
     const int fd = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
-    if (fd < 0)
+    if (fd < 0) {
+        if (failure)
+            *failure = std::error_code(errno, std::generic_category());
         return nullptr;
+    }
     if (::flock(fd, (kind == Kind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        const int error = errno;
         if (heldElsewhere)
-            *heldElsewhere = errno == EWOULDBLOCK;
+            *heldElsewhere = error == EWOULDBLOCK;
+        if (failure)
+            *failure = std::error_code(error, std::generic_category());
         ::close(fd);
         return nullptr;
     }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace Platform {
 
@@ -15,8 +16,10 @@ public:
     enum class Kind { Shared, Exclusive };
 
     // Takes the lock on path (created when missing) without waiting; null when another process
-    // holds a lock that excludes it (heldElsewhere then set), or the file cannot be made or opened.
-    static std::unique_ptr<FileLock> tryTake(const std::string &utf8Path, Kind kind, bool *heldElsewhere = nullptr);
+    // holds a lock that excludes it (heldElsewhere then set), or the file cannot be made or opened
+    // (failure then holds why).
+    static std::unique_ptr<FileLock> tryTake(const std::string &utf8Path, Kind kind, bool *heldElsewhere = nullptr,
+                                             std::error_code *failure = nullptr);
 
     ~FileLock();
     FileLock(const FileLock &) = delete;

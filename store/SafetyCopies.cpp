@@ -1,6 +1,7 @@
 #include "store/SafetyCopies.h"
 
 #include "platform/FileLock.h"
+#include "platform/FileSystem.h"
 #include "store/Error.h"
 #include "store/NewFile.h"
 #include "store/Schema.h"
@@ -9,8 +10,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -20,6 +24,11 @@ namespace {
 const char *const kSource = "Kerlan.SafetyCopy";
 const std::string kPrefix = "pk_base-";
 const std::string kSuffix = ".mdb";
+const std::string kByHand = "-manual";
+const std::string kPartial = ".partial";
+// Held shared by every copy while it writes; whoever gets it exclusive knows that no copy is being
+// written into the folder, so any .partial there was left by a copy that was killed.
+const char *const kWritingLock = "copies.lock";
 
 namespace fs = std::filesystem;
 
@@ -59,11 +68,18 @@ std::string stamp(std::time_t when, const char *format)
     return text;
 }
 
-// pk_base-YYYYMMDD-HHMMSS.mdb exactly: temporary and foreign files never count as copies.
-bool isCopyName(const std::string &name)
+bool endsWith(const std::string &text, const std::string &end)
 {
-    if (name.size() != kPrefix.size() + 15 + kSuffix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0 ||
-        name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// pk_base-YYYYMMDD-HHMMSS.mdb (daily) or pk_base-YYYYMMDD-HHMMSS-manual.mdb (by hand) exactly:
+// temporary and foreign files never count as copies.
+bool isCopyName(const std::string &name, CopyKind kind)
+{
+    const std::string end = (kind == CopyKind::ByHand ? kByHand : std::string()) + kSuffix;
+    if (name.size() != kPrefix.size() + 15 + end.size() || name.compare(0, kPrefix.size(), kPrefix) != 0 ||
+        !endsWith(name, end))
         return false;
     for (std::size_t i = 0; i < 15; ++i) {
         const char c = name[kPrefix.size() + i];
@@ -71,6 +87,55 @@ bool isCopyName(const std::string &name)
             return false;
     }
     return true;
+}
+
+bool isCopyName(const std::string &name)
+{
+    return isCopyName(name, CopyKind::Daily) || isCopyName(name, CopyKind::ByHand);
+}
+
+// The copies of one kind (or of both), newest first.
+std::vector<std::string> copiesIn(const std::string &folder, const std::function<bool(const std::string &)> &named)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(utf8Path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = utf8(it->path().filename());
+        if (named(name) && it->is_regular_file(ec))
+            names.push_back(name);
+    }
+    // The time stamp follows the common prefix, so the names sort by time.
+    std::sort(names.rbegin(), names.rend(), [](const std::string &a, const std::string &b) {
+        return a.compare(0, kPrefix.size() + 15, b, 0, kPrefix.size() + 15) < 0;
+    });
+    std::vector<std::string> paths;
+    for (const std::string &n : names)
+        paths.push_back(utf8(utf8Path(folder) / utf8Path(n)));
+    return paths;
+}
+
+// A folder named with who owns it and who may write it, for a message.
+std::string folderWords(const fs::path &folder)
+{
+    const std::string words = Platform::accessWords(utf8(folder));
+    return utf8(folder) + (words.empty() ? std::string() : " (" + words + ")");
+}
+
+[[noreturn]] void cannotWrite(const std::string &what, const fs::path &folder, const std::error_code &why)
+{
+    throw Error(ErrorNumber::ProviderError,
+                what + ": " + Platform::fileErrorWords(why) + " в папке " + folderWords(folder) + ".", kSource);
+}
+
+bool isBusyCode(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+[[noreturn]] void busy(const std::string &databasePath)
+{
+    throw Error(ErrorNumber::ProviderError,
+                "База данных " + databasePath + " занята другой программой; повторите действие позже.", kSource);
 }
 
 bool sameFile(const fs::path &a, const fs::path &b)
@@ -106,18 +171,7 @@ std::string inUseLockPath(const std::string &databasePath)
 
 std::vector<std::string> safetyCopies(const std::string &folder)
 {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(utf8Path(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = utf8(it->path().filename());
-        if (isCopyName(name) && it->is_regular_file(ec))
-            names.push_back(name);
-    }
-    std::sort(names.rbegin(), names.rend());
-    std::vector<std::string> paths;
-    for (const std::string &n : names)
-        paths.push_back(utf8(utf8Path(folder) / utf8Path(n)));
-    return paths;
+    return copiesIn(folder, [](const std::string &name) { return isCopyName(name); });
 }
 
 void checkRegisterFile(const std::string &path, CopyCheck check)
@@ -148,56 +202,106 @@ void checkRegisterFile(const std::string &path, CopyCheck check)
     }
 }
 
+
+namespace {
+// Removes the .partial files of folder that no running copy is writing. A copy killed while it
+// wrote leaves its .partial behind; pruning never sees it, as it carries no copy's name.
+void removeLeftoverPartials(const fs::path &dir)
+{
+    const auto noneWriting = Platform::FileLock::tryTake(utf8(dir / kWritingLock), Platform::FileLock::Kind::Exclusive);
+    if (!noneWriting)
+        return;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (endsWith(utf8(it->path().filename()), kPartial)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+}
+
+// Reads the schema; the SQLite result code (SQLITE_OK when the file is a readable database).
+int probeSchema(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+        rc = SQLITE_OK;
+    sqlite3_finalize(st);
+    return rc;
+}
+} // namespace
+
 std::string writeSafetyCopy(const std::string &databasePath, const std::string &folder, std::time_t when,
-                            CopyCheck check)
+                            CopyCheck check, CopyKind kind)
 {
     const fs::path dir = utf8Path(folder);
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec))
-        throw Error(ErrorNumber::ProviderError, "Не удалось создать папку страховых копий " + folder, kSource);
-    const fs::path target = dir / utf8Path(kPrefix + stamp(when, "%Y%m%d-%H%M%S") + kSuffix);
+    if (const std::error_code made = Platform::makeFolderLikeItsParent(folder); made || !fs::is_directory(dir, ec))
+        cannotWrite("Не удалось создать папку страховых копий " + folder, dir.parent_path(),
+                    made ? made : std::make_error_code(std::errc::not_a_directory));
+    const fs::path target = dir / utf8Path(kPrefix + stamp(when, "%Y%m%d-%H%M%S") +
+                                           (kind == CopyKind::ByHand ? kByHand : std::string()) + kSuffix);
     // A copy is never written over the database, nor over an earlier copy.
     if (sameFile(target, utf8Path(databasePath)) || sameFile(dir, utf8Path(databasePath).parent_path()))
         throw Error(ErrorNumber::ProviderError,
                     "Страховая копия не пишется в папку самой базы данных: выберите другую папку.", kSource);
     if (fs::exists(target, ec))
         throw Error(ErrorNumber::ProviderError, "Копия " + utf8(target) + " уже есть; повторите через секунду.", kSource);
-    const fs::path partial = dir / utf8Path(utf8(target.filename()) + ".partial");
+    removeLeftoverPartials(dir);
+    // Held while this copy writes, so that no other copy takes its .partial for a leftover.
+    const auto writing = Platform::FileLock::tryTake(utf8(dir / kWritingLock), Platform::FileLock::Kind::Shared);
+    const fs::path partial = dir / utf8Path(utf8(target.filename()) + kPartial);
     fs::remove(partial, ec);
     try {
         Handle source = openFile(databasePath, SQLITE_OPEN_READONLY);
-        if (firstRow(source.get(), "SELECT count(*) FROM sqlite_master").find_first_not_of("0123456789") !=
-            std::string::npos)
-            throw Error(ErrorNumber::ProviderError, "Файл " + databasePath + " не является базой данных Kerlan.",
+        if (const int rc = probeSchema(source.get()); rc != SQLITE_OK) {
+            if (isBusyCode(rc))
+                busy(databasePath);
+            throw Error(ErrorNumber::ProviderError,
+                        "Файл " + databasePath + " не является базой данных Kerlan (" + sqlite3_errmsg(source.get()) +
+                            ").",
                         kSource);
+        }
         {
             // Like the register, the copy gets the mode of any new file of the user, not SQLite's.
-            if (!createEmptyFile(partial))
-                throw Error(ErrorNumber::ProviderError, "Не удалось создать файл копии " + utf8(partial), kSource);
+            std::error_code why;
+            if (!createEmptyFile(partial, &why))
+                cannotWrite("Не удалось создать файл копии " + utf8(partial), dir, why);
             Handle dest = openFile(utf8(partial), SQLITE_OPEN_READWRITE);
             sqlite3_backup *backup = sqlite3_backup_init(dest.get(), "main", source.get(), "main");
             if (!backup)
                 throw Error(ErrorNumber::ProviderError,
                             "Не удалось начать копирование: " + std::string(sqlite3_errmsg(dest.get())), kSource);
             // Pages in steps, so that a program writing meanwhile waits a moment at most; a write
-            // between steps makes the copy start again and stay consistent.
+            // between steps makes the copy start again and stay consistent. A register another
+            // program keeps locked for writing longer than five seconds is named as busy.
             int rc;
+            int busySteps = 0;
             do {
                 rc = sqlite3_backup_step(backup, 256);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                if (isBusyCode(rc)) {
+                    if (++busySteps > 250)
+                        break;
                     sqlite3_sleep(20);
-            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+                } else {
+                    busySteps = 0;
+                }
+            } while (rc == SQLITE_OK || isBusyCode(rc));
             sqlite3_backup_finish(backup);
-            if (rc != SQLITE_DONE)
+            if (isBusyCode(rc))
+                busy(databasePath);
+            if (rc != SQLITE_DONE) {
+                if ((rc & 0xFF) == SQLITE_FULL)
+                    cannotWrite("Не удалось записать копию " + utf8(target), dir,
+                                std::make_error_code(std::errc::no_space_on_device));
                 throw Error(ErrorNumber::ProviderError,
                             "Копирование базы прервано: " + std::string(sqlite3_errstr(rc)), kSource);
+            }
         }
         checkRegisterFile(utf8(partial), check);
         fs::rename(partial, target, ec);
         if (ec)
-            throw Error(ErrorNumber::ProviderError, "Не удалось записать копию " + utf8(target) + ": " + ec.message(),
-                        kSource);
+            cannotWrite("Не удалось записать копию " + utf8(target), dir, ec);
     } catch (...) {
         fs::remove(partial, ec);
         throw;
@@ -207,7 +311,8 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
 
 void pruneSafetyCopies(const std::string &folder, std::size_t keep)
 {
-    const std::vector<std::string> copies = safetyCopies(folder);
+    const std::vector<std::string> copies =
+        copiesIn(folder, [](const std::string &name) { return isCopyName(name, CopyKind::Daily); });
     std::error_code ec;
     for (std::size_t i = keep; i < copies.size(); ++i)
         fs::remove(utf8Path(copies[i]), ec);
@@ -217,68 +322,272 @@ std::string dailySafetyCopy(const std::string &databasePath, std::time_t now, st
 {
     const std::string folder = safetyCopiesFolder(databasePath);
     const std::string today = kPrefix + stamp(now, "%Y%m%d") + "-";
-    for (const std::string &copy : safetyCopies(folder))
+    for (const std::string &copy :
+         copiesIn(folder, [](const std::string &name) { return isCopyName(name, CopyKind::Daily); }))
         if (utf8(utf8Path(copy).filename()).compare(0, today.size(), today) == 0)
             return {};
-    const std::string written = writeSafetyCopy(databasePath, folder, now, CopyCheck::Quick);
+    const std::string written = writeSafetyCopy(databasePath, folder, now, CopyCheck::Quick, CopyKind::Daily);
     pruneSafetyCopies(folder, keep);
     return written;
 }
 
-std::string restoreSafetyCopy(const std::string &copyPath, const std::string &databasePath, std::time_t when)
+namespace {
+// The record a restore keeps while it runs: the copy, the name the replaced register is kept under,
+// and the identity of the incoming file once it is whole (empty while it is being written).
+struct RestoreRecord {
+    std::string copy, kept, incoming;
+};
+
+std::string recordPath(const std::string &databasePath)
 {
+    return databasePath + ".restore";
+}
+
+std::string incomingPath(const std::string &databasePath)
+{
+    return databasePath + ".restoring";
+}
+
+const char *const kJournals[] = {"-journal", "-wal", "-shm"};
+
+// Written whole under another name, then renamed: a record is either the old one or the new one.
+void writeRecord(const std::string &databasePath, const RestoreRecord &record)
+{
+    const fs::path path = utf8Path(recordPath(databasePath)), fresh = utf8Path(recordPath(databasePath) + ".new");
+    const fs::path folder = path.parent_path();
+    {
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+        if (!out)
+            cannotWrite("Не удалось начать восстановление реестра " + databasePath, folder,
+                        std::error_code(errno ? errno : EACCES, std::generic_category()));
+        out << "copy=" << record.copy << "\nkept=" << record.kept << "\nincoming=" << record.incoming << "\n";
+        out.close();
+        if (!out)
+            cannotWrite("Не удалось начать восстановление реестра " + databasePath, folder,
+                        std::error_code(errno ? errno : EIO, std::generic_category()));
+    }
+    Platform::syncFile(utf8(fresh));
+    std::error_code ec;
+    fs::rename(fresh, path, ec);
+    if (ec)
+        cannotWrite("Не удалось начать восстановление реестра " + databasePath, folder, ec);
+}
+
+bool readRecord(const std::string &databasePath, RestoreRecord &record)
+{
+    std::ifstream in(utf8Path(recordPath(databasePath)), std::ios::binary);
+    if (!in)
+        return false;
+    std::map<std::string, std::string> values;
+    for (std::string line; std::getline(in, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    record = {values["copy"], values["kept"], values["incoming"]};
+    return true;
+}
+
+// A journal left by the replaced file belongs to it, not to the copy: beside the copy it would be
+// played back into it. The file is opened once first, which settles a write a crash cut short (its
+// journal is played back into the file it belongs to); what is left is kept beside the old file.
+void setAsideJournals(const std::string &databasePath, const std::string &kept, const std::function<void()> &step)
+{
+    std::error_code ec;
+    bool any = false;
+    for (const char *suffix : kJournals)
+        any = any || fs::exists(utf8Path(databasePath + suffix), ec);
+    if (!any)
+        return;
+    {
+        sqlite3 *raw = nullptr;
+        if (sqlite3_open_v2(databasePath.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            probeSchema(raw);
+        sqlite3_close_v2(raw);
+    }
+    for (const char *suffix : kJournals) {
+        const fs::path leftover = utf8Path(databasePath + suffix);
+        if (fs::exists(leftover, ec)) {
+            if (step)
+                step();
+            fs::rename(leftover, utf8Path(kept + suffix), ec);
+        }
+    }
+}
+
+void putInPlace(const std::string &databasePath, const RestoreRecord &record, const std::function<void()> &step)
+{
+    setAsideJournals(databasePath, record.kept, step);
+    if (step)
+        step();
+    if (const std::error_code ec = Platform::replaceKeeping(incomingPath(databasePath), databasePath, record.kept, step))
+        cannotWrite("Не удалось поставить копию " + record.copy + " на место реестра " + databasePath,
+                    utf8Path(databasePath).parent_path(), ec);
+}
+
+void forgetRecord(const std::string &databasePath)
+{
+    std::error_code ec;
+    fs::remove(utf8Path(recordPath(databasePath)), ec);
+    fs::remove(utf8Path(recordPath(databasePath) + ".new"), ec);
+}
+
+// finishInterruptedRestore with the register's lock held exclusive.
+std::string finishLocked(const std::string &databasePath)
+{
+    std::error_code ec;
+    const fs::path incoming = utf8Path(incomingPath(databasePath));
+    RestoreRecord record;
+    if (!readRecord(databasePath, record)) {
+        // Killed before its record was made: nothing but a start of the incoming file is there.
+        fs::remove(incoming, ec);
+        fs::remove(utf8Path(recordPath(databasePath) + ".new"), ec);
+        return {};
+    }
+    const std::string interrupted =
+        "Восстановление реестра " + databasePath + " из копии " + record.copy + " было прервано";
+    const std::string keptWords = record.kept.empty() || !fs::exists(utf8Path(record.kept), ec)
+                                      ? std::string()
+                                      : " Прежний файл сохранён как " + record.kept + ".";
+    if (record.incoming.empty()) {
+        fs::remove(incoming, ec);
+        forgetRecord(databasePath);
+        return interrupted + ", пока копия записывалась; реестр остался прежним. Повторите восстановление.";
+    }
+    try {
+        if (Platform::fileIdentity(databasePath) == record.incoming) {
+            // The copy is in place; the replaced file still has the incoming file's name.
+            if (fs::exists(incoming, ec) && !fs::exists(utf8Path(record.kept), ec))
+                fs::rename(incoming, utf8Path(record.kept), ec);
+            forgetRecord(databasePath);
+            return interrupted + " после замены файла и теперь завершено: реестр — копия " + record.copy + "." +
+                   (record.kept.empty() ? std::string() : " Прежний файл сохранён как " + record.kept + ".");
+        }
+        if (Platform::fileIdentity(utf8(incoming)) == record.incoming) {
+            // The copy was whole but not yet in place. A second name the old file got on the way
+            // is let go, so that the old file takes it again.
+            if (!record.kept.empty() && fs::exists(utf8Path(record.kept), ec) &&
+                Platform::fileIdentity(record.kept) == Platform::fileIdentity(databasePath))
+                fs::remove(utf8Path(record.kept), ec);
+            putInPlace(databasePath, record, {});
+            forgetRecord(databasePath);
+            return interrupted + " до замены файла и теперь завершено: реестр — копия " + record.copy + "." +
+                   (fs::exists(utf8Path(record.kept), ec) ? " Прежний файл сохранён как " + record.kept + "."
+                                                          : std::string());
+        }
+    } catch (const Error &e) {
+        throw Error(e.number(), interrupted + ", и завершить его не удалось. " + e.description(), e.source());
+    }
+    // Neither file is the copy: nothing of it reached the register.
+    forgetRecord(databasePath);
+    return interrupted + "; реестр остался прежним." + keptWords + " Повторите восстановление.";
+}
+
+// The register's lock exclusive, or the reason it cannot be had.
+std::unique_ptr<Platform::FileLock> takeAlone(const std::string &databasePath, bool &heldElsewhere)
+{
+    std::error_code why;
+    auto lock = Platform::FileLock::tryTake(inUseLockPath(databasePath), Platform::FileLock::Kind::Exclusive,
+                                            &heldElsewhere, &why);
+    if (!lock && !heldElsewhere)
+        cannotWrite("Не удалось восстановить реестр " + databasePath, utf8Path(databasePath).parent_path(), why);
+    return lock;
+}
+} // namespace
+
+std::string finishInterruptedRestore(const std::string &databasePath)
+{
+    std::error_code ec;
+    if (!fs::exists(utf8Path(recordPath(databasePath)), ec) && !fs::exists(utf8Path(incomingPath(databasePath)), ec))
+        return {};
+    bool heldElsewhere = false;
+    std::unique_ptr<Platform::FileLock> alone;
+    try {
+        alone = takeAlone(databasePath, heldElsewhere);
+    } catch (const Error &e) {
+        if (!fs::exists(utf8Path(recordPath(databasePath)), ec))
+            return {};
+        throw Error(e.number(), "Восстановление реестра " + databasePath + " было прервано, и завершить его не удалось. " +
+                                    e.description(),
+                    e.source());
+    }
+    if (!alone)
+        return {};
+    return finishLocked(databasePath);
+}
+
+std::string restoreSafetyCopy(const std::string &copyPath, const std::string &databasePath, std::time_t when,
+                              const std::function<void()> &beforeEachStep)
+{
+    const auto step = [&] {
+        if (beforeEachStep)
+            beforeEachStep();
+    };
     const fs::path database = utf8Path(databasePath);
     if (sameFile(utf8Path(copyPath), database))
         throw Error(ErrorNumber::ProviderError, "Копия и база данных — один и тот же файл: " + copyPath, kSource);
     checkRegisterFile(copyPath);
     std::error_code ec;
-    fs::create_directories(database.parent_path(), ec);
-    const auto lock = Platform::FileLock::tryTake(inUseLockPath(databasePath), Platform::FileLock::Kind::Exclusive);
+    if (const std::error_code made = Platform::makeFolderLikeItsParent(utf8(database.parent_path())))
+        cannotWrite("Не удалось создать папку данных " + utf8(database.parent_path()),
+                    database.parent_path().parent_path(), made);
+    bool heldElsewhere = false;
+    const auto lock = takeAlone(databasePath, heldElsewhere);
     if (!lock)
         throw Error(ErrorNumber::ProviderError,
                     "Реестр " + databasePath +
                         " сейчас открыт программой (Kerlan или справочником регионов). Закройте её и повторите "
                         "восстановление.",
                     kSource);
-    const fs::path incoming = utf8Path(databasePath + ".restoring");
+    // An earlier restore cut short is completed first, so that its record does not speak of this one.
+    finishLocked(databasePath);
+    const fs::path incoming = utf8Path(incomingPath(databasePath));
+    const fs::path folder = database.parent_path();
     fs::remove(incoming, ec);
-    // The restored register keeps the mode of the one it replaces (the committee's group may write
-    // it, whoever restores it); in a folder without one, the mode of any new file of the user. The
-    // copy's own mode is not the register's.
     const bool replacing = fs::exists(database, ec);
-    fs::perms mode = replacing ? fs::status(database, ec).permissions() : fs::perms::unknown;
-    if (!replacing && createEmptyFile(incoming))
-        mode = fs::status(incoming, ec).permissions();
-    fs::copy_file(utf8Path(copyPath), incoming, fs::copy_options::overwrite_existing, ec);
-    if (!ec && mode != fs::perms::unknown)
-        fs::permissions(incoming, mode, ec);
-    if (ec) {
+    RestoreRecord record{copyPath,
+                         replacing ? databasePath + ".before-restore-" + stamp(when, "%Y%m%d-%H%M%S") : std::string(),
+                         {}};
+    step();
+    writeRecord(databasePath, record);
+    try {
+        // The restored register keeps the mode of the one it replaces (the committee's group may
+        // write it, whoever restores it); in a folder without one, the mode of any new file of the
+        // user. The copy's own mode is not the register's.
+        fs::perms mode = replacing ? fs::status(database, ec).permissions() : fs::perms::unknown;
+        step();
+        std::error_code why;
+        if (!replacing && createEmptyFile(incoming, &why))
+            mode = fs::status(incoming, ec).permissions();
+        fs::copy_file(utf8Path(copyPath), incoming, fs::copy_options::overwrite_existing, why);
+        if (!why && mode != fs::perms::unknown)
+            fs::permissions(incoming, mode, why);
+        if (!why && !Platform::syncFile(utf8(incoming)))
+            why = std::make_error_code(std::errc::io_error);
+        if (why)
+            cannotWrite("Не удалось записать копию " + copyPath + " как " + utf8(incoming), folder, why);
+        step();
+        record.incoming = Platform::fileIdentity(utf8(incoming));
+        writeRecord(databasePath, record);
+    } catch (...) {
         fs::remove(incoming, ec);
-        throw Error(ErrorNumber::ProviderError, "Не удалось скопировать " + copyPath + ": " + ec.message(), kSource);
+        forgetRecord(databasePath);
+        throw;
     }
-    std::string kept;
-    if (replacing) {
-        kept = databasePath + ".before-restore-" + stamp(when, "%Y%m%d-%H%M%S");
-        fs::rename(database, utf8Path(kept), ec);
-        if (ec) {
+    try {
+        putInPlace(databasePath, record, step);
+    } catch (...) {
+        // Refused before the copy took the register's place (the register is as it was): nothing
+        // of this restore is left for a later start to complete.
+        if (Platform::fileIdentity(databasePath) != record.incoming) {
+            if (!record.kept.empty() && Platform::fileIdentity(record.kept) == Platform::fileIdentity(databasePath))
+                fs::remove(utf8Path(record.kept), ec);
             fs::remove(incoming, ec);
-            throw Error(ErrorNumber::ProviderError, "Не удалось отложить прежнюю базу " + databasePath, kSource);
+            forgetRecord(databasePath);
         }
-        // A journal left by the replaced file belongs to it, not to the copy: beside the copy it
-        // would be played back into it.
-        for (const char *suffix : {"-journal", "-wal", "-shm"}) {
-            const fs::path leftover = utf8Path(databasePath + suffix);
-            if (fs::exists(leftover, ec))
-                fs::rename(leftover, utf8Path(kept + suffix), ec);
-        }
+        throw;
     }
-    fs::rename(incoming, database, ec);
-    if (ec)
-        throw Error(ErrorNumber::ProviderError,
-                    "Не удалось поставить копию на место базы: " + ec.message() + ". Прежняя база сохранена как " +
-                        kept,
-                    kSource);
-    return kept;
+    step();
+    forgetRecord(databasePath);
+    return record.kept;
 }
 
 } // namespace Store

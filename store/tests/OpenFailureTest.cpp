@@ -2,6 +2,7 @@
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Workgroup.h"
+#include "testsupport/OrdinaryUser.h"
 
 #include <sqlite3.h>
 
@@ -59,31 +60,6 @@ std::string openError(const Folder &f)
 }
 
 #ifndef _WIN32
-// Runs the check as a user without special rights: root reads and writes whatever permissions say.
-std::string asOrdinaryUser(const std::function<std::string()> &check)
-{
-    if (geteuid() != 0)
-        return check();
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return "pipe failed";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeEnds[0]);
-        std::string result = setgid(65534) == 0 && setuid(65534) == 0 ? check() : "cannot drop rights";
-        [[maybe_unused]] const auto written = write(pipeEnds[1], result.data(), result.size());
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    std::string result;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<std::size_t>(n));
-    close(pipeEnds[0]);
-    waitpid(pid, nullptr, 0);
-    return result;
-}
-
 // Leaves a write cut short in the database: a transaction that has reached the file, and its journal.
 void leaveHotJournal(const std::filesystem::path &database)
 {
@@ -104,7 +80,7 @@ TEST(OpenFailureTest, filesAndFoldersWithoutRightsAreNamed)
     {
         Folder f;
         chmod(f.database().c_str(), 0600);
-        const std::string e = asOrdinaryUser([&] { return openError(f); });
+        const std::string e = TestSupport::asOrdinaryUser([&] { return openError(f); });
         EXPECT_NE(e.find("Нет доступа на чтение к файлу базы данных"), std::string::npos) << e;
     }
     {
@@ -115,7 +91,7 @@ TEST(OpenFailureTest, filesAndFoldersWithoutRightsAreNamed)
         chmod((f.database().string() + "-journal").c_str(), 0666);
         chmod((f.root / "system.mdw").c_str(), 0644);
         chmod((f.root / "data").c_str(), 0555);
-        const std::string e = asOrdinaryUser([&] { return openError(f); });
+        const std::string e = TestSupport::asOrdinaryUser([&] { return openError(f); });
         EXPECT_NE(e.find("не была завершена"), std::string::npos) << e;
         EXPECT_NE(e.find("Журнал не удаляйте"), std::string::npos) << e;
         EXPECT_EQ(e.find("тексте запроса"), std::string::npos) << e;

@@ -2,7 +2,9 @@
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Recordset.h"
+#include "platform/FileLock.h"
 #include "store/SafetyCopies.h"
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +12,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <thread>
 
 #ifndef _WIN32
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -122,10 +126,23 @@ TEST(SafetyCopyTest, copiesAreNamedByTimeListedNewestFirstAndTheDailyOneKeepsFou
     std::ofstream(fs::path(folder) / "notes.txt") << "x";
     for (int day = 2; day <= 20; ++day)
         EXPECT_NE(dailySafetyCopy(database, at(2026, 12, day, 8, 0, 0)), "");
-    const std::vector<std::string> copies = safetyCopies(folder);
+    std::vector<std::string> copies = safetyCopies(folder);
     ASSERT_EQ(copies.size(), 14u);
     EXPECT_EQ(fs::path(copies.front()).filename(), "pk_base-20261220-080000.mdb");
     EXPECT_EQ(fs::path(copies.back()).filename(), "pk_base-20261207-080000.mdb");
+
+    // Copies made by hand are named apart, listed among the others, and never pruned; a day with
+    // only a hand copy still gets its daily one.
+    const std::string byHand = writeSafetyCopy(database, folder, at(2026, 12, 3, 12, 0, 0));
+    EXPECT_EQ(fs::path(byHand).filename(), "pk_base-20261203-120000-manual.mdb");
+    const std::string todayByHand = writeSafetyCopy(database, folder, at(2026, 12, 21, 7, 0, 0));
+    EXPECT_EQ(safetyCopies(folder).front(), todayByHand);
+    EXPECT_NE(dailySafetyCopy(database, at(2026, 12, 21, 8, 0, 0), 3), "");
+    copies = safetyCopies(folder);
+    ASSERT_EQ(copies.size(), 5u);
+    EXPECT_EQ(fs::path(copies[0]).filename(), "pk_base-20261221-080000.mdb");
+    EXPECT_EQ(copies[1], todayByHand);
+    EXPECT_EQ(copies.back(), byHand);
 
     // Never over the database, never into its own folder.
     EXPECT_THROW(writeSafetyCopy(database, TestSupport::utf8(db.databasePath().parent_path()), std::time(nullptr)),
@@ -235,6 +252,212 @@ TEST(SafetyCopyTest, aRegisterItsCopiesAndARestoredRegisterAreWritableWhereTheUm
     restoreSafetyCopy(copy, database, at(2026, 12, 1, 10, 0, 0));
     EXPECT_EQ(modeOf(db.databasePath()), groupWritable);
     EXPECT_EQ(applicants(db), 5);
+}
+// A restore killed before each of its steps (every copy, rename and record): the register is
+// always there and whole, and the next start names the interrupted restore and completes it (or,
+// cut short before the copy was whole, keeps the register as it was and says so).
+TEST(SafetyCopyTest, aRestoreKilledAtAnyStepIsCompletedOrUndoneByTheNextStart)
+{
+    for (int stopAt = 1;; ++stopAt) {
+        TestDatabase db(10);
+        const std::string database = TestSupport::utf8(db.databasePath());
+        const std::string copy = writeSafetyCopy(database, safetyCopiesFolder(database), at(2026, 12, 1, 8, 0, 0));
+        db.exec("DELETE FROM abitur WHERE kod_id > 3");
+        // A journal of a write cut short beside the register, set aside with the replaced file.
+        std::ofstream(db.databasePath().string() + "-journal", std::ios::binary);
+        int steps = 0;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            try {
+                restoreSafetyCopy(copy, database, at(2026, 12, 2, 8, 0, 0), [&] {
+                    if (++steps == stopAt)
+                        raise(SIGKILL);
+                });
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const bool killed = WIFSIGNALED(status);
+        ASSERT_TRUE(killed || WEXITSTATUS(status) == 0) << "step " << stopAt;
+        ASSERT_TRUE(fs::exists(db.databasePath())) << "no register after a kill before step " << stopAt;
+
+        const std::string told = finishInterruptedRestore(database);
+        const long long count = applicants(db);
+        if (!killed) {
+            EXPECT_EQ(told, "");
+            EXPECT_EQ(count, 10);
+        } else if (stopAt <= 1 || told.find("пока копия записывалась") != std::string::npos) {
+            EXPECT_EQ(count, 3) << "step " << stopAt << ": " << told;
+        } else {
+            EXPECT_NE(told.find("было прервано"), std::string::npos) << "step " << stopAt << ": " << told;
+            EXPECT_NE(told.find("завершено"), std::string::npos) << "step " << stopAt << ": " << told;
+            EXPECT_NE(told.find(copy), std::string::npos) << told;
+            EXPECT_EQ(count, 10) << "step " << stopAt << ": " << told;
+        }
+        if (killed && stopAt > 1) {
+            EXPECT_FALSE(told.empty()) << "step " << stopAt << " left nothing to say";
+        }
+        EXPECT_NO_THROW(checkRegisterFile(database)) << "step " << stopAt;
+        EXPECT_EQ(finishInterruptedRestore(database), "") << "told twice";
+        for (const auto &entry : fs::directory_iterator(db.databasePath().parent_path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".restor"), std::string::npos) << "left behind: " << name << " (step " << stopAt << ")";
+            if (name.find(".before-restore-") != std::string::npos && name.find("-journal") == std::string::npos) {
+                EXPECT_NO_THROW(checkRegisterFile(entry.path().string()));
+            }
+        }
+        if (!killed)
+            break;
+        ASSERT_LT(stopAt, 30) << "the restore never ran to its end";
+    }
+}
+
+// Killed copies leave their temporary files; the next copy removes those, never one that a running
+// copy is writing.
+TEST(SafetyCopyTest, theNextCopyRemovesWhatKilledCopiesLeftButNotWhatARunningOneWrites)
+{
+    TestDatabase db(3000);
+    const std::string database = TestSupport::utf8(db.databasePath());
+    const std::string folder = safetyCopiesFolder(database);
+    std::mt19937 random(29);
+    for (int round = 0; round < 200; ++round) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int i = 0;; ++i) {
+                try {
+                    writeSafetyCopy(database, folder, at(2026, 12, 3, round / 60, round % 60, i % 60));
+                } catch (...) {
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 15000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    const auto partials = [&] {
+        int n = 0;
+        for (const auto &entry : fs::directory_iterator(folder))
+            n += entry.path().extension() == ".partial";
+        return n;
+    };
+    writeSafetyCopy(database, folder, at(2026, 12, 4, 8, 0, 0));
+    EXPECT_EQ(partials(), 0);
+
+    // One being written (its writer holds the copies' lock shared) is left alone.
+    const auto writer = Platform::FileLock::tryTake(folder + "/copies.lock", Platform::FileLock::Kind::Shared);
+    ASSERT_TRUE(writer);
+    std::ofstream(fs::path(folder) / "pk_base-20261204-090000-manual.mdb.partial") << "being written";
+    writeSafetyCopy(database, folder, at(2026, 12, 4, 9, 30, 0));
+    EXPECT_EQ(partials(), 1);
+}
+
+// The description of the error what raises as a clerk would meet it (empty when none).
+std::string firstErrorAsAClerk(const std::function<void()> &what)
+{
+    return TestSupport::asOrdinaryUser([&]() -> std::string {
+        try {
+            what();
+        } catch (const std::exception &e) {
+            return e.what();
+        }
+        return {};
+    });
+}
+
+// Each fault a committee's folders can have, and the first words said of it: the real cause and the
+// folder, never a copy's name for a folder that cannot be written, nor "Success".
+TEST(SafetyCopyTest, eachFaultOfTheFoldersIsNamedWithItsCause)
+{
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char *name;
+        std::function<void(TestDatabase &)> arrange;
+        std::function<void(TestDatabase &, const std::string &copy)> act;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a restore into a data/ the clerk may not write",
+         [](TestDatabase &db) { fs::permissions(db.databasePath().parent_path(), static_cast<fs::perms>(0555)); },
+         [](TestDatabase &db, const std::string &copy) {
+             restoreSafetyCopy(copy, TestSupport::utf8(db.databasePath()), std::time(nullptr));
+         },
+         {"нет прав на запись в папке", "/data ("}},
+        {"a daily copy into a backup/ made by root",
+         [root](TestDatabase &db) {
+             fs::create_directory(db.folder() / "backup");
+             fs::permissions(db.folder() / "backup", static_cast<fs::perms>(root ? 02755 : 02555));
+         },
+         [](TestDatabase &db, const std::string &) {
+             dailySafetyCopy(TestSupport::utf8(db.databasePath()), at(2026, 12, 9, 8, 0, 0));
+         },
+         {"Не удалось создать файл копии", "нет прав на запись в папке", "/backup (", root ? "владелец root" : ""}},
+        {"a copy into a read-only backup/",
+         [](TestDatabase &db) {
+             fs::create_directory(db.folder() / "backup");
+             fs::permissions(db.folder() / "backup", static_cast<fs::perms>(0555));
+         },
+         [](TestDatabase &db, const std::string &) {
+             writeSafetyCopy(TestSupport::utf8(db.databasePath()), TestSupport::utf8(db.folder() / "backup"),
+                             at(2026, 12, 9, 8, 0, 0));
+         },
+         {"нет прав на запись в папке", "/backup (", "права 0555"}},
+    };
+    for (const Case &c : cases) {
+        TestDatabase db(5);
+        const std::string copy = writeSafetyCopy(TestSupport::utf8(db.databasePath()),
+                                                 TestSupport::utf8(db.folder() / "copies"), at(2026, 12, 1, 8, 0, 0));
+        // The clerk may read the register and the copy, and reach the folders.
+        for (const fs::path &p : {db.folder(), db.folder() / "copies"})
+            fs::permissions(p, static_cast<fs::perms>(0755));
+        for (const fs::path &p : {db.databasePath(), fs::path(copy), db.workgroupPath()})
+            fs::permissions(p, static_cast<fs::perms>(0644));
+        c.arrange(db);
+        const std::string said = firstErrorAsAClerk([&] { c.act(db, copy); });
+        for (const std::string &words : c.said)
+            EXPECT_NE(said.find(words), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(said.find("Success"), std::string::npos) << c.name << ": " << said;
+        fs::permissions(db.databasePath().parent_path(), static_cast<fs::perms>(0755));
+        if (fs::exists(db.folder() / "backup"))
+            fs::permissions(db.folder() / "backup", static_cast<fs::perms>(0755));
+    }
+}
+
+// Another program in the middle of a write: the copy says the register is busy, not that it is
+// not a register.
+TEST(SafetyCopyTest, aCopyOfARegisterAnotherProgramHoldsForWritingSaysItIsBusy)
+{
+    TestDatabase db(5);
+    Connection other;
+    db.open(other);
+    other.execute("BEGIN EXCLUSIVE");
+    other.execute("UPDATE abitur SET kol_bal = kol_bal + 1");
+    try {
+        writeSafetyCopy(TestSupport::utf8(db.databasePath()), TestSupport::utf8(db.folder() / "backup"),
+                        at(2026, 12, 9, 8, 0, 0));
+        ADD_FAILURE() << "copied a register in the middle of a write";
+    } catch (const Error &e) {
+        EXPECT_NE(e.description().find("занята другой программой"), std::string::npos) << e.description();
+    }
+}
+
+// The copies folder made by an administrator (root) in a committee's shared program folder: the
+// committee's group and its rights, so that every clerk's daily copy can be written there.
+TEST(SafetyCopyTest, aCopiesFolderTakesTheGroupAndRightsOfTheProgramFolder)
+{
+    TestDatabase db(3);
+    fs::permissions(db.folder(), static_cast<fs::perms>(02770));
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(db.folder().c_str(), 0, 65534), 0);
+    }
+    const std::string copy = writeSafetyCopy(TestSupport::utf8(db.databasePath()),
+                                             safetyCopiesFolder(TestSupport::utf8(db.databasePath())), std::time(nullptr));
+    struct stat program {}, backup {};
+    ASSERT_EQ(stat(db.folder().c_str(), &program), 0);
+    ASSERT_EQ(stat((db.folder() / "backup").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_gid, program.st_gid);
+    EXPECT_EQ(backup.st_mode & 02770, 02770u);
 }
 #endif
 
