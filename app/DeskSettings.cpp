@@ -151,10 +151,18 @@ DeskSettings readDeskSettings(const InstallationSettings &settings)
     DeskSettings d;
     d.documentsFolder = settings.value(kDocumentsFolderKey).toString();
     d.askBeforeOpening = settings.value(kAskBeforeOpeningKey, false).toBool();
-    bool ok = false;
-    const int copies = settings.value(kSafetyCopiesKey, d.safetyCopies).toInt(&ok);
-    if (ok && copies >= kMinSafetyCopies && copies <= kMaxSafetyCopies)
-        d.safetyCopies = copies;
+    // Whoever starts first on a day prunes the copies, so the number is the installation's, never
+    // one user's own.
+    const QSettings installation(installationSettingsFile(settings.programFolder()), QSettings::IniFormat);
+    const QSettings systemWide(QSettings::SystemScope, QStringLiteral("Kerlan"), QStringLiteral("Kerlan"));
+    for (const QSettings *from : {&installation, &systemWide}) {
+        bool ok = false;
+        const int copies = from->value(kSafetyCopiesKey).toInt(&ok);
+        if (ok && copies >= kMinSafetyCopies && copies <= kMaxSafetyCopies) {
+            d.safetyCopies = copies;
+            break;
+        }
+    }
     const QString text = settings.value(kServerKey).toString().trimmed();
     if (text.isEmpty())
         return d;
@@ -182,18 +190,29 @@ DeskSettings readDeskSettings(const InstallationSettings &settings)
     return d;
 }
 
-void writeDeskSettings(InstallationSettings &settings, const DeskSettings &values)
+QString installationSettingsFile(const QString &programFolder)
 {
+    return QDir(programFolder).filePath(QStringLiteral("data/installation.conf"));
+}
+
+bool writeDeskSettings(InstallationSettings &settings, const DeskSettings &values)
+{
+    bool shared = true;
+    if (values.safetyCopies != readDeskSettings(settings).safetyCopies) {
+        QSettings installation(installationSettingsFile(settings.programFolder()), QSettings::IniFormat);
+        installation.setValue(kSafetyCopiesKey, values.safetyCopies);
+        installation.sync();
+        shared = installation.status() == QSettings::NoError;
+    }
     store(settings, kDocumentsFolderKey, QDir::cleanPath(values.documentsFolder) == QStringLiteral(".")
                                              ? QString()
                                              : values.documentsFolder);
     settings.setValue(kAskBeforeOpeningKey, values.askBeforeOpening);
-    settings.setValue(kSafetyCopiesKey, values.safetyCopies);
     if (values.server.isEmpty()) {
         // A text this window cannot read stays as it is; otherwise no server means the file.
         if (values.unreadableServerText.isEmpty())
             settings.remove(kServerKey);
-        return;
+        return shared;
     }
     QString host = values.server, port;
     static const QRegularExpression withPort(QStringLiteral("^(.*):([0-9]{1,5})$"));
@@ -211,6 +230,7 @@ void writeDeskSettings(InstallationSettings &settings, const DeskSettings &value
         if (pair.first != QLatin1String("password"))
             pairs.append(pair);
     settings.setValue(kServerKey, composeConnectionText(pairs));
+    return shared;
 }
 
 QStringList deskSettingsProblems(const DeskSettings &values)

@@ -25,7 +25,9 @@ inline const QString kSafetyCopiesKey = QStringLiteral("SafetyCopies/Kept");
 struct DeskSettings {
     QString documentsFolder; // where documents are saved; empty: the program folder
     bool askBeforeOpening = false;
-    int safetyCopies = 14;   // daily safety copies of the register kept
+    // Daily safety copies of the register kept: one number for every user of the installation,
+    // kept beside the register (installationSettingsFile), else the system-wide settings' value.
+    int safetyCopies = 14;
     QString server;          // "host" or "host:port" of a shared server; empty: the database file
     QString serverDatabase;  // the database on that server
     // The connection text's other keywords (user, sslmode, …), kept in their order.
@@ -47,8 +49,13 @@ inline constexpr int kMinSafetyCopies = 1;
 inline constexpr int kMaxSafetyCopies = 99;
 
 DeskSettings readDeskSettings(const InstallationSettings &settings);
-// Stores the values into the installation's own group (an empty text removes its key).
-void writeDeskSettings(InstallationSettings &settings, const DeskSettings &values);
+// Stores the values into the installation's own group (an empty text removes its key), and the
+// number of safety copies into the installation's file; false when that file cannot be written.
+bool writeDeskSettings(InstallationSettings &settings, const DeskSettings &values);
+
+// The file of what every user of an installation shares (the number of safety copies kept):
+// data/installation.conf in the program folder.
+QString installationSettingsFile(const QString &programFolder);
 
 // What keeps the values from being stored, one sentence each in Russian; empty when they may be.
 // A documents folder must be given as a full path to an existing folder in which a file can be

@@ -20,8 +20,8 @@ const QString kNotConnected = QStringLiteral("База данных не под�
 QString detailBlock(std::int32_t number, const QString &description, const QString &source)
 {
     return QStringLiteral("Дополнительная информация: ") + CRLF + QStringLiteral("Код ошибки ") +
-           QString::number(number) + CRLF + QStringLiteral("Описание причины возникновения ошибки") + description +
-           CRLF + source;
+           QString::number(number) + CRLF + QStringLiteral("Описание причины возникновения ошибки") + CRLF +
+           description + CRLF + source;
 }
 } // namespace
 

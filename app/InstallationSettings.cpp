@@ -76,15 +76,32 @@ QSettings::Status InstallationSettings::sync()
     return m_settings->status();
 }
 
-QString chooseProgramFolder(const QString &given)
+ProgramFolderChoice chooseProgramFolderWithOrigin(const QString &given)
 {
+    using Origin = ProgramFolderChoice::Origin;
     if (!given.isEmpty())
-        return QDir::toNativeSeparators(QFileInfo(given).absoluteFilePath());
+        return {QDir::toNativeSeparators(QFileInfo(given).absoluteFilePath()), Origin::Given, {}};
     const QSettings settings(QSettings::UserScope, QStringLiteral("Kerlan"), QStringLiteral("Kerlan"));
     const QString configured = settings.value(kProgramFolderKey).toString();
-    if (!configured.isEmpty())
-        return QDir::toNativeSeparators(QFileInfo(configured).absoluteFilePath());
-    return programFolder();
+    if (!configured.isEmpty()) {
+        // The user's own file when it sets the key, else the system-wide one it fell back to.
+        QSettings own(QSettings::UserScope, QStringLiteral("Kerlan"), QStringLiteral("Kerlan"));
+        own.setFallbacksEnabled(false);
+        const QString file = own.contains(kProgramFolderKey) ? own.fileName() : systemSettingsFile();
+        return {QDir::toNativeSeparators(QFileInfo(configured).absoluteFilePath()), Origin::Setting,
+                QDir::toNativeSeparators(file)};
+    }
+    return {programFolder(), Origin::Executable, {}};
+}
+
+QString chooseProgramFolder(const QString &given)
+{
+    return chooseProgramFolderWithOrigin(given).folder;
+}
+
+QString systemSettingsFile()
+{
+    return QSettings(QSettings::SystemScope, QStringLiteral("Kerlan"), QStringLiteral("Kerlan")).fileName();
 }
 
 } // namespace App

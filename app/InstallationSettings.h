@@ -69,4 +69,17 @@ inline const QString kProgramFolderKey = QStringLiteral("Program/Folder");
 // (the user's, else the system-wide one), else the folder of the program's executable.
 QString chooseProgramFolder(const QString &given);
 
+// The same with where it came from, for messages about it.
+struct ProgramFolderChoice {
+    enum class Origin { Given, Setting, Executable };
+    QString folder;
+    Origin origin = Origin::Given;
+    // The settings file that named it (Origin::Setting).
+    QString settingFile;
+};
+ProgramFolderChoice chooseProgramFolderWithOrigin(const QString &given);
+
+// The system-wide settings file an administrator names the program folder in for every user.
+QString systemSettingsFile();
+
 } // namespace App

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace App {
 
@@ -26,11 +27,20 @@ MsgAnswer QtMessageBox::show(const QString &text, const QString &title, MsgIcon 
     }
     const bool cancel = buttons == MsgButtons::YesNoCancel;
     const bool question = cancel || buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo;
-    QMessageBox::StandardButtons qtButtons = question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok;
+    const bool retry = buttons == MsgButtons::RetryCancel;
+    QMessageBox::StandardButtons qtButtons = question ? (QMessageBox::Yes | QMessageBox::No)
+                                                      : (retry ? (QMessageBox::Retry | QMessageBox::Cancel)
+                                                               : QMessageBox::StandardButtons(QMessageBox::Ok));
     if (cancel)
         qtButtons |= QMessageBox::Cancel;
     QMessageBox box(qtIcon, title, text, qtButtons, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("KerlanMessageBox"));
+    if (retry) {
+        box.button(QMessageBox::Retry)->setText(QStringLiteral("&Повторить"));
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Отмена"));
+        box.setEscapeButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Retry ? MsgAnswer::Retry : MsgAnswer::Cancel;
+    }
     if (question) {
         box.setDefaultButton(buttons == MsgButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(cancel ? QMessageBox::Cancel : QMessageBox::No);

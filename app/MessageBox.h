@@ -12,8 +12,9 @@ inline const QString kTitle = QStringLiteral("Kerlan");
 enum class MsgIcon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 // YesNoDefaultNo makes "Нет" the default, for questions whose safe answer is not to go on.
 // YesNoCancel: Да, Нет and Отмена, for "Сохранить изменения?" (Escape answers Отмена).
-enum class MsgButtons { Ok = 0, YesNoCancel = 3, YesNo = 4, YesNoDefaultNo = 4 + 256 };
-enum class MsgAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+// RetryCancel offers «Повторить» and «Отмена» (the default and Escape).
+enum class MsgButtons { Ok = 0, YesNoCancel = 3, RetryCancel = 5, YesNo = 4, YesNoDefaultNo = 4 + 256 };
+enum class MsgAnswer { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 
 // Every message the program shows goes through this one seam. It carries no widget types, so a
 // test can play back scripted answers and record each text.
@@ -41,7 +42,10 @@ public:
     MsgAnswer show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override
     {
         if (m_quiet)
-            return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+            return buttons == MsgButtons::Ok ? MsgAnswer::Ok
+                                             : (buttons == MsgButtons::RetryCancel || buttons == MsgButtons::YesNoCancel
+                                                    ? MsgAnswer::Cancel
+                                                    : MsgAnswer::No);
         return m_box.show(text, title, icon, buttons);
     }
 

@@ -26,7 +26,8 @@ bool hasAccountPassword(const InstallationSettings &settings)
 }
 } // namespace
 
-std::optional<Store::ServerLogin> readServerLogin(const QString &programFolder, const QString &iniFile)
+std::optional<Store::ServerLogin> readServerLogin(const QString &programFolder, const QString &iniFile,
+                                                  Keyring *keyring)
 {
     const auto settings = settingsOf(programFolder, iniFile);
     const QString server = settings->value(kServerKey).toString().trimmed();
@@ -38,11 +39,22 @@ std::optional<Store::ServerLogin> readServerLogin(const QString &programFolder, 
     bool ok = false;
     const int timeout = settings->value(kConnectTimeoutKey).toInt(&ok);
     login.connectTimeoutSeconds = ok ? std::clamp(timeout, 2, 60) : 5;
-    login.password = [programFolder, iniFile]() -> std::string {
-        const auto current = settingsOf(programFolder, iniFile);
-        if (!hasAccountPassword(*current))
-            return {};
-        return readAccount(*current, desktopKeyring().get()).password;
+    std::string password;
+    std::exception_ptr failure;
+    if (hasAccountPassword(*settings)) {
+        try {
+            std::unique_ptr<Keyring> desktop;
+            if (!keyring)
+                keyring = (desktop = desktopKeyring()).get();
+            password = readAccount(*settings, keyring).password;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    login.password = [password, failure]() -> std::string {
+        if (failure)
+            std::rethrow_exception(failure);
+        return password;
     };
     return login;
 }

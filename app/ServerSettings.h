@@ -16,11 +16,17 @@ namespace App {
 inline const QString kServerKey = QStringLiteral("Database/Server");
 inline const QString kConnectTimeoutKey = QStringLiteral("Database/ConnectTimeout");
 
+class Keyring;
+
 // The installation's server login, or nothing when the register is the file. The login role is the
-// connection text's user, else the installation's account user. The password is read at each
-// connect: the account's password where the account keeps it (the desktop's keyring, or the
-// owner-only settings file; a file others can read is refused, as for the workgroup account), else
-// none, and libpq takes it from the user's ~/.pgpass. iniFile as for InstallationSettings (tests, portable installations).
-std::optional<Store::ServerLogin> readServerLogin(const QString &programFolder, const QString &iniFile = {});
+// connection text's user, else the installation's account user. The password is the account's
+// where the account keeps it (the desktop's keyring, or the owner-only settings file; a file others
+// can read is refused, as for the workgroup account), else none, and libpq takes it from the
+// user's ~/.pgpass. It is read here, once, and kept for the program's run: the keyring answers on
+// the event loop, and a reconnect inside a store operation must not run one. A failure to read it
+// is raised by the login's password function, at the connect that needs it. iniFile as for
+// InstallationSettings (tests, portable installations); keyring: the desktop's when null.
+std::optional<Store::ServerLogin> readServerLogin(const QString &programFolder, const QString &iniFile = {},
+                                                  Keyring *keyring = nullptr);
 
 } // namespace App

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Account.h"
+#include "app/InstallationSettings.h"
 #include "app/MessageBox.h"
 #include "store/Connection.h"
 
@@ -43,11 +44,19 @@ struct StartUpContext {
     // The server the register is on, when the settings name one; otherwise (or with no function)
     // the register is the program folder's database file.
     std::function<std::optional<Store::ServerLogin>()> server = {};
+    // Where the program folder came from (a folder that is not there, or none set for an installed
+    // program, is named with it).
+    ProgramFolderChoice::Origin folderOrigin = ProgramFolderChoice::Origin::Given;
+    QString folderSettingFile = {};
 };
 
 // The start routine: splash, starting values, the connection, then the main window, which
 // becomes visible only after the splash has gone. Every step runs under one handler that reports
-// through MyError and resumes with the next step, so start-up never stops early.
-void startUp(StartUpContext &context);
+// its failure and resumes with the next step. Before the register opens, a restore cut short is
+// completed and said so; a register another program holds is offered again («Повторить»).
+// Returns whether the main window opened: after a failure that leaves no register to work on (no
+// program folder, a register that did not open) the cause is told and no window opens, as none
+// could do anything; the program then ends.
+bool startUp(StartUpContext &context);
 
 } // namespace App

@@ -33,6 +33,7 @@ inline constexpr std::int32_t ProviderError = -2147467259; // any other failure 
 inline constexpr std::int32_t OutcomeUnknown = -2147217887; // a save's answer was lost: stored or not is not known
 inline constexpr std::int32_t DatabaseDamaged = 3049;     // the register file failed its check at open
 inline constexpr std::int32_t FileOpenElsewhere = 5356;   // a document is open in another program
+inline constexpr std::int32_t DatabaseBusy = 3045;        // the register could not be opened: another program holds it
 } // namespace ErrorNumber
 
 // The one error type: a 32-bit number, a human-readable description and the component that

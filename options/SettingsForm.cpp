@@ -83,7 +83,12 @@ bool SettingsForm::save(const App::DeskSettings &values)
         return true;
     if (!followOtherWindows(cleaned))
         return false;
-    App::writeDeskSettings(m_settings, cleaned);
+    if (!App::writeDeskSettings(m_settings, cleaned)) {
+        m_box.tell(QStringLiteral("Настройки не сохранены: файл настроек установки %1 недоступен для записи.")
+                       .arg(App::installationSettingsFile(m_settings.programFolder())),
+                   App::MsgIcon::Critical);
+        return false;
+    }
     if (m_settings.sync() != QSettings::NoError) {
         m_box.tell(QStringLiteral("Настройки не сохранены: файл настроек %1 недоступен для записи.")
                        .arg(m_settings.fileName()),

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -24,6 +25,19 @@ fs::path pathOf(const std::string &utf8)
 {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
+
+#ifndef _WIN32
+// The names of a file's owner and group (their numbers where the system has no name for them).
+std::pair<std::string, std::string> ownerAndGroup(const struct stat &st)
+{
+    std::string owner = std::to_string(st.st_uid), group = std::to_string(st.st_gid);
+    if (const passwd *pw = ::getpwuid(st.st_uid))
+        owner = pw->pw_name;
+    if (const struct group *gr = ::getgrgid(st.st_gid))
+        group = gr->gr_name;
+    return {owner, group};
+}
+#endif
 
 std::error_code lastError()
 {
@@ -216,14 +230,33 @@ std::string accessWords(const std::string &path)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return {};
-    std::string owner = std::to_string(st.st_uid), group = std::to_string(st.st_gid);
-    if (const passwd *pw = ::getpwuid(st.st_uid))
-        owner = pw->pw_name;
-    if (const struct group *gr = ::getgrgid(st.st_gid))
-        group = gr->gr_name;
+    const auto [owner, group] = ownerAndGroup(st);
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     return "владелец " + owner + ", группа " + group + ", права " + mode;
+#endif
+}
+
+std::string writersWords(const std::string &path)
+{
+#ifdef _WIN32
+    (void)path;
+    return {};
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    if (st.st_mode & S_IWOTH)
+        return "все пользователи";
+    const auto [owner, group] = ownerAndGroup(st);
+    const bool byOwner = st.st_mode & S_IWUSR, byGroup = st.st_mode & S_IWGRP;
+    if (byOwner && byGroup)
+        return "её владелец " + owner + " и группа " + group;
+    if (byOwner)
+        return "только её владелец " + owner;
+    if (byGroup)
+        return "группа " + group;
+    return "никто, кроме администратора (root)";
 #endif
 }
 

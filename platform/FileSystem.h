@@ -39,6 +39,10 @@ std::string fileErrorWords(const std::error_code &error);
 // группа kerlan, права 2755"); empty where the system has no such permissions (Windows).
 std::string accessWords(const std::string &path);
 
+// Who may write into a folder by its permissions, in words for a message ("её владелец root и
+// группа kerlan"); empty where the system has no such permissions (Windows).
+std::string writersWords(const std::string &path);
+
 // Whether a new file can be made in folder by this process (tried: a file made and removed);
 // the failure in error.
 bool canWriteInto(const std::string &folder, std::error_code &error);

@@ -38,10 +38,11 @@ std::optional<int> readCommandLine(const QString &program, const App::Words &sum
     return std::nullopt;
 }
 
-void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window,
+bool startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window,
                   const QString &given)
 {
-    const QString folder = App::chooseProgramFolder(given);
+    const App::ProgramFolderChoice choice = App::chooseProgramFolderWithOrigin(given);
+    const QString folder = choice.folder;
     App::StartUpContext context{
         state,
         box,
@@ -52,8 +53,10 @@ void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::
         {},
         {},
         [folder] { return App::readServerLogin(folder); },
+        choice.origin,
+        choice.settingFile,
     };
-    App::startUp(context);
+    return App::startUp(context);
 }
 
 } // namespace Programs

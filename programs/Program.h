@@ -28,8 +28,9 @@ std::optional<int> readCommandLine(const QString &program, const App::Words &sum
 
 // Starts the program with the given window as its main window: the program's folder (the given
 // one, else the Program/Folder setting, else the executable's folder), the database and the
-// workgroup account of that installation's settings, the error reporter of start-up.
-void startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window,
+// workgroup account of that installation's settings, the error reporter of start-up. False when
+// start-up found nothing to work on (it has said why); the program then ends.
+bool startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window,
                   const QString &folder = {});
 
 } // namespace Programs

@@ -71,6 +71,7 @@ int main(int argc, char **argv)
         Info::showAbout(box, {*registry, *launcher, &Info::fileExists}, parent);
     };
     Register::MainWindow mainWindow(state, box, children);
-    Programs::startProgram(state, box, mainWindow, folder);
+    if (!Programs::startProgram(state, box, mainWindow, folder))
+        return 1;
     return app.exec();
 }

@@ -22,6 +22,7 @@ int main(int argc, char **argv)
     App::QtMessageBox box;
     App::QuietWhile windowBox(box, state.quietAfterFailedOpen);
     Reference::RegionsWindow window(state.cnBase, windowBox);
-    Programs::startProgram(state, box, window, folder);
+    if (!Programs::startProgram(state, box, window, folder))
+        return 1;
     return app.exec();
 }

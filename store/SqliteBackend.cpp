@@ -136,7 +136,7 @@ int probeSchema(sqlite3 *db)
 {
     const int primary = rc & 0xFF;
     if (isBusy(rc))
-        throw Error(ErrorNumber::ProviderError,
+        throw Error(ErrorNumber::DatabaseBusy,
                     "База данных " + path + " занята другой программой; повторите действие позже.", kSource);
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
         throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan или повреждён.",

@@ -17,7 +17,7 @@ App::MsgAnswer ScriptedMessageBox::show(const QString &text, const QString &titl
         m_answers.pop_front();
         return a;
     }
-    if (buttons == App::MsgButtons::YesNoCancel) {
+    if (buttons == App::MsgButtons::YesNoCancel || buttons == App::MsgButtons::RetryCancel) {
         ADD_FAILURE() << "unscripted question: " << text.toStdString();
         return App::MsgAnswer::Cancel;
     }

@@ -12,7 +12,7 @@
 namespace TestSupport {
 
 // Plays back the answers a test chose and records every message. An OK box needs no script;
-// a Yes/No box without a scripted answer fails the test and answers No.
+// a Yes/No (Retry/Cancel) box without a scripted answer fails the test and answers No (Cancel).
 class ScriptedMessageBox : public App::MessageBoxInterface {
 public:
     struct Shown {

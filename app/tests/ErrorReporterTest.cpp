@@ -18,7 +18,7 @@ const QString kNotConnected = "База данных не подключена; 
 QString detail(const QString &n, const QString &d, const QString &s)
 {
     return "Дополнительная информация: " + CRLF + "Код ошибки " + n + CRLF +
-           "Описание причины возникновения ошибки" + d + CRLF + s;
+           "Описание причины возникновения ошибки" + CRLF + d + CRLF + s;
 }
 
 TEST(ErrorReporterTest, choosesTheMessageAndIconByNumber)

@@ -4,6 +4,7 @@
 #include "app/ServerSettings.h"
 #include "app/StartUp.h"
 #include "store/Error.h"
+#include "testsupport/MemoryKeyring.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
 
@@ -65,7 +66,7 @@ TEST_F(ServerStartUpTest, theServerSettingOpensTheRegisterOnTheServer)
     EXPECT_EQ(rs.field("n").toInt32(), 3);
 }
 
-TEST_F(ServerStartUpTest, aRefusedOrUnreachableServerIsReportedByNameAndTheProgramKeepsRunning)
+TEST_F(ServerStartUpTest, aRefusedOrUnreachableServerIsReportedByNameAndNoWindowOpens)
 {
     const std::string role = db.serverDatabase() + "_clerk";
     Store::executeOnServer(db.serverLogin(), "CREATE ROLE " + role + " LOGIN PASSWORD 'верный'");
@@ -92,7 +93,7 @@ TEST_F(ServerStartUpTest, aRefusedOrUnreachableServerIsReportedByNameAndTheProgr
         EXPECT_TRUE(text.contains(c.says)) << c.name << ": " << text.toStdString();
         EXPECT_FALSE(text.contains("неверный")) << c.name << ": the password is shown";
         EXPECT_TRUE(text.contains(QString::number(c.number))) << c.name << ": " << text.toStdString();
-        EXPECT_TRUE(shown.isVisible()) << c.name;
+        EXPECT_FALSE(shown.isVisible()) << c.name << ": a window with no register to work on";
     }
     Store::executeOnServer(db.serverLogin(), "DROP ROLE " + role);
 }
@@ -119,8 +120,32 @@ TEST(ServerSettingsTest, theFileIsTheRegisterUnlessASettingNamesAServer)
     EXPECT_EQ(login->password(), "тайна");
 #ifndef Q_OS_WIN
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    EXPECT_THROW(login->password(), Store::Error);
+    EXPECT_THROW(readServerLogin("/opt/kerlan", file)->password(), Store::Error);
 #endif
+}
+
+// The keyring answers on the event loop: its password is read once, before the store works, and
+// every connect of the run (a reconnect inside a store operation too) takes it from memory.
+TEST(ServerSettingsTest, theKeyringIsReadOnceAndNeverAtAConnect)
+{
+    QTemporaryDir home;
+    const QString file = home.filePath("Kerlan.conf");
+    TestSupport::MemoryKeyring keyring;
+    InstallationSettings settings("/opt/kerlan", file);
+    settings.setValue(kServerKey, "host=pk dbname=kerlan");
+    ASSERT_EQ(writeAccount(settings, "desk1", "из-связки", &keyring), PasswordPlace::Keyring);
+    const auto login = readServerLogin("/opt/kerlan", file, &keyring);
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(keyring.reads, 1);
+    for (int connect = 0; connect < 3; ++connect)
+        EXPECT_EQ(login->password(), "из-связки");
+    EXPECT_EQ(keyring.reads, 1);
+
+    // A keyring that cannot give it: said at the connect that needs it, still without asking again.
+    keyring.secrets.clear();
+    const auto without = readServerLogin("/opt/kerlan", file, &keyring);
+    EXPECT_THROW(without->password(), Store::Error);
+    EXPECT_EQ(keyring.reads, 2);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "app/Account.h"
 #include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
+#include "app/DeskSettings.h"
 #include "store/Error.h"
+#include "testsupport/MemoryKeyring.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -141,6 +143,46 @@ TEST(TranslationsTest, qtButtonsReadInRussian)
 {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Да");
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), "&Нет");
+}
+
+// A desk set up without a keyring, then again in a session that has one: the password moves into
+// the keyring and leaves the settings file.
+TEST(AccountTest, aPasswordMovedIntoTheKeyringLeavesTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Kerlan.conf");
+    const auto bytes = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    InstallationSettings first(dir.path(), file);
+    ASSERT_EQ(writeAccount(first, "clerk", "tajna-faila"), PasswordPlace::SettingsFile);
+    ASSERT_TRUE(bytes().contains("tajna-faila"));
+    TestSupport::MemoryKeyring keyring;
+    InstallationSettings again(dir.path(), file);
+    ASSERT_EQ(writeAccount(again, "clerk", "tajna-svyazki", &keyring), PasswordPlace::Keyring);
+    EXPECT_FALSE(bytes().contains("tajna")) << bytes().toStdString();
+    EXPECT_FALSE(bytes().contains("Password=")) << bytes().toStdString();
+    EXPECT_EQ(readAccount(InstallationSettings(dir.path(), file), &keyring).password, "tajna-svyazki");
+}
+
+// Whoever starts first on a day prunes the copies: every user of one installation keeps the same
+// number, whatever each one's own settings hold.
+TEST(DeskSettingsTest, theNumberOfCopiesKeptIsTheInstallationsForEveryUser)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath("program");
+    QDir().mkpath(program + "/data");
+    InstallationSettings clerkA(program, dir.filePath("a.conf")), clerkB(program, dir.filePath("b.conf"));
+    EXPECT_EQ(readDeskSettings(clerkB).safetyCopies, 14);
+    DeskSettings a = readDeskSettings(clerkA);
+    a.safetyCopies = 30;
+    ASSERT_TRUE(writeDeskSettings(clerkA, a));
+    EXPECT_EQ(readDeskSettings(clerkB).safetyCopies, 30);
+    // An old value of one user's own settings no longer counts.
+    clerkB.setValue(kSafetyCopiesKey, 3);
+    EXPECT_EQ(readDeskSettings(clerkB).safetyCopies, 30);
 }
 
 } // namespace

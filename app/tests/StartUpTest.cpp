@@ -2,6 +2,9 @@
 #include "app/ProgramState.h"
 #include "app/Splash.h"
 #include "app/StartUp.h"
+#include "store/Recordset.h"
+#include "store/SafetyCopies.h"
+#include "testsupport/OrdinaryUser.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
 #include "testsupport/Windows.h"
@@ -19,6 +22,10 @@
 
 #include <fstream>
 #include <functional>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace App;
 using TestSupport::ScriptedMessageBox;
@@ -65,6 +72,7 @@ struct StartUpTest : ::testing::Test {
     Splash *splash = nullptr;
     std::string password = TestDatabase::password();
 
+    bool started = false;
     void run()
     {
         state.session.sqlAbitur = "select nothing";
@@ -84,7 +92,7 @@ struct StartUpTest : ::testing::Test {
             },
             {},
         };
-        startUp(ctx);
+        started = startUp(ctx);
     }
 };
 
@@ -104,18 +112,18 @@ TEST_F(StartUpTest, opensTheConnectionAndShowsTheMainWindowAfterTheSplash)
     EXPECT_EQ(state.cnBase.cursorLocation(), 3);
 }
 
-TEST_F(StartUpTest, missingDatabaseIsReportedAndTheMainWindowStillComesUp)
+// A register that cannot be opened: the cause in its own words first, and no window that could do
+// nothing; the splash is gone with the message.
+TEST_F(StartUpTest, missingDatabaseIsToldAsItIsAndNoWindowOpens)
 {
     std::filesystem::remove(db.databasePath());
     run();
     ASSERT_EQ(box.shown().size(), 1u);
-    EXPECT_TRUE(box.shown()[0].text.startsWith("Неопознаная ошибка\r\n-2147467259 Не найден файл базы данных"))
-        << box.shown()[0].text.toStdString();
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Не найден файл базы данных")) << box.shown()[0].text.toStdString();
     EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(splashTexts.last(), "Загрузка модуля программы");
-    EXPECT_EQ(window.loads, 1);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(window.shownWithSplash);
+    EXPECT_EQ(window.loads, 0);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(TestSupport::topLevelVisible("frmSplash"));
 }
 
 // A message at start-up opens in front of the splash, which stays on top of the program's windows
@@ -139,7 +147,7 @@ TEST_F(StartUpTest, refusedAccountGivesTheLoginMessage)
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_TRUE(box.shown()[0].text.startsWith("Неверное имя учётной записи или пароль"));
     EXPECT_TRUE(box.shown()[0].text.contains("Код ошибки -2147217843\r\n"));
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isVisible());
 }
 
 // Every way start-up can fail: the first message names the real cause, and never a missing file or
@@ -208,27 +216,141 @@ TEST(StartUpFailureTest, theFirstMessageNamesTheRealCause)
         if (c.account == Account::Wrong) {
             EXPECT_TRUE(first.contains(file)) << first.toStdString();
         }
-        EXPECT_TRUE(window.isVisible()) << c.name;
+        EXPECT_FALSE(window.isVisible()) << c.name << ": a window with no register to work on";
     }
 }
 
-TEST(StartUpFailureTest, aDatabaseLockedByAnotherProgramIsNamedAsBusy)
+// A register another program holds for a write: named as busy, with «Повторить» that opens it once
+// the other program lets go (no restart), and «Отмена» that ends the start with no window.
+TEST(StartUpFailureTest, aDatabaseLockedByAnotherProgramIsOfferedAgain)
 {
-    TestDatabase db(2);
-    Store::Connection other;
-    db.open(other);
-    other.execute("BEGIN EXCLUSIVE");
-    other.execute("UPDATE abitur SET kol_bal = kol_bal + 1");
+    for (const MsgAnswer answer : {MsgAnswer::Retry, MsgAnswer::Cancel}) {
+        TestDatabase db(2);
+        Store::Connection other;
+        db.open(other);
+        other.execute("BEGIN EXCLUSIVE");
+        other.execute("UPDATE abitur SET kol_bal = kol_bal + 1");
+        ProgramState state;
+        ScriptedMessageBox box;
+        box.answer(MsgAnswer::Retry); // the first time, still held: asked again
+        box.answer(answer);
+        int asked = 0;
+        box.onShow = [&](const ScriptedMessageBox::Shown &shown) {
+            if (shown.buttons == MsgButtons::RetryCancel && ++asked == 2)
+                other.execute("ROLLBACK");
+        };
+        FakeMainWindow window(state);
+        StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
+                           QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}};
+        const bool started = startUp(ctx);
+        ASSERT_GE(box.shown().size(), 2u);
+        EXPECT_TRUE(box.shown()[0].text.contains("занята другой программой; повторите действие позже."))
+            << box.shown()[0].text.toStdString();
+        EXPECT_EQ(box.shown()[0].buttons, MsgButtons::RetryCancel);
+        EXPECT_FALSE(box.shown()[0].text.contains("тексте запроса"));
+        EXPECT_EQ(asked, 2);
+        const bool retried = answer == MsgAnswer::Retry;
+        EXPECT_EQ(started, retried);
+        EXPECT_EQ(window.isVisible(), retried);
+        EXPECT_EQ(state.cnBase.state() == Store::Option::StateOpen, retried);
+        EXPECT_EQ(box.shown().size(), 2u) << box.texts().join("\n").toStdString();
+    }
+}
+
+// The faults of a committee's folders, each met at start as a clerk meets it (the test drops root's
+// rights for it): the first message names the cause and the folder, and says what to do.
+TEST(StartUpFailureTest, eachFaultOfTheFoldersIsToldAtStartWithItsFolder)
+{
+    using Origin = ProgramFolderChoice::Origin;
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char *name;
+        std::function<void(TestDatabase &)> arrange;
+        Origin origin;
+        bool opens;
+        std::vector<QString> said;
+    } cases[] = {
+        {"a data/ folder the clerk may not write",
+         [](TestDatabase &db) { std::filesystem::permissions(db.folder() / "data", std::filesystem::perms(0555)); },
+         Origin::Given, true, {"Реестр открыт только для чтения", "/data", "права 0555", "Записывать в неё может"}},
+        {"a backup/ folder made by root",
+         [root](TestDatabase &db) {
+             // The register itself is the clerk's to write.
+             std::filesystem::permissions(db.folder() / "data", std::filesystem::perms(0777));
+             std::filesystem::permissions(db.databasePath(), std::filesystem::perms(0666));
+             std::filesystem::create_directory(db.folder() / "backup");
+             std::filesystem::permissions(db.folder() / "backup", std::filesystem::perms(root ? 02755 : 0555));
+         },
+         Origin::Given, true, {"Не удалось создать файл копии", "нет прав на запись в папке", "/backup ("}},
+        {"a program folder that is not there",
+         [](TestDatabase &db) { std::filesystem::remove_all(db.folder()); }, Origin::Setting, false,
+         {"Папка программы", "не найдена", "Program/Folder", "--folder"}},
+        {"no program folder set for an installed program",
+         [](TestDatabase &db) { std::filesystem::remove(db.databasePath()); }, Origin::Executable, false,
+         {"Папка программы не задана", "--folder", "Kerlan.conf"}},
+    };
+    for (const Case &c : cases) {
+        TestDatabase db(2);
+        for (const auto &p : {db.folder(), db.folder() / "data"})
+            std::filesystem::permissions(p, std::filesystem::perms(0755));
+        for (const auto &p : {db.databasePath(), db.workgroupPath()})
+            std::filesystem::permissions(p, std::filesystem::perms(0644));
+        c.arrange(db);
+        const QString folder = QString::fromStdString(TestSupport::utf8(db.folder()));
+        const std::string seen = TestSupport::asOrdinaryUser([&] {
+            ProgramState state;
+            ScriptedMessageBox box;
+            FakeMainWindow window(state);
+            StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
+                               folder, window, [] {}, {}, [] { return std::time_t(1798000000); }, {}, c.origin,
+                               "/home/clerk/.config/Kerlan/Kerlan.conf"};
+            const bool opened = startUp(ctx);
+            return std::string(opened ? "opened" : "closed") + "\n" +
+                   (box.shown().empty() ? std::string() : box.shown()[0].text.toStdString());
+        });
+        const QString first = QString::fromStdString(seen);
+        EXPECT_TRUE(first.startsWith(c.opens ? "opened" : "closed")) << c.name << ": " << seen;
+        for (const QString &words : c.said)
+            EXPECT_TRUE(first.contains(words)) << c.name << ": «" << words.toStdString() << "» not in: " << seen;
+        EXPECT_FALSE(first.contains("Неопознаная ошибка")) << c.name;
+        std::error_code ec;
+        std::filesystem::permissions(db.folder() / "data", std::filesystem::perms(0755), ec);
+    }
+}
+
+// A restore killed part-way is completed before the register opens, and the clerk is told so.
+TEST(StartUpFailureTest, aRestoreCutShortIsCompletedAndToldAtStart)
+{
+    TestDatabase db(4);
+    const std::string database = TestSupport::utf8(db.databasePath());
+    const std::string copy = Store::writeSafetyCopy(database, TestSupport::utf8(db.folder() / "copies"), 1798000000);
+    db.exec("DELETE FROM abitur");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int steps = 0;
+        try {
+            Store::restoreSafetyCopy(copy, database, 1798000100, [&] {
+                if (++steps == 5)
+                    raise(SIGKILL);
+            });
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
     ProgramState state;
     ScriptedMessageBox box;
     FakeMainWindow window(state);
     StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
-                       QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}};
-    startUp(ctx);
-    ASSERT_FALSE(box.shown().empty());
-    EXPECT_TRUE(box.shown()[0].text.contains("занята другой программой; повторите действие позже."))
-        << box.shown()[0].text.toStdString();
-    EXPECT_FALSE(box.shown()[0].text.contains("тексте запроса"));
+                       QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {},
+                       [] { return std::time_t(1798000200); }};
+    ASSERT_TRUE(startUp(ctx));
+    ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_TRUE(box.shown()[0].text.contains("было прервано")) << box.shown()[0].text.toStdString();
+    EXPECT_TRUE(box.shown()[0].text.contains(QString::fromStdString(copy))) << box.shown()[0].text.toStdString();
+    Store::Recordset rs;
+    rs.open("select * from abitur", state.cnBase, 3, 1, 1);
+    EXPECT_EQ(rs.recordCount(), 4);
 }
 
 TEST_F(StartUpTest, reopensAConnectionThatIsAlreadyOpen)

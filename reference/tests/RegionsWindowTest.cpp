@@ -499,8 +499,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, RegionCodeTest, ::testing::ValuesIn(kCodeCases),
 
 namespace {
 
-// The editor started as its own program on a register it cannot open: start-up tells the cause once;
-// the window's load, quiet meanwhile, adds nothing.
+// The editor started as its own program on a register it cannot open: start-up tells the cause once,
+// and the window does not open.
 TEST(RegionsStartUp, aRefusedAccountIsToldOnce)
 {
     TestDatabase db(0);
@@ -515,7 +515,7 @@ TEST(RegionsStartUp, aRefusedAccountIsToldOnce)
     App::startUp(context);
     ASSERT_EQ(box.texts().size(), 1) << box.texts().join("\n---\n").toStdString();
     EXPECT_TRUE(box.texts()[0].startsWith("Неверное имя учётной записи или пароль"));
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isVisible()); // no register to work on: no window
 }
 
 } // namespace

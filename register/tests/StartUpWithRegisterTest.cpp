@@ -49,8 +49,8 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
     EXPECT_EQ(window.findChild<QLabel *>("lblInfo")->text(), "Запись: 1 из 25");
 }
 
-// A start whose register cannot be opened tells the cause once; the register window that loads
-// after it does not add a box for every record set it could not open.
+// A start whose register cannot be opened tells the cause once, and the register window does not
+// open (nor add a box for every record set it could not open).
 TEST(StartUpWithRegister, aRefusedAccountIsToldOnceNotOncePerRecordSet)
 {
     TestSupport::TestDatabase db(25);
@@ -65,7 +65,7 @@ TEST(StartUpWithRegister, aRefusedAccountIsToldOnceNotOncePerRecordSet)
     App::startUp(context);
     ASSERT_EQ(box.texts().size(), 1) << box.texts().join("\n---\n").toStdString();
     EXPECT_TRUE(box.texts()[0].startsWith("Неверное имя учётной записи или пароль"));
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isVisible()); // no register to work on: no window
     EXPECT_FALSE(state.quietAfterFailedOpen);
 }
 

@@ -25,6 +25,15 @@ QStringList copyArguments(const App::CommandLine &line, bool restore)
     return given;
 }
 
+// A restore cut short earlier is completed (or undone) first, and said so, before this command
+// speaks of the register.
+void finishEarlierRestore(const std::string &database)
+{
+    const std::string told = Store::finishInterruptedRestore(database);
+    if (!told.empty())
+        std::cerr << told << "\n";
+}
+
 } // namespace
 
 int backupCommand(const App::CommandLine &line)
@@ -33,6 +42,7 @@ int backupCommand(const App::CommandLine &line)
     const std::string database = InstallationFiles(given.first()).database.toStdString();
     return runReporting(
         [&] {
+            finishEarlierRestore(database);
             const std::string dest = given.size() > 1 ? given.at(1).toStdString() : Store::safetyCopiesFolder(database);
             const std::string copy = Store::writeSafetyCopy(database, dest, std::time(nullptr));
             std::cout << copy << "\n";
@@ -48,6 +58,7 @@ int restoreCommand(const App::CommandLine &line)
     const QString database = InstallationFiles(given.first()).database, copy = given.at(1);
     return runReporting(
         [&] {
+            finishEarlierRestore(database.toStdString());
             const std::string kept =
                 Store::restoreSafetyCopy(copy.toStdString(), database.toStdString(), std::time(nullptr));
             std::cerr << say(QStringLiteral("Реестр %1 восстановлен из копии %2.").arg(database, copy),

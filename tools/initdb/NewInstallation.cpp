@@ -6,6 +6,7 @@
 #include "app/Keyring.h"
 #include "app/ProgramPaths.h"
 #include "store/Error.h"
+#include "store/SafetyCopies.h"
 #include "store/Workgroup.h"
 
 #include <QDir>
@@ -86,8 +87,11 @@ int makeInstallation(const InstallationFiles &files, const QString &user, const 
             QFile::remove(file);
         if (madeWorkgroup)
             QFile::remove(files.workgroup);
-        if (madeDatabase)
+        if (madeDatabase) {
             QFile::remove(files.database);
+            // The lock the register's connection made beside it goes with it.
+            QFile::remove(QString::fromStdString(Store::inUseLockPath(files.database.toStdString())));
+        }
         if (!dataDirExisted)
             QDir().rmdir(files.dataDir);
         if (!folderExisted)

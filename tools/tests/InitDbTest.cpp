@@ -68,6 +68,22 @@ TEST(InitDbTest, badInputIsRefusedAndLeavesNothingBehind)
     }
 }
 
+// Settings that cannot be written (their folder's place taken by a file, which stops root too): the
+// run says so and takes away everything it made, the lock beside the register included.
+TEST(InitDbTest, settingsThatCannotBeWrittenLeaveNothingBehind)
+{
+    QTemporaryDir home, dir;
+    QFile blocker(home.filePath(QStringLiteral(".config")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = dir.filePath(QStringLiteral("kerlan"));
+    const InitDbRun run =
+        initdb(home, {folder, QStringLiteral("--user"), QStringLiteral("clerk"), QStringLiteral("--save-settings")}, "pw\n");
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("nothing was changed"))) << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << QDir(folder + "/data").entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+}
+
 TEST(InitDbTest, takesAPasswordWithBlanksAndCyrillicAndNeverOverwrites)
 {
     QTemporaryDir home, dir;
