@@ -219,11 +219,18 @@ std::vector<ChangeLogForm::Entry> ChangeLogForm::readPage(std::optional<std::int
             names[rs.cell(r, 0).toInt32()] = parts.join(QLatin1Char(' '));
             present.insert(rs.cell(r, 0).toInt32());
         }
+        // Deletes matter for the applicants no longer stored (their names) and for adds (a
+        // restore); most entries of a page are changes of applicants still there.
+        std::set<std::int32_t> asked;
+        for (const auto &r : read)
+            if (r.key.type() == Store::Value::Type::Integer && (r.action == "add" || !present.count(r.key.toInt32())))
+                asked.insert(r.key.toInt32());
         Store::Recordset gone;
-        gone.open("select kod_id, kod_log, changes from abitur_log where action = 'delete' and kod_id in (" +
-                      keyList(keys) + ") order by kod_log",
-                  m_connection, OpenStatic, LockReadOnly, CmdText);
-        for (int r = 0; r < gone.recordCount(); ++r) {
+        if (!asked.empty())
+            gone.open("select kod_id, kod_log, changes from abitur_log where action = 'delete' and kod_id in (" +
+                          keyList(asked) + ") order by kod_log",
+                      m_connection, OpenStatic, LockReadOnly, CmdText);
+        for (int r = 0; !asked.empty() && r < gone.recordCount(); ++r) {
             const std::int32_t key = gone.cell(r, 0).toInt32();
             deletes[key].push_back(gone.cell(r, 1).toInt64());
             if (!present.count(key)) // the latest delete names him

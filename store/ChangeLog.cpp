@@ -56,7 +56,12 @@ std::vector<std::string> changeLogLogins(Connection &connection)
     std::vector<std::string> out;
     if (!hasLog(backend))
         return out;
-    const auto st = backend.prepare("SELECT DISTINCT login FROM abitur_log ORDER BY login");
+    // From each login to the next by the index on logins: a few seeks for a few clerks, where a
+    // DISTINCT would read every entry of the log.
+    const auto st = backend.prepare("WITH RECURSIVE clerk(login) AS (SELECT min(login) FROM abitur_log UNION ALL "
+                                    "SELECT (SELECT min(login) FROM abitur_log WHERE login > clerk.login) FROM clerk "
+                                    "WHERE clerk.login IS NOT NULL) "
+                                    "SELECT login FROM clerk WHERE login IS NOT NULL");
     while (st->step())
         out.push_back(st->column(0).toText());
     return out;

@@ -161,6 +161,7 @@ CREATE TABLE IF NOT EXISTS abitur_log (
 CREATE INDEX IF NOT EXISTS abitur_log_by_applicant ON abitur_log (kod_id, kod_log);
 CREATE INDEX IF NOT EXISTS abitur_log_by_login ON abitur_log (login, kod_log);
 CREATE INDEX IF NOT EXISTS abitur_log_by_time ON abitur_log (log_time);
+CREATE INDEX IF NOT EXISTS abitur_log_deletes ON abitur_log (kod_id, kod_log) WHERE action = 'delete';
 )sql";
     return sql;
 }

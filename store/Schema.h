@@ -16,7 +16,8 @@ const std::string &schemaSql();
 // in the file's dialect: kod_log, log_time (UTC, "YYYY-MM-DD HH:MM:SS.mmm"), login, kod_id, action
 // ("add", "change", "delete") and changes (one line per column: "column: old → new", "(пусто)" for
 // Null; an add and a delete list every column, a change the columns it changed). Indexed by
-// applicant, clerk and time, the ways the window of changes filters it. Not one of the register's
+// applicant, clerk and time, the ways the window of changes filters it, and its deletes by
+// applicant (whom an entry is about once he is gone). Not one of the register's
 // tables of schemaSql(): nothing copies or imports it.
 const std::string &logTableSql();
 
