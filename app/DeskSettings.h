@@ -17,6 +17,8 @@ class InstallationSettings;
 inline const QString kDocumentsFolderKey = QStringLiteral("Documents/Folder");
 inline const QString kAskBeforeOpeningKey = QStringLiteral("Documents/AskBeforeOpening");
 inline const QString kSafetyCopiesKey = QStringLiteral("SafetyCopies/Kept");
+// The register grid's further columns the clerk chose (its header's menu), as column names.
+inline const QString kGridColumnsKey = QStringLiteral("Register/GridColumns");
 // The server and its database are the host, port and dbname of the server's connection text
 // (kServerKey, see ServerSettings.h); its other keywords are kept as they are.
 

@@ -18,6 +18,11 @@ inline const QString kDefaultSqlAbitur = QStringLiteral("select * from abitur or
 struct RegisterSession {
     QString sqlAbitur = kDefaultSqlAbitur;
     bool viborFlag = false; // the query is a selection ("Выборка"), not the whole register
+    // The order the register is shown in: a grid column (empty: the key order, as entered) and
+    // its direction. The record sets open on the query in this order; a search, a selection and
+    // «Сброс» keep it.
+    QString orderColumn;
+    bool orderDescending = false;
     Store::Recordset rsAbitur;
     Store::Recordset rsGrid;
 };

@@ -1,5 +1,6 @@
 // The program: start-up wires the state, the message boxes, the settings and the main window.
 #include "app/DeskSettings.h"
+#include "app/InstallationSettings.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "changes/ChangeLogWindow.h"
@@ -69,6 +70,12 @@ int main(int argc, char **argv)
     children.openWhatsNew = [&box](QWidget *parent) { Info::showWhatsNew(box, parent); };
     children.openAbout = [&](QWidget *parent) {
         Info::showAbout(box, {*registry, *launcher, &Info::fileExists}, parent);
+    };
+    children.readGridColumns = [&state] {
+        return App::InstallationSettings(state.programFolder).value(App::kGridColumnsKey).toStringList();
+    };
+    children.storeGridColumns = [&state](const QStringList &columns) {
+        App::InstallationSettings(state.programFolder).setValue(App::kGridColumnsKey, columns);
     };
     Register::MainWindow mainWindow(state, box, children);
     if (!Programs::startProgram(state, box, mainWindow, folder))

@@ -35,7 +35,30 @@ void GridModel::showColumns(const QStringList &columns, const QStringList &capti
     endResetModel();
 }
 
+void GridModel::setCodeNames(const CodeNames &names)
+{
+    CodeNames lower;
+    for (auto it = names.begin(); it != names.end(); ++it)
+        lower.insert(it.key().toLower(), it.value());
+    if (lower == m_codeNames)
+        return;
+    beginResetModel();
+    m_codeNames = std::move(lower);
+    pickShown();
+    endResetModel();
+}
+
 void GridModel::pickShown()
+{
+    pickColumns();
+    m_shownNames.clear();
+    for (const int column : m_shown) {
+        const auto names = m_codeNames.constFind(m_names.at(column).toLower());
+        m_shownNames.push_back(names == m_codeNames.constEnd() ? nullptr : &names.value());
+    }
+}
+
+void GridModel::pickColumns()
 {
     m_shown.clear();
     m_shownCaptions.clear();
@@ -83,7 +106,13 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     // view knows; a cell that is gone then shows empty.
     try {
         const Store::Value &v = m_rows.cell(index.row(), column);
-        return v.isNull() ? QVariant() : QVariant(App::fromStored(v.toText()));
+        if (v.isNull())
+            return {};
+        if (const auto *names = m_shownNames[static_cast<std::size_t>(index.column())]) {
+            const std::int32_t code = v.toInt32();
+            return names->value(code, QString::number(code));
+        }
+        return App::fromStored(v.toText());
     } catch (const Store::Error &) {
         return {};
     }

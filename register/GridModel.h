@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QString>
+
+#include <cstdint>
+#include <vector>
 
 namespace Store {
 class Recordset;
@@ -29,6 +33,11 @@ public:
     // header captions; columns the record set lacks are left out. Showing the same columns again
     // changes nothing.
     void showColumns(const QStringList &columns, const QStringList &captions);
+    // The names the grid shows for the codes of columns, by the record set's column name (letter
+    // case ignored), replacing those given before: a code without a name shows as its number, an
+    // empty value as nothing. The same names again change nothing.
+    using CodeNames = QHash<QString, QHash<std::int32_t, QString>>;
+    void setCodeNames(const CodeNames &names);
     // The record set's column behind a model column, -1 when there is none.
     int recordsetColumn(int modelColumn) const;
 
@@ -41,6 +50,7 @@ public:
 private:
     const Store::Recordset &m_rows;
     void pickShown();
+    void pickColumns();
 
     int m_rowCount = 0;
     QStringList m_names;        // of all the record set's columns
@@ -48,6 +58,8 @@ private:
     QStringList m_wantedCaptions;
     QList<int> m_shown;         // model column -> record set column
     QStringList m_shownCaptions;
+    CodeNames m_codeNames; // by the column's lower-case name
+    std::vector<const QHash<std::int32_t, QString> *> m_shownNames; // per model column, null: as stored
 };
 
 } // namespace Register

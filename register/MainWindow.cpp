@@ -13,7 +13,9 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -27,11 +29,11 @@ namespace Register {
 
 MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, ChildWindows children,
                        QWidget *parent)
-    : QMainWindow(parent), m_box(box), m_children(std::move(children)),
+    : QMainWindow(parent), m_box(box), m_children(std::move(children)), m_programFolder(state.programFolder),
       m_report(App::reportThroughMyError(state, box)), m_form(state, box), m_elsewhere(state.cnBase)
 {
     setObjectName(QStringLiteral("frmKerlan"));
-    setWindowTitle(QStringLiteral("Kerlan — реестр абитуриентов, ") + App::registerPlace(state.programFolder));
+    setWindowTitle(QStringLiteral("Kerlan — реестр абитуриентов"));
     buildControls();
     buildMenus();
     // The client area has the register's size; the menu bar comes on top of it.
@@ -53,6 +55,8 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
     connect(&m_elsewhere, &ChangesElsewhere::textChanged, m_lblElsewhere, &QLabel::setText);
     connect(&m_form, &RegisterForm::registerReopened, &m_elsewhere, &ChangesElsewhere::clear);
     resize(width(), height() + statusBar()->sizeHint().height());
+    // The layout's size is the window's smallest; a larger window gives the grid the room gained.
+    setMinimumSize(size());
 }
 
 MainWindow::~MainWindow() = default;
@@ -76,6 +80,8 @@ void MainWindow::bindForm()
     connect(&m_form, &RegisterForm::selectionShownChanged, m_lblVibor, &QWidget::setVisible);
     connect(&m_form, &RegisterForm::gridRowChanged, this, &MainWindow::showGridRow);
     connect(&m_form, &RegisterForm::focusRequested, this, [this](Field f) { field(f)->setFocus(); });
+    connect(&m_form, &RegisterForm::orderChanged, this, &MainWindow::showOrder);
+    connect(&m_form, &RegisterForm::registerReopened, this, &MainWindow::showOrder);
     showControls(m_form.controls());
 
     // The user's acts to the form.
@@ -183,10 +189,30 @@ void MainWindow::showGridRow(int row)
                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void MainWindow::showOrder()
+{
+    const int section = m_form.orderSection();
+    m_dbBase->horizontalHeader()->setSortIndicator(section,
+                                                   m_form.orderDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void MainWindow::chooseFurtherColumns(const QStringList &columns)
+{
+    m_form.setFurtherColumns(columns);
+    if (m_children.storeGridColumns)
+        m_children.storeGridColumns(m_form.furtherColumns());
+    showOrder();
+}
+
 void MainWindow::loadWindow()
 {
     App::runGuarded([&] { hide(); }, m_report);
+    // The register's folder is known once the program has started on it.
+    setWindowTitle(QStringLiteral("Kerlan — реестр абитуриентов, ") + App::registerPlace(m_programFolder));
+    if (m_children.readGridColumns)
+        m_form.setFurtherColumns(m_children.readGridColumns());
     m_form.load();
+    showOrder();
 }
 
 void MainWindow::openFormKerlan()
@@ -234,6 +260,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (event->spontaneous())
         endProgram();
     event->accept();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        placeForSize(static_cast<QResizeEvent *>(event)->size());
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

@@ -6,15 +6,18 @@
 #include "register/EditButtons.h"
 #include "register/RegisterForm.h"
 #include "register/RegisterHost.h"
+#include "register/WindowGrowth.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class QTableView;
@@ -61,8 +64,13 @@ public:
     // The quiet line's counts of other desks' changes (its timer polls it every second).
     ChangesElsewhere &changesElsewhere() { return m_elsewhere; }
 
+    // The menu a right click on the grid's header opens: the further columns to show (ticked as
+    // shown) and the key order. The caller owns it.
+    QMenu *gridColumnsMenu();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -72,6 +80,10 @@ private:
     // Layout (MainWindowLayout.cpp).
     void buildControls();
     void buildMenus();
+    // Keeps a control's place as laid out and how it takes the room a larger window gains.
+    void grows(QWidget *w, Growth growth, bool inTab = false);
+    // Places the controls for the client area's size.
+    void placeForSize(QSize client);
 
     // Binding of the controls to the form (MainWindow.cpp).
     void bindForm();
@@ -82,6 +94,8 @@ private:
     // The button Enter presses when no button has the focus.
     QPushButton *defaultButton() const;
     void showGridRow(int row);
+    void showOrder();
+    void chooseFurtherColumns(const QStringList &columns);
     QLineEdit *field(Field f) const;
     Shared::ChoiceList *list(Choice c) const { return m_lists[static_cast<std::size_t>(c)]; }
 
@@ -92,6 +106,7 @@ private:
 
     App::MessageBoxInterface &m_box;
     ChildWindows m_children;
+    const QString &m_programFolder;
     App::FailureHandler m_report;
     RegisterForm m_form;
 
@@ -121,6 +136,15 @@ private:
     QPushButton *m_cmdPrint = nullptr;
     QGroupBox *m_frame1 = nullptr;
     QTableView *m_dbBase = nullptr;
+
+    struct Placed {
+        QWidget *widget;
+        QRect base;
+        Growth growth;
+        bool inTab; // a control of the tab's page: its row is the tab's
+    };
+    std::vector<Placed> m_placed;
+    QSize m_layoutSize; // the client area as laid out: the window's default and smallest size
 
     bool m_showing = false;     // the controls are being set to what the form holds
     bool m_syncingGrid = false; // the grid's row is being set to follow the form

@@ -1,4 +1,5 @@
 // The window's controls and menus, placed in twips as the register's layout gives them.
+#include "register/GridColumns.h"
 #include "register/GridModel.h"
 #include "register/MainWindow.h"
 #include "register/RowNumberHeader.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -58,6 +60,8 @@ void MainWindow::buildControls()
         *n.target = named(new QLineEdit(client), n.field, n.caption);
         App::placeTwips(*n.target, n.x, 360, 2415, 375);
         l->setBuddy(*n.target);
+        grows(l, Growth::Stretch);
+        grows(*n.target, Growth::Stretch);
     }
 
     m_tabData = named(new QTabWidget(client), "tabData");
@@ -94,15 +98,20 @@ void MainWindow::buildControls()
         *n.target = named(new Shared::ChoiceList(page), n.list, n.caption);
         placeInTab(*n.target, n.x, n.y, n.w, 315);
         l->setBuddy(*n.target);
+        grows(l, Growth::Stretch, true);
+        grows(*n.target, Growth::Stretch, true);
     }
     m_txtKolBal = named(new QLineEdit(page), "txtKolBal", QStringLiteral("Баллы"));
     placeInTab(m_txtKolBal, 5400, 1320, 855, 375);
+    grows(m_txtKolBal, Growth::Stretch, true);
+    grows(m_tabData, Growth::Widen);
     m_txtKolBal->installEventFilter(new ScoreKeyFilter(m_box, m_txtKolBal));
 
     m_lblInfo = label(client, "lblInfo", QStringLiteral("Запись:"));
     App::placeTwips(m_lblInfo, 240, 3600, 3255, 255);
     m_hBase = named(new QScrollBar(Qt::Horizontal, client), "hBase", QStringLiteral("Переход по записям"));
     App::placeTwips(m_hBase, 3600, 3600, 3255, 375);
+    grows(m_hBase, Growth::Widen);
     m_hBase->setRange(1, 1);
     m_lblVibor = coloured(label(client, "lblVibor", QStringLiteral("Была выполнена выборка!")), QColor(0, 128, 0));
     App::placeTwips(m_lblVibor, 240, 3840, 3255, 255);
@@ -120,9 +129,11 @@ void MainWindow::buildControls()
 
     m_frame1 = named(new QGroupBox(QStringLiteral("Поиск"), client), "Frame1");
     App::placeTwips(m_frame1, 7080, 960, 2535, 2055);
+    grows(m_frame1, Growth::Shift);
 
     m_dbBase = named(new QTableView(client), "dbBase", QStringLiteral("Список абитуриентов"));
     App::placeTwips(m_dbBase, 120, 4560, 6735, 1935);
+    grows(m_dbBase, Growth::Grow);
     m_dbBase->setVerticalHeader(new RowNumberHeader(m_dbBase));
     m_dbBase->setModel(&m_form.grid());
     m_dbBase->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -136,8 +147,70 @@ void MainWindow::buildControls()
     m_dbBase->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_dbBase->horizontalHeader()->setDefaultSectionSize(App::twipsToPixels(1800));
     m_dbBase->horizontalHeader()->setStretchLastSection(true);
+    // A click on a column's header orders the register by it; a right click chooses the columns.
+    QHeaderView *header = m_dbBase->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::sectionClicked, &m_form, &RegisterForm::orderBy);
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint &at) {
+        QMenu *menu = gridColumnsMenu();
+        menu->exec(header->mapToGlobal(at));
+        delete menu;
+    });
+
+    m_layoutSize = App::twipsRect(0, 0, 9675, 6585).size();
+    client->installEventFilter(this);
 
     m_lists = {m_cboFacultet, m_cboSpec, m_cboLang, m_cboForm, m_cboPlata, m_cboPrikaz};
+}
+
+void MainWindow::grows(QWidget *w, Growth growth, bool inTab)
+{
+    m_placed.push_back({w, w->geometry(), growth, inTab});
+}
+
+void MainWindow::placeForSize(QSize client)
+{
+    const QSize gained = client - m_layoutSize;
+    const int dx = std::max(0, gained.width());
+    // The names' row stretches with the window; the tab's rows with the tab.
+    const double rowStretch = static_cast<double>(m_layoutSize.width() + dx) / m_layoutSize.width();
+    double tabStretch = 1.0;
+    for (const Placed &p : m_placed)
+        if (p.widget == m_tabData)
+            tabStretch = static_cast<double>(p.base.width() + dx) / p.base.width();
+    for (const Placed &p : m_placed)
+        p.widget->setGeometry(grownRect(p.base, p.growth, gained, p.inTab ? tabStretch : rowStretch));
+}
+
+QMenu *MainWindow::gridColumnsMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuGridColumns"));
+    const QStringList shown = m_form.furtherColumns();
+    for (const GridColumn &c : furtherGridColumns()) {
+        const QString column = QString::fromLatin1(c.column);
+        QAction *a = menu->addAction(c.caption);
+        a->setObjectName(QStringLiteral("mnuColumn_") + column);
+        a->setCheckable(true);
+        a->setChecked(shown.contains(column));
+        connect(a, &QAction::toggled, this, [this, column](bool on) {
+            QStringList columns = m_form.furtherColumns();
+            if (on)
+                columns << column;
+            else
+                columns.removeAll(column);
+            chooseFurtherColumns(columns);
+        });
+    }
+    menu->addSeparator();
+    QAction *byKey = menu->addAction(QStringLiteral("По порядку ввода"));
+    byKey->setObjectName(QStringLiteral("mnuOrderByKey"));
+    byKey->setEnabled(m_form.browsing() && m_form.orderSection() >= 0);
+    connect(byKey, &QAction::triggered, &m_form, &RegisterForm::orderByKey);
+    return menu;
 }
 
 void MainWindow::buildMenus()

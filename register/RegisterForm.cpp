@@ -4,6 +4,7 @@
 #include "app/ProgramState.h"
 #include "app/Texts.h"
 #include "register/ApplicantKey.h"
+#include "register/GridColumns.h"
 #include "shared/Lookups.h"
 #include "store/Error.h"
 
@@ -102,6 +103,7 @@ void RegisterForm::load()
         [&] { Shared::SprFormObuch(m_state); },
         [&] { Shared::SprOplata(m_state); },
         [&] { Shared::SprPrikaz(m_state); },
+        [&] { readCodeNames(); },
         [&] { fill(Choice::Faculty); },
         [&] { fill(Choice::Department); },
         [&] { fill(Choice::Form); },
@@ -159,7 +161,8 @@ void RegisterForm::openOnQuery(Store::Recordset &rs)
 {
     if (rs.state() == Store::Option::StateOpen)
         rs.close();
-    rs.open(m_state.session.sqlAbitur.toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
+    const RegisterOrder order{m_state.session.orderColumn, m_state.session.orderDescending};
+    rs.open(orderedQuery(m_state.session.sqlAbitur, order).toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
             Store::Option::LockOptimistic, Store::Option::CmdText);
 }
 
@@ -350,11 +353,96 @@ void RegisterForm::bindGrid()
 
 void RegisterForm::gridVid()
 {
-    // Only surname, name and patronymic are shown, under Russian captions; the model leaves the
-    // other columns out (the cells are locked anyway: every change goes through the editing
-    // commands). Setting the same columns again costs nothing.
-    m_grid.showColumns({QStringLiteral("family"), QStringLiteral("name"), QStringLiteral("otch")},
-                       {QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество")});
+    // Surname, name and patronymic, then the further columns chosen, under Russian captions; the
+    // model leaves the other columns out (the cells are locked anyway: every change goes through
+    // the editing commands). Setting the same columns again costs nothing.
+    QStringList columns, captions;
+    for (const GridColumn &c : gridColumns()) {
+        const QString name = QString::fromLatin1(c.column);
+        if (columns.size() < 3 || m_furtherColumns.contains(name)) {
+            columns << name;
+            captions << c.caption;
+        }
+    }
+    m_grid.showColumns(columns, captions);
+}
+
+void RegisterForm::readCodeNames()
+{
+    GridModel::CodeNames names;
+    for (const GridColumn &c : furtherGridColumns())
+        if (c.nameTable)
+            names.insert(QString::fromLatin1(c.column), Register::readCodeNames(m_state.cnBase, c));
+    m_grid.setCodeNames(names);
+}
+
+void RegisterForm::setFurtherColumns(const QStringList &columns)
+{
+    const QStringList chosen = chosenFurtherColumns(columns);
+    if (chosen == m_furtherColumns)
+        return;
+    m_furtherColumns = chosen;
+    gridVid();
+    emit orderChanged();
+    syncGrid();
+}
+
+int RegisterForm::orderSection() const
+{
+    const QString &column = m_state.session.orderColumn;
+    if (column.isEmpty())
+        return -1;
+    for (int section = 0; section < m_grid.columnCount(); ++section) {
+        const int field = m_grid.recordsetColumn(section);
+        if (field >= 0 && m_state.session.rsGrid.state() == Store::Option::StateOpen &&
+            QString::fromStdString(m_state.session.rsGrid.fieldName(field)).compare(column, Qt::CaseInsensitive) == 0)
+            return section;
+    }
+    return -1;
+}
+
+bool RegisterForm::orderDescending() const
+{
+    return m_state.session.orderDescending;
+}
+
+void RegisterForm::orderBy(int section)
+{
+    const int field = m_grid.recordsetColumn(section);
+    const Store::Recordset &rs = m_state.session.rsGrid;
+    if (field < 0 || rs.state() != Store::Option::StateOpen)
+        return;
+    const QString column = QString::fromStdString(rs.fieldName(field)).toLower();
+    const bool again = column.compare(m_state.session.orderColumn, Qt::CaseInsensitive) == 0;
+    reorder(column, again && !m_state.session.orderDescending);
+}
+
+void RegisterForm::orderByKey()
+{
+    reorder(QString(), false);
+}
+
+void RegisterForm::reorder(const QString &column, bool descending)
+{
+    // A reading in the middle of an add or a change would show another applicant in the fields
+    // being typed; the grid is off then anyway.
+    if (!m_browsing)
+        return;
+    const Store::Value key =
+        hasApplicant() ? keyAt(m_state.session.rsAbitur, m_state.session.rsAbitur.absolutePosition()) : Store::Value();
+    m_state.session.orderColumn = column;
+    m_state.session.orderDescending = descending;
+    reopenRegister();
+    // The grid's record set stands on him: showing the reopened register moves the register there
+    // and shows him, at his place in the new order.
+    App::runGuarded(
+        [&] {
+            if (const int row = rowWithKey(m_state.session.rsGrid, key); row > 0)
+                m_state.session.rsGrid.setAbsolutePosition(row);
+        },
+        App::ignoreFailure());
+    showReopenedRegister();
+    emit orderChanged();
 }
 
 void RegisterForm::pickGridRow(int row)

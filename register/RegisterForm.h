@@ -80,6 +80,11 @@ public:
     // The register shows a selection ("Была выполнена выборка!"); follows the query at a full load.
     bool selectionShown() const { return m_selectionShown; }
     GridModel &grid() { return m_grid; }
+    // The further columns the grid shows (kol_bal, kod_fac, ...), in the grid's order.
+    const QStringList &furtherColumns() const { return m_furtherColumns; }
+    // The grid's column the register is ordered by, -1 in the key order.
+    int orderSection() const;
+    bool orderDescending() const;
 
     // Commands.
     // Moves to a position, as the user moving the scroll bar; clamped to the register's range.
@@ -97,6 +102,14 @@ public:
     // picked) and the stored applicant is shown again. Returns false when nothing was open or the
     // user chose to go on.
     bool abandon();
+    // Shows these further columns (names not among them are left out), in the grid's order.
+    void setFurtherColumns(const QStringList &columns);
+    // A click on a grid column's header: the register in that column's order (by name for a code),
+    // a second click on it reverses the order. Both record sets are read in the new order and the
+    // applicant shown stays shown, at his new place. Only while browsing.
+    void orderBy(int section);
+    // The register back in the key order (as entered), the applicant shown staying shown.
+    void orderByKey();
     // The question "Удалить" asks: the applicant named on a second line.
     QString deleteQuestion() const;
 
@@ -114,6 +127,8 @@ signals:
     void gridRowChanged(int row);
     // The register's record sets were read again (a load, "Сброс", a search, a selection).
     void registerReopened();
+    // The register's order or the grid's columns changed: the header's order mark follows.
+    void orderChanged();
     // A rule wants the user's attention on a field (the one to type in, the one that was wrong).
     void focusRequested(Field f);
 
@@ -144,6 +159,8 @@ private:
     void moveGrid(int position);
     void bindGrid();
     void gridVid();
+    void readCodeNames();
+    void reorder(const QString &column, bool descending);
     // Sets a choice from code: raises error 380 for a position the list lacks, then runs its rule.
     void setChoice(Choice c, int position);
     void fill(Choice c);
@@ -213,6 +230,7 @@ private:
     EditControls m_shownControls;
     bool m_browsing = true;
     bool m_selectionShown = false;
+    QStringList m_furtherColumns;
 };
 
 } // namespace Register

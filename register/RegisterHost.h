@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 class QGroupBox;
@@ -46,6 +48,10 @@ struct ChildWindows {
         openChangeLog;
     // Fills the search frame "Поиск" (Frame1) with its controls and handlers.
     std::function<void(RegisterHost &host, QGroupBox *frame)> buildSearch;
+    // The grid's further columns this installation keeps (read at each full load), and where a new
+    // choice is kept; empty: none read, nothing kept.
+    std::function<QStringList()> readGridColumns;
+    std::function<void(const QStringList &columns)> storeGridColumns;
     // Ends the program at once (closing the window, "Выход"); empty: leave the event loop.
     std::function<void()> endProgram;
 };

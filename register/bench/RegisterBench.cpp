@@ -6,6 +6,7 @@
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "shared/ChoiceList.h"
+#include "register/GridColumns.h"
 #include "register/MainWindow.h"
 #include "testsupport/QtBenchMain.h"
 #include "testsupport/SideBySide.h"
@@ -144,10 +145,41 @@ void BM_ChangeSaved(benchmark::State &s)
         s.SkipWithError("a change showed a message");
 }
 
+// A click on the score column's header: both record sets read in the new order (the second one
+// shares the first one's rows) and the grid shown again on the same applicant, beside plain SQLite
+// reading the same ordered query once. Each click reverses the order.
+void BM_OrderByScore(benchmark::State &s)
+{
+    Register &r = registerOf(static_cast<int>(s.range(0)));
+    r.show();
+    r.window->form().setFurtherColumns({QStringLiteral("kol_bal")});
+    r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.session.rsAbitur.recordCount() / 2);
+    const Store::Value shown = r.state.session.rsAbitur.field("kod_id");
+    TestSupport::RawSqlite raw(r.db.databasePath());
+    TestSupport::SideBySide timing;
+    int rows = 0;
+    for (auto _ : s) {
+        timing.ours(s, [&] {
+            r.window->form().orderBy(3);
+            QCoreApplication::processEvents();
+        });
+        const ::Register::RegisterOrder order{r.state.session.orderColumn, r.state.session.orderDescending};
+        const std::string sql = ::Register::orderedQuery(r.state.session.sqlAbitur, order).toStdString();
+        timing.reference([&] { rows = raw.readAll(sql); });
+    }
+    timing.report(s);
+    const bool same = r.state.session.rsAbitur.field("kod_id") == shown;
+    r.window->form().orderByKey();
+    r.window->form().setFurtherColumns({});
+    if (r.box.shown != 0 || rows != r.state.session.rsAbitur.recordCount() || !same)
+        s.SkipWithError("the order showed a message, read other rows or left the applicant shown");
+}
+
 BENCHMARK(BM_LoadWindow)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollMove)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRowChange)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FacultyPick)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangeSaved)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderByScore)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

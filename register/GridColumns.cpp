@@ -1,0 +1,86 @@
+#include "register/GridColumns.h"
+
+#include "app/Texts.h"
+#include "store/Recordset.h"
+
+namespace Register {
+
+const std::vector<GridColumn> &gridColumns()
+{
+    static const std::vector<GridColumn> columns{
+        {"family", QStringLiteral("Фамилия")},
+        {"name", QStringLiteral("Имя")},
+        {"otch", QStringLiteral("Отчество")},
+        {"kol_bal", QStringLiteral("Баллы")},
+        {"kod_fac", QStringLiteral("Факультет"), "facultet", "kod_fac", "facultet"},
+        {"kod_spec", QStringLiteral("Специальность"), "spec", "kod_spec", "name_spec"},
+        {"kod_otdel", QStringLiteral("Отделение"), "otdel", "kod_otdel", "otdel_kr"},
+        {"kod_form", QStringLiteral("Форма обучения"), "formobuch", "kod_form", "form_obuch"},
+        {"kod_oplat", QStringLiteral("Форма оплаты"), "oplata", "kod_oplat", "form_oplat"},
+        {"kod_idp", QStringLiteral("Номер приказа"), "tb_prikaz", "kod_idp", "prikaz_n"},
+    };
+    return columns;
+}
+
+const std::vector<GridColumn> &furtherGridColumns()
+{
+    static const std::vector<GridColumn> further(gridColumns().begin() + 3, gridColumns().end());
+    return further;
+}
+
+const GridColumn *gridColumn(const QString &column)
+{
+    for (const GridColumn &c : gridColumns())
+        if (column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QStringList chosenFurtherColumns(const QStringList &columns)
+{
+    QStringList chosen;
+    for (const GridColumn &c : furtherGridColumns())
+        for (const QString &name : columns)
+            if (name.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0) {
+                chosen << QString::fromLatin1(c.column);
+                break;
+            }
+    return chosen;
+}
+
+QHash<std::int32_t, QString> readCodeNames(const Store::Connection &connection, const GridColumn &column)
+{
+    QHash<std::int32_t, QString> names;
+    if (!column.nameTable)
+        return names;
+    Store::Recordset rs;
+    rs.open(std::string("select ") + column.nameKey + ", " + column.nameColumn + " from " + column.nameTable, connection,
+            Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        const Store::Value code = rs.cell(row, 0);
+        if (!code.isNull())
+            names.insert(code.toInt32(), App::storedAsText(rs.cell(row, 1)));
+    }
+    return names;
+}
+
+QString orderedQuery(const QString &sql, const RegisterOrder &order)
+{
+    static const QString keyOrder = QStringLiteral("order by abitur.kod_id;");
+    const GridColumn *column = order.column.isEmpty() ? nullptr : gridColumn(order.column);
+    const QString trimmed = sql.trimmed();
+    if (!column || !trimmed.endsWith(keyOrder, Qt::CaseInsensitive))
+        return sql;
+    const QString value =
+        column->nameTable
+            ? QStringLiteral("(select %1.%2 from %1 where %1.%3 = abitur.%4)")
+                  .arg(QLatin1String(column->nameTable), QLatin1String(column->nameColumn),
+                       QLatin1String(column->nameKey), QLatin1String(column->column))
+            : QStringLiteral("abitur.") + QLatin1String(column->column);
+    // SQLite puts empty values first and PostgreSQL last: "is null" first makes them last on both.
+    return trimmed.left(trimmed.size() - keyOrder.size()) +
+           QStringLiteral("order by %1 is null, %1%2, abitur.kod_id;")
+               .arg(value, order.descending ? QStringLiteral(" desc") : QString());
+}
+
+} // namespace Register
