@@ -10,6 +10,7 @@
 #include "testsupport/TestDatabase.h"
 
 #include <QApplication>
+#include <QThread>
 
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +35,10 @@ int main(int argc, char **argv)
         window.show();
         QCoreApplication::processEvents();
         std::printf("%zu\n", Bench::residentBytes());
+        std::fflush(stdout);
+        // To look at the mapped libraries of a loaded process (e.g. /proc/PID/smaps).
+        if (qEnvironmentVariableIsSet("KERLAN_PROBE_PAUSE"))
+            QThread::sleep(qEnvironmentVariableIntValue("KERLAN_PROBE_PAUSE"));
         return box.shown == 0 ? 0 : 1;
     }
     std::fprintf(stderr, "usage: register_memory_probe register FOLDER\n");

@@ -252,3 +252,23 @@ TEST(ConnectionTest, cyrillicUserNamesIgnoreLetterCase)
 }
 
 } // namespace
+
+#if defined(__linux__)
+// A desk on a register file never maps libpq (nor OpenSSL, Kerberos and LDAP behind it): the
+// server library is loaded when the first server connection is made.
+TEST(ConnectionTest, aRegisterFileNeverLoadsTheServerLibrary)
+{
+    const auto libpqMapped = [] {
+        const std::string maps = readAll("/proc/self/maps");
+        return maps.find("/libpq.so") != std::string::npos;
+    };
+    TestDatabase db{25, true, TestSupport::Backend::File};
+    Connection c;
+    c.open(db.connectionText(), TestDatabase::user(), TestDatabase::password(), -1);
+    Recordset rs;
+    rs.open("select * from abitur order by kod_id", c, Option::OpenDynamic, Option::LockOptimistic, Option::CmdText);
+    rs.moveLast();
+    EXPECT_EQ(rs.recordCount(), 25);
+    EXPECT_FALSE(libpqMapped());
+}
+#endif
