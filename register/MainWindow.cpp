@@ -128,8 +128,11 @@ QLineEdit *MainWindow::field(Field f) const
 
 void MainWindow::showTexts()
 {
+    // A field that already shows its text is left alone: the user may be typing in it, and
+    // setting it again would move the cursor to its end.
     for (const Field f : {Field::Family, Field::Name, Field::Otch, Field::Score})
-        field(f)->setText(m_form.text(f));
+        if (field(f)->text() != m_form.text(f))
+            field(f)->setText(m_form.text(f));
 }
 
 void MainWindow::showEntries(Choice c)
@@ -246,19 +249,25 @@ void MainWindow::openChild(const std::function<void(QWidget *)> &hook)
         hook(this);
 }
 
-void MainWindow::endProgram()
+bool MainWindow::endProgram()
 {
+    if (!m_form.mayClose())
+        return false;
     if (m_children.endProgram)
         m_children.endProgram();
     else
         QCoreApplication::exit(0);
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The user's close control ends the program; a close from code (an unload) just closes.
-    if (event->spontaneous())
-        endProgram();
+    // The user's close control ends the program (after asking about an open edit, as «Выход»
+    // does); a close from code (an unload) just closes.
+    if (event->spontaneous() && !endProgram()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

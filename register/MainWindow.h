@@ -102,7 +102,8 @@ private:
     // Menus and child windows (MainWindow.cpp).
     void openSelection();
     void openChild(const std::function<void(QWidget *)> &hook);
-    void endProgram();
+    // Ends the program after asking about an open edit; false when the clerk chose to stay.
+    bool endProgram();
 
     App::MessageBoxInterface &m_box;
     ChildWindows m_children;

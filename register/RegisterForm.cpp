@@ -85,6 +85,9 @@ void RegisterForm::setText(Field f, const QString &text)
         return;
     m_texts[index(f)] = text;
     m_typed[index(f)] = true;
+    // The typed field keeps its text through the change's fresh read of the row.
+    if (m_browsing && m_shownControls.change)
+        change();
 }
 
 void RegisterForm::load()

@@ -50,7 +50,9 @@ public:
 
     // Properties.
     const QString &text(Field f) const { return m_texts[index(f)]; }
-    // What the user typed into a field; the rules read it when saving.
+    // What the user typed into a field; the rules read it when saving. Typing while browsing
+    // begins a change of the applicant shown, as «Изменить» does, so that Enter stores the
+    // correction and Escape asks about it.
     void setText(Field f, const QString &text);
     // Whether the user changed a field, or picked a choice, since the applicant was last shown.
     bool typed(Field f) const { return m_typed[index(f)]; }
@@ -94,9 +96,10 @@ public:
     // The user picked a grid row (0-based): while browsing the register moves to that applicant.
     void pickGridRow(int row);
     void add();
-    void saveNew();    // "Обновить"
+    // "Обновить" and "Принять": true when the applicant was stored.
+    bool saveNew();
     void change();
-    void saveChange(); // "Принять"
+    bool saveChange();
     void remove();     // "Удалить", after the user's confirmation
     // Escape: an open add or change is given up (after asking, when something was typed or
     // picked) and the stored applicant is shown again. Returns false when nothing was open or the
@@ -110,6 +113,11 @@ public:
     void orderBy(int section);
     // The register back in the key order (as entered), the applicant shown staying shown.
     void orderByKey();
+    // The window is closing (its close button, Alt+F4, «Выход»): an open add or change with
+    // something typed or picked asks "Сохранить изменения?" — Да stores it (and the window may
+    // close only when it was stored), Нет gives it up, Отмена keeps the window and the edit.
+    // Returns whether the window may close; with nothing open or typed it may at once.
+    bool mayClose();
     // The question "Удалить" asks: the applicant named on a second line.
     QString deleteQuestion() const;
 
@@ -180,6 +188,12 @@ private:
     // A save or an abandon ends the edit: nothing shown counts as typed or picked any longer, so
     // the next change neither writes an old value back nor asks about one.
     void forgetTyped();
+    // Whether an add or a change is open, and whether anything was typed or picked in it.
+    bool adding() const;
+    bool changing() const;
+    bool somethingTyped() const;
+    // Ends an open add or change without storing it: the stored applicant is shown again.
+    void endEdit();
     bool prepareSave(std::int16_t &score);
     // One column a save writes: the value stored and how the window showed it.
     struct Written {

@@ -290,18 +290,18 @@ void RegisterForm::requeryGridAt(int position)
         moveGrid(position);
 }
 
-void RegisterForm::saveNew()
+bool RegisterForm::saveNew()
 {
     std::int16_t score = 0;
     bool rowChanged = false;
     if (!prepareSave(score))
-        return;
+        return false;
     const std::vector<Written> written = writtenColumns(true, score);
     if (!pairIsHeld(true, written) ||
         !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
                           {text(Field::Family), text(Field::Name), text(Field::Otch)}, true) ||
         !storeApplicant(true, written, rowChanged))
-        return;
+        return false;
     // The applicant is stored: whatever fails after this is reported and the rest still runs, so
     // the register always returns to browsing (a new applicant outside a search's rows, for one,
     // has no row in the requeried grid).
@@ -321,6 +321,7 @@ void RegisterForm::saveNew()
     syncGrid();
     // The next applicant is typed from the surname on, whichever control pressed the save.
     emit focusRequested(Field::Family);
+    return true;
 }
 
 void RegisterForm::change()
@@ -368,23 +369,23 @@ void RegisterForm::change()
     syncGrid();
 }
 
-void RegisterForm::saveChange()
+bool RegisterForm::saveChange()
 {
     std::int16_t score = 0;
     if (!prepareSave(score))
-        return;
+        return false;
     const std::vector<Written> written = writtenColumns(false, score);
     if (!pairIsHeld(false, written) ||
         !namesMayBeStored(m_box, m_state.cnBase, m_state.session.rsAbitur,
                           {text(Field::Family), text(Field::Name), text(Field::Otch)}, false))
-        return;
+        return false;
     bool rowChanged = false;
     if (!storeApplicant(false, written, rowChanged)) {
         // Refused for any other reason the change stays open with everything typed; refused
         // because the row changed meanwhile, the clerk sees the applicant as stored now.
         if (rowChanged)
             showAfterRowChanged(Refused::Change, written);
-        return;
+        return false;
     }
     forgetTyped();
     App::runEachStep(m_report, {
@@ -395,6 +396,7 @@ void RegisterForm::saveChange()
     });
     syncGrid();
     emit focusRequested(Field::Family);
+    return true;
 }
 
 void RegisterForm::remove()
@@ -489,18 +491,54 @@ void RegisterForm::showAtPosition()
     showChoices();
 }
 
+bool RegisterForm::adding() const
+{
+    return m_controls.update && !m_controls.add;
+}
+
+bool RegisterForm::changing() const
+{
+    return m_controls.ok && !m_browsing;
+}
+
+bool RegisterForm::somethingTyped() const
+{
+    return std::find(m_typed.begin(), m_typed.end(), true) != m_typed.end() ||
+           std::find(m_picked.begin(), m_picked.end(), true) != m_picked.end();
+}
+
 bool RegisterForm::abandon()
 {
-    const bool adding = m_controls.update && !m_controls.add;
-    const bool changing = m_controls.ok && !m_browsing;
-    if (!adding && !changing)
+    if (!adding() && !changing())
         return false;
-    const bool typed = std::find(m_typed.begin(), m_typed.end(), true) != m_typed.end() ||
-                       std::find(m_picked.begin(), m_picked.end(), true) != m_picked.end();
-    if (typed && m_box.show(adding ? QStringLiteral("Отменить добавление абитуриента? Введённое не будет сохранено.")
-                                   : QStringLiteral("Отменить изменение абитуриента? Изменения не будут сохранены."),
-                            App::kTitle, App::MsgIcon::Question, App::MsgButtons::YesNoDefaultNo) != App::MsgAnswer::Yes)
+    if (somethingTyped() &&
+        m_box.show(adding() ? QStringLiteral("Отменить добавление абитуриента? Введённое не будет сохранено.")
+                            : QStringLiteral("Отменить изменение абитуриента? Изменения не будут сохранены."),
+                   App::kTitle, App::MsgIcon::Question, App::MsgButtons::YesNoDefaultNo) != App::MsgAnswer::Yes)
         return false;
+    endEdit();
+    return true;
+}
+
+bool RegisterForm::mayClose()
+{
+    if ((!adding() && !changing()) || !somethingTyped())
+        return true;
+    switch (m_box.show(adding() ? QStringLiteral("Новый абитуриент не сохранён. Сохранить изменения?")
+                                : QStringLiteral("Изменения абитуриента не сохранены. Сохранить изменения?"),
+                       App::kTitle, App::MsgIcon::Question, App::MsgButtons::YesNoCancel)) {
+    case App::MsgAnswer::Yes:
+        return adding() ? saveNew() : saveChange();
+    case App::MsgAnswer::No:
+        endEdit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RegisterForm::endEdit()
+{
     forgetTyped();
     App::runEachStep(m_report, {
         [&] { applyControls(EditStep::Abandoned); },
@@ -511,7 +549,6 @@ bool RegisterForm::abandon()
     publishControls();
     syncGrid();
     emit focusRequested(Field::Family);
-    return true;
 }
 
 } // namespace Register

@@ -60,6 +60,23 @@ TEST_F(KeyboardTest, enterDuringAChangePressesAccept)
     EXPECT_TRUE(button("cmdAdd")->isDefault());
 }
 
+// A correction typed while browsing begins a change: the typing goes on where the cursor is, and
+// Enter stores it instead of starting an add.
+TEST_F(KeyboardTest, typingWhileBrowsingBeginsAChangeThatEnterStores)
+{
+    hBase()->setValue(3);
+    text("txtFamily")->setFocus();
+    text("txtFamily")->setCursorPosition(3);
+    QTest::keyClicks(text("txtFamily"), "ab");
+    EXPECT_TRUE(changing());
+    EXPECT_EQ(text("txtFamily")->text(), "Фамabилия3");
+    QTest::keyClick(text("txtFamily"), Qt::Key_Return);
+    EXPECT_FALSE(changing());
+    EXPECT_EQ(stored(3, "family"), Store::Value("Фамabилия3"));
+    EXPECT_EQ(storedCount(), 25);
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+}
+
 // Escape gives up an open add or change; it asks first only when something was typed or picked.
 TEST_F(KeyboardTest, escapeAbandonsAnAddOrAChangeAndShowsTheStoredApplicant)
 {

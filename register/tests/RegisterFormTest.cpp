@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using Register::RegisterForm;
@@ -253,6 +254,90 @@ TEST_F(RegisterFormTest, anEditEndedBySavingOrAbandoningLeavesNothingTyped)
         EXPECT_TRUE(f.abandon()) << c.name;
         EXPECT_TRUE(b.shown().empty()) << c.name << ": " << b.texts().join("\n").toStdString();
     }
+}
+
+// Closing the window asks about an open add or change as Escape does, with a third answer: Да
+// stores it (closing only when it was stored), Нет gives it up, Отмена keeps window and edit.
+TEST_F(RegisterFormTest, closingDuringAnEditAsksWhetherToSaveIt)
+{
+    using Step = std::function<void(RegisterForm &)>;
+    const struct {
+        const char *name;
+        Step edit;
+        std::optional<MsgAnswer> answer; // none: nothing is asked
+        bool mayClose;
+        bool stillEditing; // the edit is open after the answer
+        int storedCount;
+        const char *storedOtch; // of applicant 3
+    } cases[] = {
+        {"browsing", [](RegisterForm &) {}, std::nullopt, true, false, 25, "Отчество3"},
+        {"a change with nothing typed", [](RegisterForm &f) { f.change(); }, std::nullopt, true, true, 25,
+         "Отчество3"},
+        {"a typed change saved", [](RegisterForm &f) { f.setText(Field::Otch, "Новое"); }, MsgAnswer::Yes, true,
+         false, 25, "Новое"},
+        {"a typed change given up",
+         [](RegisterForm &f) {
+             f.change();
+             f.choose(Choice::Payment, 1);
+         },
+         MsgAnswer::No, true, false, 25, "Отчество3"},
+        {"a typed change kept open", [](RegisterForm &f) { f.setText(Field::Otch, "Новое"); }, MsgAnswer::Cancel,
+         false, true, 25, "Отчество3"},
+        {"a typed add saved",
+         [](RegisterForm &f) {
+             f.add();
+             f.setText(Field::Family, "Новиков");
+             f.setText(Field::Score, "150");
+         },
+         MsgAnswer::Yes, true, false, 26, "Отчество3"},
+        {"a typed add whose save is refused stays open",
+         [](RegisterForm &f) {
+             f.add();
+             f.setText(Field::Score, "12a");
+         },
+         MsgAnswer::Yes, false, true, 25, "Отчество3"},
+    };
+    for (const auto &c : cases) {
+        CaseRegister r(3);
+        c.edit(r.form);
+        if (c.answer)
+            r.box.answer(*c.answer);
+        EXPECT_EQ(r.form.mayClose(), c.mayClose) << c.name;
+        if (c.answer) {
+            ASSERT_GE(r.box.shown().size(), 1u) << c.name;
+            EXPECT_TRUE(r.box.shown()[0].text.endsWith("Сохранить изменения?")) << c.name;
+            EXPECT_EQ(r.box.shown()[0].buttons, App::MsgButtons::YesNoCancel) << c.name;
+        } else {
+            EXPECT_TRUE(r.box.shown().empty()) << c.name << ": " << r.box.texts().join("\n").toStdString();
+        }
+        EXPECT_EQ(!r.form.browsing(), c.stillEditing) << c.name;
+        EXPECT_EQ(RegisterFormTest::storedIn(r.db, 3, "otch"), Store::Value(c.storedOtch)) << c.name;
+        Store::Recordset count;
+        count.open("select count(*) from abitur;", r.state.cnBase, Store::Option::OpenStatic,
+                   Store::Option::LockReadOnly, Store::Option::CmdText);
+        EXPECT_EQ(count.field(0).toInt32(), c.storedCount) << c.name;
+    }
+}
+
+// A correction typed while browsing begins a change of the applicant shown: the save stores it,
+// and giving it up asks.
+TEST_F(RegisterFormTest, typingWhileBrowsingBeginsAChange)
+{
+    load();
+    form->setPosition(3);
+    db.exec("update abitur set name='Другое' where kod_id=3;"); // another desk, before the typing
+    form->setText(Field::Otch, "Исправленное");
+    EXPECT_FALSE(form->browsing());
+    EXPECT_TRUE(form->controls().ok);
+    EXPECT_EQ(form->text(Field::Otch), "Исправленное");
+    EXPECT_EQ(form->text(Field::Name), "Другое") << "the change reads the row afresh";
+    box.answer(MsgAnswer::No);
+    EXPECT_FALSE(form->abandon()) << "asked, and the clerk goes on";
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(form->saveChange());
+    EXPECT_EQ(stored(3, "otch"), Store::Value("Исправленное"));
+    EXPECT_EQ(stored(3, "name"), Store::Value("Другое"));
+    EXPECT_TRUE(form->browsing());
 }
 
 TEST_F(RegisterFormTest, aChangeAcceptedWithNothingChangedWritesNoLogEntry)

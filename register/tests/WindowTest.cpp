@@ -203,6 +203,27 @@ TEST_F(WindowTest, userCloseAndExitEndTheProgramButACloseFromCodeDoesNot)
     EXPECT_EQ(programEnds, 2);
 }
 
+// The close button (Alt+F4 alike) and «Выход» during a typed change ask first; Отмена keeps the
+// program and the change.
+TEST_F(WindowTest, closingDuringATypedChangeAsksFirst)
+{
+    load();
+    button("cmdChange")->click();
+    text("txtName")->setText("Иное");
+    box.answer(App::MsgAnswer::Cancel);
+    QCloseEvent userClose;
+    QSpontaneKeyEvent::setSpontaneous(&userClose);
+    QApplication::instance()->notify(window.get(), &userClose);
+    EXPECT_FALSE(userClose.isAccepted());
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_EQ(text("txtName")->text(), "Иное");
+    box.answer(App::MsgAnswer::Yes);
+    action("mnuExit")->trigger();
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_EQ(box.shown().size(), 2u);
+    EXPECT_EQ(stored(1, "name"), Store::Value("Иное"));
+}
+
 TEST_F(WindowTest, reloadRunsTheFullLoadWithInitialButtonsAndDoesNotEnd)
 {
     load();
