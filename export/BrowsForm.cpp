@@ -4,11 +4,15 @@
 #include "app/ErrorReporter.h"
 #include "app/ProgramState.h"
 #include "export/DocumentWriter.h"
+#include "print/PdfFile.h"
+#include "shared/DocumentOutput.h"
+#include "word/Document.h"
 #include "shared/Lookups.h"
 #include "store/Error.h"
 #include "store/Recordset.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -22,8 +26,10 @@ const QString kNotCreated = QStringLiteral("Документ не создан.\
 ControlStates controlStates(const FormFlags &flags)
 {
     const bool act = flags.kind == DocumentKind::Act;
-    return ControlStates{flags.textsChanged, !flags.exporting, flags.useOrder && !act, act, !act,
+    ControlStates states{flags.textsChanged, !flags.exporting, flags.useOrder && !act, act, !act,
                          act ? kActIgnoresOrder : QString()};
+    states.documentOutputs = flags.documentSaved && !flags.exporting;
+    return states;
 }
 
 bool BrowsForm::mayClose()
@@ -299,6 +305,7 @@ void BrowsForm::runExport()
 
     std::optional<Store::Error> failure;
     App::runGuarded([&] { openExport(sql); }, [&](const Store::Error &error) { failure = error; });
+    m_flags.documentSaved = m_flags.documentSaved || m_writer.documentDone();
     setExporting(false);
 
     if (m_rows.state() == Store::Option::StateOpen) {
@@ -307,6 +314,20 @@ void BrowsForm::runExport()
     }
     if (failure)
         m_box.tell(kNotCreated + App::plainErrorText(*failure), App::MsgIcon::Critical);
+}
+
+void BrowsForm::previewDocument()
+{
+    if (m_flags.documentSaved && m_preview && m_writer.savedDocument())
+        Shared::previewDocument(*m_preview, m_writer.savedDocument()->content(),
+                                QFileInfo(m_writer.lastSaved()).completeBaseName(), m_box);
+}
+
+void BrowsForm::saveDocumentPdf()
+{
+    if (m_flags.documentSaved && m_writer.savedDocument())
+        Shared::saveDocumentPdf(m_writer.savedDocument()->content(), Print::pdfPathBeside(m_writer.lastSaved()),
+                                QFileInfo(m_writer.lastSaved()).completeBaseName(), m_box);
 }
 
 } // namespace Export

@@ -15,6 +15,9 @@ namespace App {
 struct ProgramState;
 class MessageBoxInterface;
 } // namespace App
+namespace Print {
+class Preview;
+}
 
 namespace Export {
 
@@ -26,6 +29,7 @@ struct FormFlags {
     bool exporting = false;
     bool useOrder = true;      // "Учитывать приказ"
     DocumentKind kind = DocumentKind::Order; // the selected tab
+    bool documentSaved = false; // an export saved its document in this window
 };
 struct ControlStates {
     bool cmdUpdate = false;
@@ -36,6 +40,7 @@ struct ControlStates {
     // controls would promise what the act does not do, so they are off and say why.
     bool chkPrikaz = true;
     QString orderHint; // the order controls' tool tip; empty where they take effect
+    bool documentOutputs = false; // "Просмотр и печать…" and "Сохранить PDF" of the saved document
 };
 // What the order controls' tool tip says on the act's tab.
 inline const QString kActIgnoresOrder =
@@ -88,6 +93,12 @@ public:
     // "Экспорт": the export query of the choices, the texts as they stand (saved or not), the
     // walk of the writer, and "Записей: N". The button and the pointer come back on every path.
     void runExport();
+    // "Просмотр и печать…" of the document the last export saved, and "Сохранить PDF" of it beside
+    // it (its name with ".pdf", never over another file). Nothing before an export saved one.
+    void previewDocument();
+    void saveDocumentPdf();
+    // Where the preview is shown; the window gives the real one, tests a recording one.
+    void setPreview(Print::Preview *preview) { m_preview = preview; }
 
     const QString &text(int field) const { return m_texts[static_cast<std::size_t>(field)]; }
     FormFlags flags() const { return m_flags; }
@@ -119,6 +130,7 @@ private:
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;
     DocumentWriter &m_writer;
+    Print::Preview *m_preview = nullptr;
 
     std::int16_t m_kodOplat = 0;
     std::int16_t m_kodForm = 0;

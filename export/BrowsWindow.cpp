@@ -5,6 +5,7 @@
 #include "app/Twips.h"
 #include "export/BrowsForm.h"
 #include "export/DocumentWriter.h"
+#include "print/Preview.h"
 #include "shared/TextTips.h"
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
@@ -36,8 +37,9 @@ constexpr int kListHeight = 315;
 constexpr int kLineHeight = 255;
 // The document line runs under the buttons and the tab control, across the window.
 constexpr int kDocumentLineY = 5445;
-// "Закрыть" stands under that line, at the window's right edge.
-constexpr int kCloseButtonY = 5760;
+// Under that line: the buttons that print the saved document or save it as PDF, and "Закрыть"
+// at the window's right edge.
+constexpr int kDocumentButtonsY = 5760;
 constexpr int kWindowHeight = 6255;
 
 // The window's labels, lblCount too, are blue on a transparent background.
@@ -120,7 +122,8 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
                          SeedSource seed, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_state(state), m_writer(std::make_unique<DocumentWriter>(state, box, viewer, std::move(seed)))
+      m_state(state), m_writer(std::make_unique<DocumentWriter>(state, box, viewer, std::move(seed))),
+      m_preview(std::make_unique<Print::PreviewDialog>(this))
 {
     setObjectName("frmBrows");
     setWindowTitle(QStringLiteral("Экспорт"));
@@ -131,6 +134,7 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     dialogFont.setPointSizeF(8.25);
     setFont(dialogFont);
     m_form = new BrowsForm(state, box, *m_writer, this);
+    m_form->setPreview(m_preview.get());
     buildControls();
     new Shared::TextTips(this);
     setFixedSize(App::twipsToPixels(8025), App::twipsToPixels(kWindowHeight));
@@ -149,6 +153,8 @@ BrowsWindow::BrowsWindow(App::ProgramState &state, App::MessageBoxInterface &box
     connect(m_ssShapka, &QTabWidget::currentChanged, m_form, &BrowsForm::tabChosen);
     connect(m_cmdUpdate, &QPushButton::clicked, m_form, &BrowsForm::save);
     connect(m_cmdBrows, &QPushButton::clicked, m_form, &BrowsForm::runExport);
+    connect(m_cmdPreview, &QPushButton::clicked, m_form, &BrowsForm::previewDocument);
+    connect(m_cmdPdf, &QPushButton::clicked, m_form, &BrowsForm::saveDocumentPdf);
     connect(m_form, &BrowsForm::textReplaced, this, &BrowsWindow::showText);
     connect(m_form, &BrowsForm::flagsChanged, this, &BrowsWindow::showFlags);
     connect(m_form, &BrowsForm::countCaptionChanged, this, [this](const QString &caption) {
@@ -191,9 +197,14 @@ void BrowsWindow::buildControls()
     m_cmdUpdate = addButton(this, "cmdUpdate", QStringLiteral("&Записать"), 1320);
     // Closing asks about texts not yet written, as every other way of closing the window does.
     QPushButton *close = Shared::placed(new QPushButton(QStringLiteral("За&крыть"), this), "cmdClose", 6840,
-                                        kCloseButtonY, 1095, 375);
+                                        kDocumentButtonsY, 1095, 375);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    m_cmdPreview = Shared::placedButton(this, "cmdPreview", QStringLiteral("&Просмотр и печать…"), 120,
+                                        kDocumentButtonsY, 1815, 375);
+    m_cmdPdf = Shared::placedButton(this, "cmdPdf", QStringLiteral("Сох&ранить PDF"), 2040, kDocumentButtonsY, 1455, 375);
+    for (QPushButton *button : {m_cmdPreview, m_cmdPdf})
+        button->setToolTip(QStringLiteral("Документ последнего экспорта"));
 
     m_ssShapka = new QTabWidget(this);
     m_ssShapka->setObjectName("ssShapka");
@@ -274,6 +285,8 @@ void BrowsWindow::showFlags()
     m_cboPrikaz->setToolTip(states.orderHint);
     m_chkPrikaz->setToolTip(states.orderHint);
     m_frFacultet->setEnabled(states.frFacultet);
+    m_cmdPreview->setEnabled(states.documentOutputs);
+    m_cmdPdf->setEnabled(states.documentOutputs);
     if (m_form->flags().exporting)
         setCursor(Qt::WaitCursor);
     else

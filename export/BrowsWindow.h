@@ -18,6 +18,9 @@ namespace App {
 struct ProgramState;
 class MessageBoxInterface;
 } // namespace App
+namespace Print {
+class Preview;
+}
 namespace Shared {
 class ChoiceList;
 }
@@ -33,7 +36,8 @@ class DocumentWriter;
 // The export window frmBrows ("Экспорт"): the choices of a document, the stored texts of the
 // chosen pair on the three tabs of ssShapka, "Записать" and "Экспорт"; after an export the count
 // ("Записей: N", lblCount) and, on a line of its own across the window, where the last document
-// was saved (lblDocument). The window only lays out its controls and forwards their events;
+// was saved (lblDocument), with "Просмотр и печать…" and "Сохранить PDF" of that document under
+// it. The window only lays out its controls and forwards their events;
 // BrowsForm holds the state and the rules.
 class BrowsWindow : public QDialog {
     Q_OBJECT
@@ -63,6 +67,7 @@ private:
 
     App::ProgramState &m_state;
     std::unique_ptr<DocumentWriter> m_writer;
+    std::unique_ptr<Print::Preview> m_preview;
     BrowsForm *m_form = nullptr;
 
     Shared::ChoiceList *m_cboPlata = nullptr;
@@ -76,6 +81,8 @@ private:
     QLabel *m_lblDocument = nullptr;
     QPushButton *m_cmdBrows = nullptr;
     QPushButton *m_cmdUpdate = nullptr;
+    QPushButton *m_cmdPreview = nullptr;
+    QPushButton *m_cmdPdf = nullptr;
     QTabWidget *m_ssShapka = nullptr;
     std::array<QWidget *, 7> m_fields{};
 };

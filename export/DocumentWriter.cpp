@@ -142,6 +142,9 @@ Word::Selection &DocumentWriter::selection()
 
 void DocumentWriter::startDocument()
 {
+    // The document saved last stays for its preview and PDF while the next one is written.
+    if (m_wordApp && m_savedDocument == m_wordDoc)
+        m_savedApp = std::move(m_wordApp);
     m_wordDoc = nullptr;
     m_wordApp = std::make_unique<Word::Application>(m_viewer);
     m_wordDoc = &m_wordApp->documents().add();
@@ -249,6 +252,7 @@ void DocumentWriter::finishDocument()
                 return;
             }
             m_lastSaved = path;
+            m_savedDocument = m_wordDoc;
             m_docDone = true;
             try {
                 m_wordApp->setVisible(true);

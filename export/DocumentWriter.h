@@ -58,6 +58,8 @@ public:
     const Word::Document *document() const { return m_wordDoc; }
     // The full path of the last document saved, empty before the first; it stays after a failure.
     const QString &lastSaved() const { return m_lastSaved; }
+    // The document saved at lastSaved(), null before the first; a later export that fails keeps it.
+    const Word::Document *savedDocument() const { return m_savedDocument; }
 
 private:
     void startDocument();
@@ -89,6 +91,8 @@ private:
     std::unique_ptr<Word::Application> m_wordApp;
     Word::Document *m_wordDoc = nullptr;
     QString m_lastSaved;
+    std::unique_ptr<Word::Application> m_savedApp; // holds m_savedDocument once another export began
+    const Word::Document *m_savedDocument = nullptr;
 
     // The export being walked.
     const ExportJob *m_job = nullptr;

@@ -41,6 +41,18 @@ QString layoutText(std::u16string_view characters)
     return text;
 }
 
+QList<QTextOption::Tab> tabsOf(const std::vector<Word::TabStop> &stops)
+{
+    QList<QTextOption::Tab> tabs;
+    for (const Word::TabStop &stop : stops) {
+        const QTextOption::TabType type = stop.alignment == Word::TabAlignment::Right    ? QTextOption::RightTab
+                                          : stop.alignment == Word::TabAlignment::Centre ? QTextOption::CenterTab
+                                                                                          : QTextOption::LeftTab;
+        tabs.append(QTextOption::Tab(stop.position, type));
+    }
+    return tabs;
+}
+
 } // namespace
 
 QFont PagedDocument::fontOf(const Word::CharFormat &format)
@@ -57,7 +69,7 @@ QFont PagedDocument::fontOf(const Word::CharFormat &format)
     return font;
 }
 
-PagedDocument::PagedDocument(const Word::Content &content, const Word::PageSetup &page) : m_page(page)
+PagedDocument::PagedDocument(const Word::Content &content) : m_page(content.page)
 {
     std::vector<ParagraphLines> lines;
     std::size_t start = 0;
@@ -80,6 +92,7 @@ PagedDocument::PagedDocument(const Word::Content &content, const Word::PageSetup
         paragraph.option.setAlignment(alignmentOf(markFormat.alignment));
         paragraph.option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         paragraph.option.setTabStopDistance(Word::Doc97::DefaultTabTwips);
+        paragraph.option.setTabs(tabsOf(markFormat.tabStops));
         paragraph.option.setUseDesignMetrics(true);
 
         QTextLayout layout;

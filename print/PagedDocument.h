@@ -26,12 +26,14 @@ namespace Print {
 
 // A document of the document layer laid out on its pages: the one renderer of the document model
 // for the print preview, a printer and PDF. Each paragraph keeps its text, sizes, bold, alignment
-// and tab stops; lines wrap at words within the page's body, and paginate() decides the page
+// and tab stops (past its own stops, and without any, tabs fall on the document's default stops);
+// lines wrap at words within the page's body, and paginate() decides the page
 // breaks. The layout is made once, in twips and independently of any device, so every device
 // shows the same lines on the same pages.
 class PagedDocument {
 public:
-    explicit PagedDocument(const Word::Content &content, const Word::PageSetup &page = {});
+    // Lays the content out on its own page (the paper and margins its section gives).
+    explicit PagedDocument(const Word::Content &content);
 
     const Word::PageSetup &pageSetup() const { return m_page; }
     int pageCount() const { return static_cast<int>(m_pages.size()); }

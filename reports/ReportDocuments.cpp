@@ -32,11 +32,9 @@ SavedDocument saveAndShow(Word::Application &app, Word::Document &doc, const QSt
 
 } // namespace
 
-SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
-                               const QString &folder, Word::DocumentViewer &viewer, std::uint64_t seed)
+void writeStatisticsDocument(Word::Document &doc, const QString &scopeText, const QList<QStringList> &rows,
+                             const QList<bool> &bold)
 {
-    Word::Application app(viewer);
-    Word::Document &doc = app.documents().add();
     Word::Selection &sel = doc.activeWindow().selection();
     const StatisticsLayout layout = layOutStatistics(rows, bold);
     doc.setOrientation(layout.page.landscape() ? 1 : 0);
@@ -57,14 +55,19 @@ SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStri
             sel.paragraphFormat().setKeepWithNext(true); // the header stays with the first row
         sel.endOf();
     }
-    return saveAndShow(app, doc, folder, seed);
 }
 
-SavedDocument saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
-                           Word::DocumentViewer &viewer, std::uint64_t seed)
+SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
+                               const QString &folder, Word::DocumentViewer &viewer, std::uint64_t seed)
 {
     Word::Application app(viewer);
     Word::Document &doc = app.documents().add();
+    writeStatisticsDocument(doc, scopeText, rows, bold);
+    return saveAndShow(app, doc, folder, seed);
+}
+
+void writeRankedDocument(Word::Document &doc, const RankedListModel &list, const QString &selectionText)
+{
     Word::Selection &sel = doc.activeWindow().selection();
     Export::writeBlock(sel, {QStringLiteral("Рейтинговый список"), Mark, selectionText, Mark}, 14, Export::Centre);
     Export::writeFacultetHeading(sel, list.facultet());
@@ -81,6 +84,14 @@ SavedDocument saveRankedDocument(const RankedListModel &list, const QString &sel
         else
             Export::writeBlock(sel, {line}, 12, Export::Left);
     }
+}
+
+SavedDocument saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
+                           Word::DocumentViewer &viewer, std::uint64_t seed)
+{
+    Word::Application app(viewer);
+    Word::Document &doc = app.documents().add();
+    writeRankedDocument(doc, list, selectionText);
     return saveAndShow(app, doc, folder, seed);
 }
 

@@ -7,14 +7,16 @@
 #include <cstdint>
 
 namespace Word {
+class Document;
 class DocumentViewer;
-}
+} // namespace Word
 
 namespace Reports {
 
 class RankedListModel;
 
-// Both documents are saved in `folder` under a free Result name, as the committee's other
+// Each document is written into an empty document by its write function (for the print preview
+// and PDF) and saved by its save function. Both saved documents go into `folder` under a free Result name, as the committee's other
 // documents are (an earlier document is never replaced), and shown through the viewer. They
 // return the saved path, or an empty one when every name is taken (nothing is saved then), and
 // whether the viewer could show it. Any other failure passes on with nothing saved under a
@@ -27,12 +29,15 @@ struct SavedDocument {
 // The statistics table: a heading, the line saying what was counted, then one paragraph per row
 // (rows[0] the header) with its columns on tab stops as layOutStatistics sets them, the last row
 // ending the document; a row whose entry in `bold` is true is bold.
+void writeStatisticsDocument(Word::Document &doc, const QString &scopeText, const QList<QStringList> &rows,
+                             const QList<bool> &bold);
 SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
                                const QString &folder, Word::DocumentViewer &viewer, std::uint64_t seed);
 
 // The ranked list: its heading (with `selectionText`, the forms it was chosen for), the faculty
 // heading bold and centred, the specialty heading, and a numbered line per applicant with the
 // score after ten blanks, as in the enrolment documents; the last line ends the document.
+void writeRankedDocument(Word::Document &doc, const RankedListModel &list, const QString &selectionText);
 SavedDocument saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
                            Word::DocumentViewer &viewer, std::uint64_t seed);
 

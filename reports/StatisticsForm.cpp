@@ -6,8 +6,12 @@
 #include "app/ProgramState.h"
 #include "reports/Csv.h"
 #include "reports/ReportDocuments.h"
+#include "shared/DocumentOutput.h"
+#include "word/Application.h"
+#include "word/DocumentFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace Reports {
 
@@ -19,6 +23,19 @@ QString nameOfForm(const std::vector<StatisticsModel::Form> &forms, const std::o
         if (f.kod && kod && *f.kod == *kod)
             return f.name;
     return kod ? QString::number(*kod) : QString();
+}
+
+// A Result name for a PDF in `folder` that no file has: drawn as the documents' names are, with
+// ".pdf". Empty when every name is taken.
+QString freePdfPath(const QString &folder, std::uint64_t seed)
+{
+    for (Export::NameDraw draw(seed); !draw.exhausted();) {
+        const QFileInfo document(Export::resultPath(folder, draw.draw()));
+        const QString path = document.dir().filePath(document.completeBaseName() + QStringLiteral(".pdf"));
+        if (!QFileInfo::exists(path) && !Word::isHeldOpen(path))
+            return path;
+    }
+    return {};
 }
 
 } // namespace
@@ -134,23 +151,85 @@ void StatisticsForm::tellSaved(const SavedDocument &saved)
         m_box.tell(Export::notShownMessage(saved.path), App::MsgIcon::Exclamation);
 }
 
+bool StatisticsForm::rankedHasEntries()
+{
+    if (!m_ranked.entries().empty())
+        return true;
+    m_box.tell(QStringLiteral("Нет записей."), App::MsgIcon::Information);
+    return false;
+}
+
+QList<bool> StatisticsForm::statisticsBold() const
+{
+    QList<bool> bold{true};
+    for (const StatisticsModel::Row &row : m_statistics.rows())
+        bold << (row.level == StatisticsModel::Level::Facultet || row.level == StatisticsModel::Level::Total);
+    return bold;
+}
+
 void StatisticsForm::saveDocument()
 {
     guarded([&] {
-        QList<bool> bold{true};
-        for (const StatisticsModel::Row &row : m_statistics.rows())
-            bold << (row.level == StatisticsModel::Level::Facultet || row.level == StatisticsModel::Level::Total);
-        tellSaved(saveStatisticsDocument(scopeText(), m_statistics.textRows(), bold, documentsFolder(), m_viewer,
-                                         m_seed()));
+        tellSaved(saveStatisticsDocument(scopeText(), m_statistics.textRows(), statisticsBold(), documentsFolder(),
+                                         m_viewer, m_seed()));
     });
+}
+
+void StatisticsForm::preview(const std::function<void(Word::Document &)> &write, const QString &title)
+{
+    if (!m_preview)
+        return;
+    Word::Application app(m_viewer);
+    Word::Document &doc = app.documents().add();
+    if (guarded([&] { write(doc); }))
+        Shared::previewDocument(*m_preview, doc.content(), title, m_box);
+}
+
+void StatisticsForm::savePdf(const std::function<void(Word::Document &)> &write, const QString &title)
+{
+    Word::Application app(m_viewer);
+    Word::Document &doc = app.documents().add();
+    if (!guarded([&] { write(doc); }))
+        return;
+    const QString path = freePdfPath(documentsFolder(), m_seed());
+    if (path.isEmpty())
+        m_box.tell(Export::allNamesTakenMessage(documentsFolder()), App::MsgIcon::Critical);
+    else
+        Shared::saveDocumentPdf(doc.content(), path, title, m_box);
+}
+
+void StatisticsForm::previewStatistics()
+{
+    preview([this](Word::Document &doc) { writeStatisticsDocument(doc, scopeText(), m_statistics.textRows(), statisticsBold()); },
+            QStringLiteral("Статистика приёма"));
+}
+
+void StatisticsForm::saveStatisticsPdf()
+{
+    savePdf([this](Word::Document &doc) { writeStatisticsDocument(doc, scopeText(), m_statistics.textRows(), statisticsBold()); },
+            QStringLiteral("Статистика приёма"));
+}
+
+void StatisticsForm::previewRanked()
+{
+    if (!rankedHasEntries())
+        return;
+    preview([this](Word::Document &doc) { writeRankedDocument(doc, m_ranked, rankedSelectionText()); },
+            QStringLiteral("Рейтинговый список"));
+}
+
+void StatisticsForm::saveRankedPdf()
+{
+    if (!rankedHasEntries())
+        return;
+    savePdf([this](Word::Document &doc) { writeRankedDocument(doc, m_ranked, rankedSelectionText()); },
+            QStringLiteral("Рейтинговый список"));
 }
 
 void StatisticsForm::saveRankedDocument()
 {
-    if (m_ranked.entries().empty()) {
-        m_box.tell(QStringLiteral("Нет записей."), App::MsgIcon::Information);
+    if (!rankedHasEntries())
         return;
-    }
     guarded([&] {
         tellSaved(Reports::saveRankedDocument(m_ranked, rankedSelectionText(), documentsFolder(), m_viewer, m_seed()));
     });
@@ -175,10 +254,8 @@ void StatisticsForm::saveCsv()
 
 void StatisticsForm::saveRankedCsv()
 {
-    if (m_ranked.entries().empty()) {
-        m_box.tell(QStringLiteral("Нет записей."), App::MsgIcon::Information);
+    if (!rankedHasEntries())
         return;
-    }
     saveCsvRows(QStringLiteral("Рейтинговый список.csv"), modelRows(m_ranked));
 }
 

@@ -17,9 +17,13 @@ namespace App {
 struct ProgramState;
 class MessageBoxInterface;
 } // namespace App
-namespace Word {
-class DocumentViewer;
+namespace Print {
+class Preview;
 }
+namespace Word {
+class Document;
+class DocumentViewer;
+} // namespace Word
 
 namespace Reports {
 
@@ -79,6 +83,14 @@ public:
     void saveCsv();
     void saveRankedDocument();
     void saveRankedCsv();
+    // "Просмотр и печать…" and "Сохранить PDF" of each document, as "Сохранить" and "Документ"
+    // would write it now; a PDF goes into the documents folder under a free Result name.
+    void previewStatistics();
+    void saveStatisticsPdf();
+    void previewRanked();
+    void saveRankedPdf();
+    // Where the preview is shown; the window gives the real one, tests a recording one.
+    void setPreview(Print::Preview *preview) { m_preview = preview; }
 
 Q_SIGNALS:
     void refreshed();
@@ -90,10 +102,17 @@ private:
     void saveCsvRows(const QString &suggestedName, const QList<QStringList> &rows);
     void tellSaved(const SavedDocument &saved);
     void makeRanked();
+    QList<bool> statisticsBold() const;
+    // Says "Нет записей." when the ranked list is empty.
+    bool rankedHasEntries();
+    // Writes a document with `write` and previews it, or saves it as PDF.
+    void preview(const std::function<void(Word::Document &)> &write, const QString &title);
+    void savePdf(const std::function<void(Word::Document &)> &write, const QString &title);
 
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;
     Word::DocumentViewer &m_viewer;
+    Print::Preview *m_preview = nullptr;
     Export::SeedSource m_seed;
     FilePrompt m_prompt;
     std::function<QString()> m_folder;

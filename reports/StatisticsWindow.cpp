@@ -1,7 +1,7 @@
 #include "reports/StatisticsWindow.h"
 
 #include "app/Captions.h"
-
+#include "print/Preview.h"
 #include "shared/Controls.h"
 
 #include <QBarCategoryAxis>
@@ -56,15 +56,18 @@ QTableView *table(QWidget *parent, const char *objectName, const QString &name, 
 StatisticsWindow::StatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box,
                                    Word::DocumentViewer &viewer, Export::SeedSource seed,
                                    StatisticsForm::FilePrompt prompt, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), m_preview(std::make_unique<Print::PreviewDialog>(this))
 {
     setObjectName(QStringLiteral("frmStat"));
     setWindowTitle(QStringLiteral("Статистика"));
     m_form = new StatisticsForm(state, box, viewer, std::move(seed), std::move(prompt), this);
+    m_form->setPreview(m_preview.get());
     buildControls();
     connect(m_form, &StatisticsForm::refreshed, this, &StatisticsWindow::showStatistics);
     connect(m_form, &StatisticsForm::rankedChanged, this, [this] { m_grdRank->resizeColumnsToContents(); });
 }
+
+StatisticsWindow::~StatisticsWindow() = default;
 
 QChart *StatisticsWindow::chart() const
 {
@@ -109,6 +112,8 @@ void StatisticsWindow::buildControls()
     saveRow->addStretch(1);
     QPushButton *save = Shared::rowButton(saveRow, this, "cmdSave", QStringLiteral("&Сохранить"));
     QPushButton *saveCsv = Shared::rowButton(saveRow, this, "cmdSaveCsv", QStringLiteral("Со&хранить CSV"));
+    QPushButton *preview = Shared::rowButton(saveRow, this, "cmdPreview", QStringLiteral("&Просмотр и печать…"));
+    QPushButton *pdf = Shared::rowButton(saveRow, this, "cmdPdf", QStringLiteral("Сох&ранить PDF"));
     root->addLayout(saveRow);
 
     auto *rank = new QGroupBox(QStringLiteral("Рейтинговый список"), this);
@@ -125,6 +130,9 @@ void StatisticsWindow::buildControls()
     rankButtons->addStretch(1);
     QPushButton *rankDoc = Shared::rowButton(rankButtons, rank, "cmdRankDoc", QStringLiteral("&Документ"));
     QPushButton *rankCsv = Shared::rowButton(rankButtons, rank, "cmdRankCsv", QStringLiteral("Сохранить сп&исок CSV"));
+    QPushButton *rankPreview =
+        Shared::rowButton(rankButtons, rank, "cmdRankPreview", QStringLiteral("Просмотр и п&ечать…"));
+    QPushButton *rankPdf = Shared::rowButton(rankButtons, rank, "cmdRankPdf", QStringLiteral("Сохра&нить PDF"));
     QPushButton *close = Shared::rowButton(rankButtons, rank, "cmdClose", QStringLiteral("&Закрыть"));
     rankLayout->addLayout(rankButtons);
     root->addWidget(rank, 2);
@@ -142,6 +150,10 @@ void StatisticsWindow::buildControls()
     connect(saveCsv, &QPushButton::clicked, m_form, &StatisticsForm::saveCsv);
     connect(rankDoc, &QPushButton::clicked, m_form, &StatisticsForm::saveRankedDocument);
     connect(rankCsv, &QPushButton::clicked, m_form, &StatisticsForm::saveRankedCsv);
+    connect(preview, &QPushButton::clicked, m_form, &StatisticsForm::previewStatistics);
+    connect(pdf, &QPushButton::clicked, m_form, &StatisticsForm::saveStatisticsPdf);
+    connect(rankPreview, &QPushButton::clicked, m_form, &StatisticsForm::previewRanked);
+    connect(rankPdf, &QPushButton::clicked, m_form, &StatisticsForm::saveRankedPdf);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     for (QComboBox *list : {m_cboRankSpec, m_cboRankForm, m_cboRankOplat})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { rankedChoiceChanged(); });

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QBarSet;
 class QChart;
 class QChartView;
@@ -13,16 +15,21 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
+namespace Print {
+class Preview;
+}
+
 namespace Reports {
 
 // The statistics window frmStat ("Статистика"): what is counted, the table and the bar chart of
 // the one statistics model side by side, the ranked list of a chosen specialty, and the buttons
-// that save them. The window only binds widgets to StatisticsForm.
+// that save, preview and print them. The window only binds widgets to StatisticsForm.
 class StatisticsWindow : public QDialog {
     Q_OBJECT
 public:
     StatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
                      Export::SeedSource seed, StatisticsForm::FilePrompt prompt, QWidget *parent = nullptr);
+    ~StatisticsWindow() override;
 
     StatisticsForm &form() { return *m_form; }
     // Counts for the first time (the form starts on the selection when the register shows one).
@@ -39,6 +46,7 @@ private:
     void fillRankedChoices();
     void rankedChoiceChanged();
 
+    std::unique_ptr<Print::Preview> m_preview;
     StatisticsForm *m_form = nullptr;
     QLabel *m_lblScope = nullptr;
     QRadioButton *m_optAll = nullptr;

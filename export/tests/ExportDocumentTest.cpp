@@ -4,6 +4,10 @@
 #include "export/BrowsForm.h"
 #include "export/DocumentWriter.h"
 
+#include "print/PagedDocument.h"
+#include "print/Preview.h"
+#include "print/tests/PdfText.h"
+#include "word/Document.h"
 #include "word/Errors.h"
 
 #include "export/DocumentNames.h"
@@ -14,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -44,6 +49,15 @@ const QStringList kStored{"ЗАЧИСЛИТЬ на первый курс", "Ре
 const QString kSpec11 = "Специальность: 050301    Русский язык и литература";
 const QString kSpec12 = "Специальность: 030601    Журналистика";
 const QString kSpec21 = "Специальность: 080105    Финансы и кредит";
+
+// The pages of a .doc as LibreOffice lays it out.
+std::vector<QStringList> libreOfficePages(const QString &doc)
+{
+    QTemporaryDir out;
+    const WordTest::ProcessResult converted = WordTest::convertWithLibreOffice(doc, "pdf", out.path());
+    EXPECT_EQ(converted.exitCode, 0) << converted.err.toStdString();
+    return PrintTest::pdfPageLines(out.filePath(QFileInfo(doc).completeBaseName() + ".pdf"));
+}
 
 struct ExportDocumentTest : ::testing::Test, ExportFixture {
     void SetUp() override { storeTexts(1, 1, kStored); }
@@ -93,6 +107,27 @@ struct ExportDocumentTest : ::testing::Test, ExportFixture {
             if (!p.text.isEmpty())
                 texts << p.text;
         return texts;
+    }
+
+    // 300 applicants in groups of 1 to 11 over three faculties and 27 specialties, so that headings
+    // fall at many places on the pages of a document.
+    void addThreeHundredInGroups()
+    {
+        for (int fac = 1; fac <= 3; ++fac)
+            for (int k = 2; k <= 9; ++k)
+                db.exec("INSERT INTO spec VALUES (" + std::to_string(fac * 10 + k) + ", 'Специальность " +
+                        std::to_string(fac * 10 + k) + "', '0" + std::to_string(30000 + fac * 100 + k) + "', " +
+                        std::to_string(fac) + ") ON CONFLICT DO NOTHING");
+        state.cnBase.execute("BEGIN");
+        int added = 0;
+        for (int group = 0; added < 300; ++group) {
+            const int fac = 1 + group / 18 % 3;
+            const int spec = fac * 10 + 1 + group / 2 % 9; // 11..19, 21..29, 31..39
+            const int size = 1 + (group * 7) % 11;
+            for (int i = 0; i < size && added < 300; ++i, ++added)
+                add({"Абитуриент", fac, spec, 1 + group % 2});
+        }
+        state.cnBase.execute("COMMIT");
     }
 
     QString countLabel() const { return child<QLabel>("lblCount")->text(); }
@@ -343,21 +378,7 @@ TEST_F(ExportDocumentTest, shouldNameTheFileAndItsFolderWhenNoViewerShowsIt)
 // the next paragraph. Groups of 1 to 11 applicants put the headings at many places on the pages.
 TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOrder)
 {
-    for (int fac = 1; fac <= 3; ++fac)
-        for (int k = 2; k <= 9; ++k)
-            db.exec("INSERT INTO spec VALUES (" + std::to_string(fac * 10 + k) + ", 'Специальность " +
-                    std::to_string(fac * 10 + k) + "', '0" + std::to_string(30000 + fac * 100 + k) + "', " +
-                    std::to_string(fac) + ") ON CONFLICT DO NOTHING");
-    state.cnBase.execute("BEGIN");
-    int added = 0;
-    for (int group = 0; added < 300; ++group) {
-        const int fac = 1 + group / 18 % 3;
-        const int spec = fac * 10 + 1 + group / 2 % 9; // 11..19, 21..29, 31..39
-        const int size = 1 + (group * 7) % 11;
-        for (int i = 0; i < size && added < 300; ++i, ++added)
-            add({"Абитуриент", fac, spec, 1 + group % 2});
-    }
-    state.cnBase.execute("COMMIT");
+    addThreeHundredInGroups();
     exportWith();
     ASSERT_EQ(box.shown().size(), 0u);
 
@@ -381,25 +402,90 @@ TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOr
     }
     EXPECT_GT(headings, 50);
 
-    const QString doc = QDir(state.programFolder).filePath(resultFiles().at(0));
-    QTemporaryDir out;
-    const WordTest::ProcessResult converted = WordTest::convertWithLibreOffice(doc, "pdf", out.path());
-    ASSERT_EQ(converted.exitCode, 0) << converted.err.toStdString();
-    const QString pdf = out.filePath(QFileInfo(doc).completeBaseName() + ".pdf");
-    const WordTest::ProcessResult text = WordTest::runProcess("pdftotext", {"-enc", "UTF-8", pdf, "-"});
-    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
-    QStringList pages = text.out.split(QChar('\f'));
-    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    ASSERT_GE(pages.size(), 6);
-    for (qsizetype page = 0; page < pages.size(); ++page) {
-        QStringList lines = pages[page].split('\n', Qt::SkipEmptyParts);
-        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-            lines.removeLast();
-        ASSERT_FALSE(lines.isEmpty()) << "page " << page + 1;
-        EXPECT_FALSE(isHeading(lines.last().trimmed()))
-            << "page " << page + 1 << " ends with \"" << lines.last().toStdString() << "\"";
+    const std::vector<QStringList> pages = libreOfficePages(QDir(state.programFolder).filePath(resultFiles().at(0)));
+    ASSERT_GE(pages.size(), 6u);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        ASSERT_FALSE(pages[page].isEmpty()) << "page " << page + 1;
+        EXPECT_FALSE(isHeading(pages[page].last())) << "page " << page + 1 << " ends with \"" << pages[page].last().toStdString() << "\"";
     }
+}
+
+// The same order previewed, saved as PDF and printed through a printer: three times the same
+// pages, each ending with no heading, and LibreOffice's layout of the .doc within a page of it
+// (its fonts' metrics differ slightly), the same lines opening and closing the pages.
+TEST_F(ExportDocumentTest, shouldPreviewPrintAndSaveAsPdfTheOrderOnTheseSamePagesAsLibreOffice)
+{
+    addThreeHundredInGroups();
+    exportWith();
+    click("cmdPreview");
+    ASSERT_EQ(preview.titles, QStringList{QFileInfo(resultFiles().at(0)).completeBaseName()});
+    const std::vector<QStringList> previewed = preview.pages;
+    ASSERT_GE(previewed.size(), 6u);
+
+    click("cmdPdf");
+    const QString doc = QDir(state.programFolder).filePath(resultFiles().at(0));
+    const QString pdf = QDir(state.programFolder).filePath(QFileInfo(doc).completeBaseName() + ".pdf");
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Файл PDF сохранён: " + QDir::toNativeSeparators(pdf));
+    const std::vector<QStringList> saved = PrintTest::pdfPageLines(pdf);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(state.programFolder).filePath("printed.pdf"));
+    const Print::PagedDocument document(window->writer().savedDocument()->content());
+    Print::preparePrinter(printer, document, "Приказ");
+    ASSERT_TRUE(document.print(printer));
+    EXPECT_EQ(PrintTest::pdfPageLines(printer.outputFileName()), saved);
+
+    ASSERT_EQ(saved.size(), previewed.size());
+    const auto firstAndLast = [](const QStringList &lines) {
+        return lines.isEmpty() ? QStringList() : QStringList{lines.first(), lines.last()};
+    };
+    for (std::size_t page = 0; page < saved.size(); ++page) {
+        QStringList shown;
+        for (const QString &line : previewed[page])
+            if (!line.isEmpty())
+                shown << line.simplified();
+        EXPECT_EQ(firstAndLast(shown), firstAndLast(saved[page])) << "page " << page + 1;
+        EXPECT_FALSE(saved[page].last().startsWith("Специальность: ") || saved[page].last().endsWith(" отделение"))
+            << "page " << page + 1;
+    }
+
+    const std::vector<QStringList> libreOffice = libreOfficePages(doc);
+    EXPECT_LE(std::abs(static_cast<int>(libreOffice.size()) - static_cast<int>(saved.size())), 1);
+    int samePages = 0;
+    for (std::size_t page = 0; page < std::min(saved.size(), libreOffice.size()); ++page)
+        samePages += firstAndLast(saved[page]) == firstAndLast(libreOffice[page]);
+    EXPECT_EQ(samePages, static_cast<int>(std::min(saved.size(), libreOffice.size())));
+}
+
+// "Просмотр и печать…" and "Сохранить PDF" wait for an export's document; a PDF never replaces
+// another: the second of the same document gets the next free name.
+TEST_F(ExportDocumentTest, shouldPrintAndSaveAsPdfOnlyASavedDocumentAndNeverOverAnotherPdf)
+{
+    add({"Алиева"});
+    openWindow();
+    EXPECT_FALSE(child<QPushButton>("cmdPreview")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("cmdPdf")->isEnabled());
+    click("cmdBrows");
+    EXPECT_TRUE(child<QPushButton>("cmdPreview")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("cmdPdf")->isEnabled());
+
+    const QString base = QDir(state.programFolder).filePath(QFileInfo(resultFiles().at(0)).completeBaseName());
+    click("cmdPdf");
+    click("cmdPdf");
+    ASSERT_TRUE(QFileInfo::exists(base + ".pdf"));
+    ASSERT_TRUE(QFileInfo::exists(base + " (2).pdf"));
+    for (const QString &pdf : {base + ".pdf", base + " (2).pdf"})
+        EXPECT_TRUE(PrintTest::pdfPageLines(pdf).at(0).contains("1. Алиева Имя Отчество")) << pdf.toStdString();
+
+    // A later export that finds nobody leaves the saved document to print.
+    state.cnBase.execute("DELETE FROM abitur");
+    click("cmdBrows");
+    click("cmdPreview");
+    ASSERT_EQ(preview.pages.size(), 1u);
+    EXPECT_TRUE(preview.pages[0].contains("1. Алиева Имя Отчество"));
 }
 
 // Stored texts reach the fields and the document with every character: a leading U+FEFF too.

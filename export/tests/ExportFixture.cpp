@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 
+#include "export/BrowsForm.h"
 #include "shared/ChoiceList.h"
 #include "shared/Lookups.h"
 #include "store/Recordset.h"
@@ -25,6 +26,7 @@ ExportFixture::~ExportFixture() = default;
 void ExportFixture::openWindow()
 {
     window = std::make_unique<Export::BrowsWindow>(state, box, viewer, [] { return std::uint64_t{20261222}; });
+    window->form().setPreview(&preview);
     window->load();
     window->show();
 }

@@ -2,6 +2,7 @@
 
 #include "app/ProgramState.h"
 #include "export/BrowsWindow.h"
+#include "print/tests/RecordingPreview.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
 #include "word/DocumentViewer.h"
@@ -35,7 +36,7 @@ public:
     ExportFixture();
     ~ExportFixture();
 
-    // Opens frmBrows and runs its load.
+    // Opens frmBrows and runs its load; its print preview is `preview`.
     void openWindow();
     template <class T> T *child(const char *name) const
     {
@@ -56,6 +57,7 @@ public:
     App::ProgramState state;
     TestSupport::ScriptedMessageBox box;
     RecordingViewer viewer;
+    PrintTest::RecordingPreview preview;
     std::unique_ptr<Export::BrowsWindow> window;
 };
 

@@ -4,6 +4,7 @@
 #include "print/PdfFile.h"
 #include "print/Preview.h"
 
+#include "PdfText.h"
 #include "word/tests/TestSupport.h"
 #include "word/Application.h"
 
@@ -18,8 +19,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <map>
 #include <optional>
 
+using PrintTest::pdfPageCount;
+using PrintTest::pdfPageLines;
 using WordTest::runProcess;
 
 namespace {
@@ -30,13 +34,16 @@ struct Para {
     bool bold = false;
     int alignment = 0;
     bool keep = false;
+    std::vector<Word::TabStop> tabs = {};
 };
 
 // A document of the given paragraphs, each formatted as the export's blocks are.
 class TestDocument {
 public:
-    explicit TestDocument(const std::vector<Para> &paragraphs) : m_app(m_viewer), m_doc(m_app.documents().add())
+    explicit TestDocument(const std::vector<Para> &paragraphs, int orientation = 0)
+        : m_app(m_viewer), m_doc(m_app.documents().add())
     {
+        m_doc.setOrientation(orientation);
         Word::Selection &sel = m_doc.activeWindow().selection();
         for (const Para &p : paragraphs) {
             sel.insertAfter(p.text);
@@ -47,6 +54,8 @@ public:
             sel.paragraphFormat().setAlignment(p.alignment);
             if (p.keep)
                 sel.paragraphFormat().setKeepWithNext(true);
+            if (!p.tabs.empty())
+                sel.paragraphFormat().setTabStops(p.tabs);
             sel.endOf();
         }
     }
@@ -66,32 +75,6 @@ std::vector<Para> numberedLines(int count, int from = 1)
     return lines;
 }
 
-int pdfPages(const QString &path)
-{
-    const WordTest::ProcessResult info = runProcess(QStringLiteral("pdfinfo"), {path});
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.out);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// The text lines of each page as pdftotext reads them (form feeds part the pages), spaces
-// simplified.
-std::vector<QStringList> pdfPageLines(const QString &path)
-{
-    const WordTest::ProcessResult text = runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    QStringList pages = text.out.split(QChar(u'\f'));
-    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
-        pages.removeLast();
-    std::vector<QStringList> out;
-    for (const QString &page : pages) {
-        QStringList lines;
-        for (const QString &line : page.split(QChar(u'\n')))
-            if (!line.trimmed().isEmpty())
-                lines << line.simplified();
-        out.push_back(lines);
-    }
-    return out;
-}
-
 std::vector<QStringList> layoutPageLines(const Print::PagedDocument &document)
 {
     std::vector<QStringList> out;
@@ -104,6 +87,28 @@ std::vector<QStringList> layoutPageLines(const Print::PagedDocument &document)
     }
     return out;
 }
+
+// A word of a PDF's first page where poppler finds it, in points from the paper's top left corner.
+struct PdfWord {
+    double xMin, yMin, xMax, yMax;
+    QString text;
+};
+std::vector<PdfWord> pdfWords(const QString &pdf)
+{
+    const WordTest::ProcessResult boxes = runProcess(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<PdfWord> words;
+    for (auto m = word.globalMatch(boxes.out); m.hasNext();) {
+        const QRegularExpressionMatch w = m.next();
+        words.push_back({w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
+                         w.captured(4).toDouble(), w.captured(5)});
+    }
+    return words;
+}
+
+constexpr double kPointsPerCm = 72 / 2.54;
 
 class PagedDocumentTest : public ::testing::Test {
 protected:
@@ -125,7 +130,7 @@ TEST_F(PagedDocumentTest, shouldWriteAPdfOfThePagesWithTheirLinesInOrderAndEvery
 
     const QString pdf = path(QStringLiteral("Список.pdf"));
     Print::savePdf(document, pdf, QStringLiteral("Рейтинговый список"));
-    EXPECT_EQ(pdfPages(pdf), document.pageCount());
+    EXPECT_EQ(pdfPageCount(pdf), document.pageCount());
     const std::vector<QStringList> pages = pdfPageLines(pdf);
     EXPECT_EQ(pages, layoutPageLines(document));
     QStringList all;
@@ -159,7 +164,7 @@ TEST_F(PagedDocumentTest, shouldPrintThroughAPrinterThePagesThePdfAndThePreviewS
     printer.setOutputFileName(path(QStringLiteral("printed.pdf")));
     Print::preparePrinter(printer, document, QStringLiteral("Приказ"));
     ASSERT_TRUE(document.print(printer));
-    EXPECT_EQ(pdfPages(printer.outputFileName()), document.pageCount());
+    EXPECT_EQ(pdfPageCount(printer.outputFileName()), document.pageCount());
     EXPECT_EQ(pdfPageLines(printer.outputFileName()), pdfPageLines(direct));
 
     // The real preview dialog, looked at once it is open and then closed.
@@ -208,7 +213,7 @@ TEST_F(PagedDocumentTest, shouldPrintNoBlankPageAfterTheLastLine)
     EXPECT_EQ(document.pageCount(), 1);
     const QString pdf = path(QStringLiteral("full.pdf"));
     Print::savePdf(document, pdf, QStringLiteral("Список"));
-    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(pdfPageCount(pdf), 1);
 }
 
 // Where poppler finds the words of the first page: the body sits at the section's margins
@@ -222,30 +227,54 @@ TEST_F(PagedDocumentTest, shouldSetTheTextInsideTheSectionsMargins)
     const Print::PagedDocument document(source.content());
     const QString pdf = path(QStringLiteral("margins.pdf"));
     Print::savePdf(document, pdf, QStringLiteral("Поля"));
-    const WordTest::ProcessResult boxes =
-        runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    const QRegularExpression word(QStringLiteral(
-        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const std::vector<PdfWord> words = pdfWords(pdf);
     double left = 1e9, right = 0, top = 1e9;
     QString rightmost;
-    int words = 0;
-    for (auto m = word.globalMatch(boxes.out); m.hasNext();) {
-        const QRegularExpressionMatch w = m.next();
-        ++words;
-        left = std::min(left, w.captured(1).toDouble());
-        top = std::min(top, w.captured(2).toDouble());
-        if (w.captured(3).toDouble() > right) {
-            right = w.captured(3).toDouble();
-            rightmost = w.captured(5);
+    for (const PdfWord &w : words) {
+        left = std::min(left, w.xMin);
+        top = std::min(top, w.yMin);
+        if (w.xMax > right) {
+            right = w.xMax;
+            rightmost = w.text;
         }
     }
-    ASSERT_EQ(words, 42) << boxes.out.toStdString();
-    constexpr double cm = 72 / 2.54;
+    ASSERT_EQ(words.size(), 42u);
+    constexpr double cm = kPointsPerCm;
     EXPECT_NEAR(left, 3 * cm, 1.0);
     EXPECT_NEAR(right, 595.28 - 1.5 * cm, 1.0);
     EXPECT_EQ(rightmost, QStringLiteral("Справа"));
     EXPECT_GT(top, 2 * cm);
     EXPECT_LT(top, 2 * cm + 6);
+}
+
+// A table set on a turned page: each number ends at its right-aligned stop (twips from the left
+// margin), a name starts at its left stop, and the page is A4 on its side.
+TEST_F(PagedDocumentTest, shouldSetColumnsOnTheirTabStopsOnATurnedPage)
+{
+    const std::vector<Word::TabStop> stops{{4000, Word::TabAlignment::Left}, {9000, Word::TabAlignment::Right},
+                                           {12000, Word::TabAlignment::Right}};
+    const TestDocument source({{QStringLiteral("№\tФакультет\tИтого\tБалл"), 12, true, 0, false, stops},
+                               {QStringLiteral("1\tЭкономический\t7\t214,5"), 12, false, 0, false, stops},
+                               {QStringLiteral("2\tЮридический\t1234\t99,0"), 12, false, 0, false, stops}},
+                              1);
+    const Print::PagedDocument document(source.content());
+    const QString pdf = path(QStringLiteral("table.pdf"));
+    Print::savePdf(document, pdf, QStringLiteral("Статистика"));
+    const WordTest::ProcessResult info = runProcess(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595"))))
+        << info.out.toStdString();
+
+    const double margin = 3 * kPointsPerCm;
+    const auto at = [](int twips) { return twips / 20.0; };
+    std::map<QString, PdfWord> byText;
+    for (const PdfWord &w : pdfWords(pdf))
+        byText.emplace(w.text, w);
+    for (const char *name : {"Экономический", "Юридический"})
+        EXPECT_NEAR(byText.at(QString::fromUtf8(name)).xMin, margin + at(4000), 1.0) << name;
+    for (const char *count : {"Итого", "7", "1234"})
+        EXPECT_NEAR(byText.at(QString::fromUtf8(count)).xMax, margin + at(9000), 1.0) << count;
+    for (const char *score : {"Балл", "214,5", "99,0"})
+        EXPECT_NEAR(byText.at(QString::fromUtf8(score)).xMax, margin + at(12000), 1.0) << score;
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include "ReportsFixture.h"
 
+#include "print/tests/PdfText.h"
+#include "print/tests/RecordingPreview.h"
+#include "reports/StatisticsForm.h"
 #include "reports/StatisticsWindow.h"
 
 #include <QBarSet>
@@ -65,6 +68,7 @@ struct StatisticsWindowTest : ::testing::Test, ReportsFixture {
     }
 
     std::unique_ptr<Reports::StatisticsWindow> window;
+    PrintTest::RecordingPreview preview;
     QString csvAnswer;
     QString suggestedCsv;
 };
@@ -184,6 +188,64 @@ TEST_F(StatisticsWindowTest, shouldSaveTheTableAsADocumentAndAsCsv)
     csvAnswer.clear();
     child<QPushButton>("cmdSaveCsv")->click();
     EXPECT_TRUE(box.shown().empty());
+}
+
+// Each document previews and saves as PDF as "Сохранить" and "Документ" write it; the PDFs take
+// free Result names beside the documents, never another file's.
+TEST_F(StatisticsWindowTest, shouldPreviewAndSaveAsPdfTheTableAndTheRankedList)
+{
+    open();
+    window->form().setPreview(&preview);
+    const auto nonEmpty = [](const std::vector<Para> &paras) {
+        QStringList texts;
+        for (const Para &p : paras)
+            if (!p.text.isEmpty())
+                texts << p.text.simplified();
+        return texts;
+    };
+    const auto previewed = [this] {
+        QStringList lines;
+        for (const QStringList &page : preview.pages)
+            for (const QString &line : page)
+                if (!line.isEmpty())
+                    lines << line.simplified();
+        return lines;
+    };
+    const auto pdfLines = [](const QString &pdf) {
+        QStringList lines;
+        for (const QStringList &page : PrintTest::pdfPageLines(pdf))
+            lines << page;
+        return lines;
+    };
+
+    child<QPushButton>("cmdSave")->click();
+    child<QPushButton>("cmdRankDoc")->click();
+    ASSERT_EQ(viewer.opened.size(), 2);
+    const QStringList table = nonEmpty(readParagraphs(viewer.opened[0]));
+    const QStringList ranked = nonEmpty(readParagraphs(viewer.opened[1]));
+
+    child<QPushButton>("cmdPreview")->click();
+    EXPECT_EQ(preview.titles.last(), "Статистика приёма");
+    const QStringList tableLines = previewed(); // a long row may wrap
+    EXPECT_EQ(tableLines.first(), table.first());
+    EXPECT_GE(tableLines.size(), table.size());
+    child<QPushButton>("cmdRankPreview")->click();
+    EXPECT_EQ(preview.titles.last(), "Рейтинговый список");
+    EXPECT_EQ(previewed(), ranked);
+
+    child<QPushButton>("cmdPdf")->click();
+    child<QPushButton>("cmdRankPdf")->click();
+    const QStringList pdfs = QDir(state.programFolder).entryList({"Result*.pdf"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pdfs.size(), 2) << box.texts().join('\n').toStdString();
+    ASSERT_EQ(box.shown().size(), 2u);
+    QStringList tablePdf, rankedPdf;
+    for (const QString &name : pdfs) {
+        const QString path = QDir(state.programFolder).filePath(name);
+        EXPECT_TRUE(box.texts().contains("Файл PDF сохранён: " + QDir::toNativeSeparators(path))) << name.toStdString();
+        (pdfLines(path).first() == table.first() ? tablePdf : rankedPdf) = pdfLines(path);
+    }
+    EXPECT_EQ(tablePdf, tableLines);
+    EXPECT_EQ(rankedPdf, ranked);
 }
 
 TEST_F(StatisticsWindowTest, shouldTellWhyACsvFileCannotBeWritten)
