@@ -9,6 +9,7 @@
 #include <QTextCharFormat>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Print {
 
@@ -30,15 +31,6 @@ Qt::Alignment alignmentOf(Word::Alignment alignment)
         break;
     }
     return Qt::AlignLeft;
-}
-
-// A paragraph's characters as the layout reads them: a line break (VT) becomes Unicode's line
-// separator, which ends a line without ending the paragraph.
-QString layoutText(std::u16string_view characters)
-{
-    QString text(reinterpret_cast<const QChar *>(characters.data()), static_cast<qsizetype>(characters.size()));
-    text.replace(QChar(u'\v'), QChar(QChar::LineSeparator));
-    return text;
 }
 
 QList<QTextOption::Tab> tabsOf(const std::vector<Word::TabStop> &stops)
@@ -78,16 +70,35 @@ PagedDocument::PagedDocument(const Word::Content &content) : m_page(content.page
         const std::size_t mark = content.findMark(start);
         const Word::CharFormat &markFormat = content.formatAt(mark);
         Paragraph paragraph;
-        paragraph.text = layoutText(std::u16string_view(content.text).substr(start, mark - start));
         paragraph.font = fontOf(markFormat);
+        // The paragraph's formats, from its start.
+        QList<QTextLayout::FormatRange> formats;
         for (; run < content.runs.size() && content.runs[run].start < mark; ++run) {
             const std::size_t from = std::max(content.runs[run].start, start);
             const std::size_t to = run + 1 < content.runs.size() ? std::min(content.runs[run + 1].start, mark) : mark;
             QTextCharFormat format;
             format.setFont(fontOf(content.runs[run].format));
-            paragraph.formats.append({static_cast<int>(from - start), static_cast<int>(to - from), format});
+            formats.append({static_cast<int>(from - start), static_cast<int>(to - from), format});
             if (run + 1 < content.runs.size() && content.runs[run + 1].start > mark)
                 break; // the run goes on in the next paragraph
+        }
+        // A line break (VT) starts a segment: a tab's stop is found within its own line.
+        const QString text = QString(reinterpret_cast<const QChar *>(content.text.data() + start),
+                                     static_cast<qsizetype>(mark - start));
+        for (qsizetype from = 0;;) {
+            const qsizetype breakAt = text.indexOf(QChar(u'\v'), from);
+            const qsizetype end = breakAt < 0 ? text.size() : breakAt;
+            Segment segment{text.mid(from, end - from), {}};
+            for (const QTextLayout::FormatRange &range : formats) {
+                const qsizetype begin = std::max<qsizetype>(range.start, from);
+                const qsizetype stop = std::min<qsizetype>(range.start + range.length, end);
+                if (begin < stop)
+                    segment.formats.append({static_cast<int>(begin - from), static_cast<int>(stop - begin), range.format});
+            }
+            paragraph.segments.push_back(std::move(segment));
+            if (breakAt < 0)
+                break;
+            from = breakAt + 1;
         }
         paragraph.option.setAlignment(alignmentOf(markFormat.alignment));
         paragraph.option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -95,23 +106,26 @@ PagedDocument::PagedDocument(const Word::Content &content) : m_page(content.page
         paragraph.option.setTabs(tabsOf(markFormat.tabStops));
         paragraph.option.setUseDesignMetrics(true);
 
-        QTextLayout layout;
-        layOut(layout, paragraph);
-        for (int i = 0; i < layout.lineCount(); ++i)
-            paragraph.lineHeights.push_back(layout.lineAt(i).height());
-        lines.push_back({paragraph.lineHeights, markFormat.keepWithNext, paragraph.text.trimmed().isEmpty()});
+        ParagraphLines measured{{}, markFormat.keepWithNext, text.trimmed().isEmpty()};
+        for (const Segment &segment : paragraph.segments) {
+            QTextLayout layout;
+            layOut(layout, paragraph, segment);
+            for (int i = 0; i < layout.lineCount(); ++i)
+                measured.heights.push_back(layout.lineAt(i).height());
+        }
+        lines.push_back(std::move(measured));
         m_paragraphs.push_back(std::move(paragraph));
         start = mark + 1;
     }
     m_pages = paginate(lines, m_page.bodyHeight());
 }
 
-void PagedDocument::layOut(QTextLayout &layout, const Paragraph &paragraph) const
+void PagedDocument::layOut(QTextLayout &layout, const Paragraph &paragraph, const Segment &segment) const
 {
-    layout.setText(paragraph.text);
+    layout.setText(segment.text);
     layout.setFont(paragraph.font);
     layout.setTextOption(paragraph.option);
-    layout.setFormats(paragraph.formats);
+    layout.setFormats(segment.formats);
     layout.setCacheEnabled(true);
     layout.beginLayout();
     double y = 0;
@@ -134,14 +148,19 @@ void PagedDocument::forEachLine(int page, const std::function<void(const QTextLi
     const LinePosition from = m_pages[static_cast<std::size_t>(page)], to = pageEnd(page);
     double y = 0;
     for (std::size_t p = from.paragraph; LinePosition{p, 0} < to && p < m_paragraphs.size(); ++p) {
-        QTextLayout layout;
-        layOut(layout, m_paragraphs[p]);
-        const int first = p == from.paragraph ? static_cast<int>(from.line) : 0;
-        const int last = p == to.paragraph ? static_cast<int>(to.line) : layout.lineCount();
-        for (int i = first; i < last; ++i) {
-            const QTextLine line = layout.lineAt(i);
-            visit(line, m_paragraphs[p].text, y);
-            y += line.height();
+        const std::size_t first = p == from.paragraph ? from.line : 0;
+        const std::size_t last = p == to.paragraph ? to.line : SIZE_MAX;
+        std::size_t index = 0; // of the line within its paragraph
+        for (const Segment &segment : m_paragraphs[p].segments) {
+            QTextLayout layout;
+            layOut(layout, m_paragraphs[p], segment);
+            for (int i = 0; i < layout.lineCount() && index < last; ++i, ++index) {
+                if (index < first)
+                    continue;
+                const QTextLine line = layout.lineAt(i);
+                visit(line, segment.text, y);
+                y += line.height();
+            }
         }
     }
 }

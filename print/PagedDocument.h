@@ -52,18 +52,21 @@ public:
     static QFont fontOf(const Word::CharFormat &format);
 
 private:
-    struct Paragraph {
+    // A paragraph's text up to a line break or its end, with its formats.
+    struct Segment {
         QString text;
-        QFont font; // of the paragraph mark: the height of an empty paragraph
         QList<QTextLayout::FormatRange> formats;
+    };
+    struct Paragraph {
+        std::vector<Segment> segments;
+        QFont font; // of the paragraph mark: the height of an empty paragraph
         QTextOption option;
-        std::vector<double> lineHeights;
     };
 
-    void layOut(QTextLayout &layout, const Paragraph &paragraph) const;
+    void layOut(QTextLayout &layout, const Paragraph &paragraph, const Segment &segment) const;
     void paintPage(QPainter &painter, int page) const;
     // Lays out the paragraphs of a page and visits its lines, top to bottom, each with its
-    // paragraph's text and its top in the page's body.
+    // segment's text and its top in the page's body.
     void forEachLine(int page, const std::function<void(const QTextLine &, const QString &, double)> &visit) const;
     LinePosition pageEnd(int page) const;
 

@@ -248,12 +248,13 @@ TEST_F(PagedDocumentTest, shouldSetTheTextInsideTheSectionsMargins)
 }
 
 // A table set on a turned page: each number ends at its right-aligned stop (twips from the left
-// margin), a name starts at its left stop, and the page is A4 on its side.
+// margin), a name starts at its left stop, each line of a header broken in two alike, and the page
+// is A4 on its side.
 TEST_F(PagedDocumentTest, shouldSetColumnsOnTheirTabStopsOnATurnedPage)
 {
     const std::vector<Word::TabStop> stops{{4000, Word::TabAlignment::Left}, {9000, Word::TabAlignment::Right},
                                            {12000, Word::TabAlignment::Right}};
-    const TestDocument source({{QStringLiteral("№\tФакультет\tИтого\tБалл"), 12, true, 0, false, stops},
+    const TestDocument source({{QStringLiteral("\t\t\tСредний\v№\tФакультет\tИтого\tбалл"), 12, true, 0, false, stops},
                                {QStringLiteral("1\tЭкономический\t7\t214,5"), 12, false, 0, false, stops},
                                {QStringLiteral("2\tЮридический\t1234\t99,0"), 12, false, 0, false, stops}},
                               1);
@@ -273,7 +274,7 @@ TEST_F(PagedDocumentTest, shouldSetColumnsOnTheirTabStopsOnATurnedPage)
         EXPECT_NEAR(byText.at(QString::fromUtf8(name)).xMin, margin + at(4000), 1.0) << name;
     for (const char *count : {"Итого", "7", "1234"})
         EXPECT_NEAR(byText.at(QString::fromUtf8(count)).xMax, margin + at(9000), 1.0) << count;
-    for (const char *score : {"Балл", "214,5", "99,0"})
+    for (const char *score : {"Средний", "балл", "214,5", "99,0"}) // each line of a broken one on its stops
         EXPECT_NEAR(byText.at(QString::fromUtf8(score)).xMax, margin + at(12000), 1.0) << score;
 }
 
