@@ -18,12 +18,38 @@ std::string settingsPlace(const InstallationSettings &settings)
 {
     return QDir::toNativeSeparators(settings.fileName()).toStdString();
 }
-} // namespace
 
-QString keyringKey(const InstallationSettings &settings)
+// A password is taken from a settings file only while no other user can read it.
+void refuseSharedSettingsFile(const InstallationSettings &settings)
 {
-    return settings.group() + QStringLiteral("/Workgroup/Password");
+    if (settings.isFileBased() && Platform::othersCanAccess(settings.fileName()))
+        throw Store::Error(Store::ErrorNumber::ProviderError,
+                           "Файл настроек " + settingsPlace(settings) +
+                               " доступен другим пользователям, поэтому пароль из него не принят. "
+                               "Оставьте доступ к файлу только владельцу (chmod 600).",
+                           kSource);
 }
+
+// Where one kind of account keeps its user, its password and the password's place.
+struct AccountKeys {
+    const QString &user, &password, &store;
+    QString keyringSuffix;
+};
+
+const AccountKeys &workgroupKeys()
+{
+    static const AccountKeys keys{kUserKey, kPasswordKey, kPasswordStoreKey, QStringLiteral("/Workgroup/Password")};
+    return keys;
+}
+
+const AccountKeys &serverKeys()
+{
+    static const AccountKeys keys{kServerUserKey, kServerPasswordKey, kServerPasswordStoreKey,
+                                  QStringLiteral("/Database/Password")};
+    return keys;
+}
+
+} // namespace
 
 Account readAccount(const InstallationSettings &settings, Keyring *keyring)
 {
@@ -56,23 +82,20 @@ Account readAccount(const InstallationSettings &settings, Keyring *keyring)
                                " не настроена: задайте имя и пароль в настройках программы (" +
                                settingsPlace(settings) + ") командой kerlan-initdb --save-settings.",
                            kSource);
-    if (settings.isFileBased() && Platform::othersCanAccess(settings.fileName()))
-        throw Store::Error(Store::ErrorNumber::ProviderError,
-                           "Файл настроек " + settingsPlace(settings) +
-                               " доступен другим пользователям, поэтому пароль из него не принят. "
-                               "Оставьте доступ к файлу только владельцу (chmod 600).",
-                           kSource);
+    refuseSharedSettingsFile(settings);
     return Account{user.toStdString(), settings.value(kPasswordKey).toString().toStdString(), origin};
 }
 
-PasswordPlace writeAccount(InstallationSettings &settings, const QString &user, const QString &password,
-                           Keyring *keyring)
+namespace {
+
+PasswordPlace writeAccountTo(InstallationSettings &settings, const AccountKeys &keys, const QString &user,
+                             const QString &password, Keyring *keyring)
 {
     QString why;
-    if (keyring && keyring->write(keyringKey(settings), password, why)) {
-        settings.setValue(kUserKey, user);
-        settings.setValue(kPasswordStoreKey, QStringLiteral("keyring"));
-        settings.remove(kPasswordKey);
+    if (keyring && keyring->write(settings.stableName() + keys.keyringSuffix, password, why)) {
+        settings.setValue(keys.user, user);
+        settings.setValue(keys.store, QStringLiteral("keyring"));
+        settings.remove(keys.password);
         settings.sync();
         return PasswordPlace::Keyring;
     }
@@ -86,13 +109,76 @@ PasswordPlace writeAccount(InstallationSettings &settings, const QString &user, 
             file.close();
         Platform::restrictToOwner(settings.fileName());
     }
-    settings.setValue(kUserKey, user);
-    settings.setValue(kPasswordKey, password);
-    settings.remove(kPasswordStoreKey);
+    settings.setValue(keys.user, user);
+    settings.setValue(keys.password, password);
+    settings.remove(keys.store);
     settings.sync();
     if (settings.isFileBased())
         Platform::restrictToOwner(settings.fileName());
     return PasswordPlace::SettingsFile;
+}
+
+} // namespace
+
+PasswordPlace writeAccount(InstallationSettings &settings, const QString &user, const QString &password,
+                           Keyring *keyring)
+{
+    return writeAccountTo(settings, workgroupKeys(), user, password, keyring);
+}
+
+PasswordPlace writeServerAccount(InstallationSettings &settings, const QString &user, const QString &password,
+                                 Keyring *keyring)
+{
+    return writeAccountTo(settings, serverKeys(), user, password, keyring);
+}
+
+QString keyringKey(const InstallationSettings &settings)
+{
+    return settings.stableName() + workgroupKeys().keyringSuffix;
+}
+
+QString serverAccountCommand(const QString &programFolder, const QString &user)
+{
+    const QString folder = QDir::toNativeSeparators(programFolder);
+    const QString quoted = folder.contains(QLatin1Char(' ')) ? QLatin1Char('"') + folder + QLatin1Char('"') : folder;
+    return QStringLiteral("kerlan-initdb %1 --server-account %2 --save-settings").arg(quoted, user);
+}
+
+std::optional<Account> readServerAccount(const InstallationSettings &settings, Keyring *keyring)
+{
+    const QString user = settings.hasOwn(kServerUserKey) ? settings.value(kServerUserKey).toString() : QString();
+    if (user.isEmpty())
+        return std::nullopt;
+    const QString folder = QDir::toNativeSeparators(settings.programFolder());
+    const std::string fix = serverAccountCommand(settings.programFolder(), user).toStdString();
+    if (settings.value(kServerPasswordStoreKey).toString() == QLatin1String("keyring")) {
+        QString why = QStringLiteral("связки ключей в этом сеансе нет");
+        const std::optional<QString> password =
+            keyring ? keyring->read(settings.stableName() + serverKeys().keyringSuffix, why) : std::nullopt;
+        if (!password)
+            throw Store::Error(
+                Store::ErrorNumber::ProviderError,
+                "Пароль учётной записи сервера " + user.toStdString() + " для папки программы " + folder.toStdString() +
+                    " хранится в связке ключей рабочего стола, но прочитать его не удалось (" + why.toStdString() +
+                    "). Войдите в сеанс рабочего стола, где связка ключей открыта, или запишите "
+                    "учётную запись заново командой " +
+                    fix + ".",
+                kSource);
+        return Account{user.toStdString(), password->toStdString(),
+                       QStringLiteral("учётная запись сервера в настройках установки %1 (пароль — в связке ключей "
+                                      "рабочего стола)")
+                           .arg(folder)};
+    }
+    if (!settings.hasOwn(kServerPasswordKey))
+        return Account{user.toStdString(),
+                       {},
+                       QStringLiteral("учётная запись сервера в настройках установки %1 в %2 (пароль — из файла "
+                                      "паролей PostgreSQL)")
+                           .arg(folder, settings.fileName())};
+    refuseSharedSettingsFile(settings);
+    return Account{
+        user.toStdString(), settings.value(kServerPasswordKey).toString().toStdString(),
+        QStringLiteral("учётная запись сервера в настройках установки %1 в %2").arg(folder, settings.fileName())};
 }
 
 } // namespace App

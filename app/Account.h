@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace App {
@@ -39,5 +40,28 @@ PasswordPlace writeAccount(InstallationSettings &settings, const QString &user, 
 QString keyringKey(const InstallationSettings &settings);
 
 inline const QString kPasswordStoreKey = QStringLiteral("Workgroup/PasswordStore");
+
+// The desk's own login on a server, kept apart from the workgroup account so that the two never
+// clash (a clerk's workgroup account is not the desk's server login):
+//   Database/User           the login role
+//   Database/PasswordStore  "keyring" when the password is in the desktop's keyring, else
+//   Database/Password       the password, in the settings file readable by its owner only
+// Written by kerlan-initdb FOLDER --server-account NAME --save-settings.
+inline const QString kServerUserKey = QStringLiteral("Database/User");
+inline const QString kServerPasswordKey = QStringLiteral("Database/Password");
+inline const QString kServerPasswordStoreKey = QStringLiteral("Database/PasswordStore");
+
+// The installation's own server account; nothing when it has none (the server login then comes
+// from the connection text, and its password from ~/.pgpass). Raises Store::Error, as readAccount
+// does, when the password cannot be read from where the settings say it is, or the settings file
+// holding it can be read by other users.
+std::optional<Account> readServerAccount(const InstallationSettings &settings, Keyring *keyring = nullptr);
+// Stores the server account in the installation's own settings, as writeAccount stores the
+// workgroup's.
+PasswordPlace writeServerAccount(InstallationSettings &settings, const QString &user, const QString &password,
+                                 Keyring *keyring = nullptr);
+
+// The command that stores an installation's server account, as messages name it.
+QString serverAccountCommand(const QString &programFolder, const QString &user);
 
 } // namespace App

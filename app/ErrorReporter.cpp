@@ -14,6 +14,9 @@ const QString CRLF = QStringLiteral("\r\n");
 const QString kAccountRefused = QStringLiteral("Неверное имя учётной записи или пароль рабочей группы.") + CRLF +
                                 QStringLiteral("Проверьте учётную запись в настройках программы ") + CRLF +
                                 QStringLiteral("(kerlan-initdb --save-settings записывает её заново). ") + CRLF;
+// A server's refusal says what puts it right in its own words (the desk's server account).
+const QString kServerLoginRefused =
+    QStringLiteral("Сервер базы данных не принял учётную запись этого рабочего места.") + CRLF;
 const QString kNotConnected = QStringLiteral("База данных не подключена; причина названа ") + CRLF +
                               QStringLiteral("в первом сообщении при запуске программы. ") + CRLF;
 
@@ -29,7 +32,7 @@ QString myErrorText(std::int32_t number, const QString &description, const QStri
 {
     switch (number) {
     case Store::ErrorNumber::AuthFailed:
-        return kAccountRefused +
+        return (source == kServerLoginSource ? kServerLoginRefused : kAccountRefused) +
                detailBlock(number, description, source);
     case Store::ErrorNumber::ConnectionClosed:
         return QStringLiteral("Невозможно произвести считывание записей из базы.") + CRLF + kNotConnected +

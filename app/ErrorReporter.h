@@ -14,6 +14,10 @@ namespace App {
 
 struct ProgramState;
 
+// The source of a refused server login as start-up reports it: its message names the desk's
+// server account, not the workgroup's.
+inline const QString kServerLoginSource = QStringLiteral("Kerlan.Server");
+
 // The text and icon the error reporter chooses for an error number; description and source are
 // those of the error being handled.
 QString myErrorText(std::int32_t number, const QString &description, const QString &source);

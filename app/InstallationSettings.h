@@ -10,14 +10,24 @@ namespace App {
 
 // The settings of one installation (one program folder). Every installation on a user account
 // keeps its own group in the program's settings store, so that setting up a second installation
-// never changes the first one's account or server:
+// never changes the first one's account or server. The group has a readable name and holds the
+// folder it belongs to, so that a person can write it by hand exactly as Qt reads it back:
 //
-//   Installations/<the program folder's canonical path, percent-encoded>/<key>
+//   [Installation.kerlan]
+//   Folder=/var/lib/kerlan
+//   Database\Server=host=pk-server dbname=kerlan
 //
 // in Qt's settings store for organisation and application "Kerlan" (~/.config/Kerlan/Kerlan.conf
-// on Linux, HKEY_CURRENT_USER\Software\Kerlan\Kerlan on Windows). Keys written before settings
-// were kept per installation live at the top level of the same store ("Workgroup/User"); they are
-// still read for any installation that has no value of its own, and are never written.
+// on Linux, HKEY_CURRENT_USER\Software\Kerlan\Kerlan on Windows). The name after "Installation."
+// is any of letters, digits, "-", "_" and "." (no escaping then); the tools name a new group after
+// the folder. The installation's group is the one whose Folder is this folder (compared as
+// canonical paths).
+//
+// Groups an earlier release wrote, "Installations/<the folder's canonical path, percent-encoded>",
+// are still read while the installation has no group of the new form; the first write moves
+// their values into one. Keys written before settings were kept per installation live at the top
+// level of the same store ("Workgroup/User"); they are still read for any installation that has no
+// value of its own, and are never written.
 //
 // Reading never takes a value from the system-wide settings (/etc/xdg/Kerlan/Kerlan.conf): those
 // may be readable by everyone, and an account or a password must not come from there.
@@ -29,8 +39,13 @@ public:
     InstallationSettings(const QString &programFolder, const QString &iniFile);
 
     const QString &programFolder() const { return m_folder; }
-    // The group that holds this installation's own values.
-    const QString &group() const { return m_group; }
+    // The group that holds this installation's own values (looked up at each use: another
+    // object may have written the group meanwhile).
+    QString group() const;
+    // A name of the installation that never changes (the percent-encoded folder): what the
+    // installation files under it elsewhere (the keyring's entries) stays found when its group is
+    // renamed or moved into the new form.
+    const QString &stableName() const { return m_legacyGroup; }
 
     // The installation's own value, else the one of the shared top level, else fallback.
     QVariant value(const QString &key, const QVariant &fallback = {}) const;
@@ -50,13 +65,20 @@ public:
     QSettings::Status sync();
 
 private:
+    // The group of the new form, made (with the values of an earlier release's group) when none
+    // is there yet.
+    QString ensureOwnGroup();
+
     QString m_folder;
-    QString m_group;
+    QString m_legacyGroup;
     std::unique_ptr<QSettings> m_settings;
 };
 
-// The group name an installation's values are kept under.
+// The group name an earlier release kept an installation's values under.
 QString installationGroup(const QString &programFolder);
+// The key of the group's folder, and how the groups of the new form begin.
+inline const QString kInstallationFolderKey = QStringLiteral("Folder");
+inline const QString kInstallationGroupPrefix = QStringLiteral("Installation.");
 
 // Keys of the installation settings.
 inline const QString kUserKey = QStringLiteral("Workgroup/User");

@@ -75,6 +75,20 @@ QString readOnlyProblem(const QString &databasePath)
                                        QString::fromStdString(writers)));
 }
 
+// What puts a refused server login right: the desk's own account, stored by kerlan-initdb.
+std::string serverAccountAdvice(const QString &folder, const Store::ServerLogin &login)
+{
+    QString user = QString::fromStdString(login.user);
+    if (const auto pairs = parseConnectionText(QString::fromStdString(login.connectionString)))
+        for (const auto &[keyword, value] : *pairs)
+            if (keyword == QLatin1String("user"))
+                user = value;
+    return QStringLiteral("Имя и пароль учётной записи сервера для этого рабочего места записывает команда %1 "
+                          "(пароль — со стандартного ввода).")
+        .arg(serverAccountCommand(folder, user.isEmpty() ? QStringLiteral("ИМЯ") : user))
+        .toStdString();
+}
+
 // A failure of the start itself is told as what it is: its own words, then where it came from;
 // the known kinds keep their headings.
 FailureHandler reportAtStart(ProgramState &state, MessageBoxInterface &box)
@@ -137,10 +151,19 @@ bool startUp(StartUpContext &ctx)
         [&] {
             // The server's login, with the account's password, is read before any store work
             // begins (a keyring may answer on the event loop; no store call waits inside one).
-            server = ctx.server ? ctx.server() : std::nullopt;
+            // A server setting that cannot be read leaves no register to open: the file is not the
+            // register then.
+            try {
+                server = ctx.server ? ctx.server() : std::nullopt;
+            } catch (...) {
+                noRegister = true;
+                throw;
+            }
             onServer = server.has_value();
         },
         [&] {
+            if (noRegister)
+                return;
             if (const QString problem = folderProblem(ctx, databasePath, onServer); !problem.isEmpty()) {
                 noRegister = true;
                 throw Store::Error(Store::ErrorNumber::ProviderError, problem.toStdString(), "Kerlan");
@@ -161,7 +184,16 @@ bool startUp(StartUpContext &ctx)
             if (noRegister)
                 return;
             if (onServer) {
-                state.cnBase.openServer(*server);
+                try {
+                    state.cnBase.openServer(*server);
+                } catch (const Store::Error &e) {
+                    // A refused login names the command that stores the desk's server account.
+                    if (e.number() != Store::ErrorNumber::AuthFailed)
+                        throw;
+                    throw Store::Error(e.number(),
+                                       e.description() + " " + serverAccountAdvice(ctx.programFolder, *server),
+                                       kServerLoginSource.toStdString());
+                }
                 return;
             }
             const Account account = ctx.account();

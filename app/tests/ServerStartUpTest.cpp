@@ -8,7 +8,10 @@
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -146,6 +149,103 @@ TEST(ServerSettingsTest, theKeyringIsReadOnceAndNeverAtAConnect)
     const auto without = readServerLogin("/opt/kerlan", file, &keyring);
     EXPECT_THROW(without->password(), Store::Error);
     EXPECT_EQ(keyring.reads, 2);
+}
+
+// A desk whose clerk has a workgroup account of her own logs on to the server with the desk's
+// server account; refused, the message names the command that stores that account, and running
+// it as named puts the desk on the server.
+TEST_F(ServerStartUpTest, aRefusedLoginNamesTheCommandThatPutsItRight)
+{
+    const std::string desk = db.serverDatabase() + "_petrova";
+    Store::executeOnServer(db.serverLogin(), "CREATE ROLE " + desk +
+                                                 " LOGIN PASSWORD 'её пароль'; GRANT USAGE ON "
+                                                 "SCHEMA kerlan TO " +
+                                                 desk +
+                                                 "; GRANT SELECT, INSERT, UPDATE, DELETE ON "
+                                                 "ALL TABLES IN SCHEMA kerlan TO " +
+                                                 desk);
+    const QString settingsFile = home.filePath(".config/Kerlan/Kerlan.conf");
+    QDir().mkpath(home.filePath(".config/Kerlan"));
+    {
+        QFile f(settingsFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Installation.desk]\nFolder=" + folder.toUtf8() +
+                "\nDatabase\\Server=" + QByteArray::fromStdString(db.serverLogin().connectionString) +
+                " user=" + QByteArray::fromStdString(desk) + "\n");
+    }
+    {
+        InstallationSettings settings(folder, settingsFile);
+        writeAccount(settings, "clerk", "пароль клерка"); // the clerk's own workgroup account
+    }
+    const auto start = [&](ScriptedMessageBox &messages, LoadOnlyWindow &shown, ProgramState &fresh) {
+        StartUpContext ctx{fresh,  messages, [] { return Account{}; },
+                           folder, shown,    [] {},
+                           {},     {},       [&] { return readServerLogin(folder, settingsFile); }};
+        startUp(ctx);
+    };
+    ProgramState refusedState;
+    ScriptedMessageBox refused;
+    LoadOnlyWindow refusedWindow(refusedState);
+    start(refused, refusedWindow, refusedState);
+    ASSERT_EQ(refused.shown().size(), 1u);
+    const QString text = refused.shown()[0].text;
+    EXPECT_TRUE(text.contains("отклонил вход")) << text.toStdString();
+    EXPECT_FALSE(text.contains("рабочей группы")) << text.toStdString(); // not the clerk's workgroup account
+    EXPECT_FALSE(text.contains("пароль клерка")) << text.toStdString();
+    const qsizetype at = text.indexOf("kerlan-initdb "), end = text.indexOf(" (пароль", at);
+    ASSERT_TRUE(at >= 0 && end > at) << text.toStdString();
+    QStringList command = QProcess::splitCommand(text.mid(at, end - at));
+    ASSERT_GE(command.size(), 2);
+    EXPECT_EQ(command, (QStringList{"kerlan-initdb", QDir::toNativeSeparators(folder), "--server-account",
+                                    QString::fromStdString(desk), "--save-settings"}));
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"); // no keyring: the owner-only file
+    p.setProcessEnvironment(env);
+    command.removeFirst();
+    p.start(KERLAN_INITDB, command);
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("её пароль\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+
+    ProgramState fixedState;
+    ScriptedMessageBox fixed;
+    LoadOnlyWindow fixedWindow(fixedState);
+    start(fixed, fixedWindow, fixedState);
+    EXPECT_TRUE(fixed.shown().empty()) << fixed.texts().join("\n").toStdString();
+    EXPECT_TRUE(fixedWindow.openAtLoad);
+    EXPECT_EQ(readAccount(InstallationSettings(folder, settingsFile)).user, "clerk"); // left as it was
+    Store::executeOnServer(db.serverLogin(), "DROP OWNED BY " + desk + "; DROP ROLE " + desk);
+}
+
+// With Database/Server set the register is on the server: a setting that cannot be read is named
+// and the program folder's own file, there too, is not opened instead.
+TEST(ServerSettingsStartUpTest, aServerSettingThatCannotBeReadNeverOpensTheFile)
+{
+    TestDatabase local{2, true, TestSupport::Backend::File};
+    QTemporaryDir home;
+    const QString file = home.filePath("Kerlan.conf");
+    const QString folder = QString::fromStdString(TestSupport::utf8(local.folder()));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Installation.k]\nFolder=" + folder.toUtf8() + "\nDatabase\\Server=host=pk, dbname=kerlan\n");
+    }
+    ProgramState state;
+    ScriptedMessageBox box;
+    LoadOnlyWindow window(state);
+    StartUpContext ctx{state,  box,    [&] { return Account{local.user(), local.password(), {}}; },
+                       folder, window, [] {},
+                       {},     {},     [&] { return readServerLogin(folder, file); }};
+    startUp(ctx);
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("Database/Server")) << box.shown()[0].text.toStdString();
+    EXPECT_FALSE(window.openAtLoad);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/Account.h"
 #include "app/InstallationSettings.h"
 #include "app/ProgramPaths.h"
+#include "app/ServerSettings.h"
 #include "app/DeskSettings.h"
 #include "store/Error.h"
 #include "testsupport/MemoryKeyring.h"
@@ -183,6 +184,126 @@ TEST(DeskSettingsTest, theNumberOfCopiesKeptIsTheInstallationsForEveryUser)
     // An old value of one user's own settings no longer counts.
     clerkB.setValue(kSafetyCopiesKey, 3);
     EXPECT_EQ(readDeskSettings(clerkB).safetyCopies, 30);
+}
+
+// The installation's group as a person writes it by hand (the bytes a text editor saves, as the
+// README shows them): Qt reads back every value, and the folder picks the group.
+TEST(InstallationSettingsTest, aGroupWrittenByHandAsTheReadmeShowsIsReadExactly)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Kerlan.conf");
+    QDir(dir.path()).mkpath("kerlan");
+    QDir(dir.path()).mkpath("other/kerlan");
+    const QString folder = dir.filePath("kerlan");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Program]\nFolder=" + folder.toUtf8() +
+                "\n\n"
+                "[Installation.kerlan]\n"
+                "Folder=" +
+                folder.toUtf8() +
+                "/\n"
+                "Database\\Server=host=pk-server port=5432 dbname=kerlan sslmode=verify-full\n"
+                "Database\\ConnectTimeout=7\n"
+                "Database\\User=desk1\n");
+    }
+    const InstallationSettings settings(folder, file);
+    EXPECT_EQ(settings.group(), "Installation.kerlan");
+    EXPECT_EQ(settings.value(kServerKey).toString(), "host=pk-server port=5432 dbname=kerlan sslmode=verify-full");
+    const auto login = readServerLogin(folder, file);
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(login->connectionString, "host=pk-server port=5432 dbname=kerlan sslmode=verify-full");
+    EXPECT_EQ(login->connectTimeoutSeconds, 7);
+    EXPECT_EQ(login->user, "desk1");
+    // Another folder of the same name is another installation: a group of its own, named apart.
+    InstallationSettings other(dir.filePath("other/kerlan"), file);
+    EXPECT_FALSE(other.hasOwn(kServerKey));
+    other.setValue(kUserKey, "clerk");
+    other.sync();
+    EXPECT_EQ(other.group(), "Installation.kerlan-2");
+    EXPECT_EQ(InstallationSettings(folder, file).value(kServerKey).toString().left(14), "host=pk-server");
+}
+
+// What an earlier release wrote (a group per percent-encoded folder, as Qt escapes it) is read;
+// the first write moves it into a group of the new form, every value kept, the keyring's name too.
+TEST(InstallationSettingsTest, anEarlierReleasesGroupIsReadAndMovedAtTheFirstWrite)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Kerlan.conf");
+    QDir(dir.path()).mkpath("demo");
+    const QString folder = dir.filePath("demo");
+    const QString old = installationGroup(folder);
+    {
+        QSettings earlier(file, QSettings::IniFormat);
+        earlier.setValue(old + "/Workgroup/User", "demo");
+        earlier.setValue(old + "/Workgroup/Password", "demo");
+        earlier.setValue(old + "/Documents/Folder", "/srv/docs");
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    InstallationSettings settings(folder, file);
+    const QString keyringName = keyringKey(settings);
+    EXPECT_EQ(settings.group(), old);
+    EXPECT_EQ(readAccount(settings).user, "demo");
+    settings.setValue(kServerKey, "host=pk dbname=kerlan");
+    settings.sync();
+    EXPECT_EQ(settings.group(), "Installation.demo");
+    EXPECT_EQ(keyringKey(settings), keyringName);
+    const InstallationSettings again(folder, file);
+    EXPECT_EQ(readAccount(again).password, "demo");
+    EXPECT_EQ(again.value("Documents/Folder").toString(), "/srv/docs");
+    QSettings raw(file, QSettings::IniFormat);
+    EXPECT_FALSE(raw.childGroups().contains("Installations")) << raw.allKeys().join(' ').toStdString();
+}
+
+// A server setting that is there but cannot be read is named, so the file is never opened in the
+// server's place.
+TEST(InstallationSettingsTest, aServerSettingThatCannotBeReadIsNamed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Kerlan.conf");
+    const struct {
+        const char *name;
+        QByteArray line;
+    } cases[] = {
+        {"a comma makes a list of it", "Database\\Server=host=pk, dbname=kerlan\n"},
+        {"not keyword=value pairs", "Database\\Server=pk-server kerlan\n"},
+        {"empty", "Database\\Server=\n"},
+    };
+    for (const auto &c : cases) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Installation.k]\nFolder=" + dir.path().toUtf8() + "\n" + c.line);
+        f.close();
+        try {
+            readServerLogin(dir.path(), file);
+            ADD_FAILURE() << c.name << ": read as no server";
+        } catch (const Store::Error &e) {
+            EXPECT_NE(e.description().find("Database/Server"), std::string::npos) << c.name << ": " << e.description();
+        }
+    }
+}
+
+// The desk's server account lives apart from the workgroup account: a clerk's workgroup password
+// is never sent for the desk's server login.
+TEST(ServerAccountTest, theServerAccountNeverTakesTheWorkgroupPassword)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Kerlan.conf");
+    InstallationSettings settings(dir.path(), file);
+    writeAccount(settings, "clerk", "клерк");
+    settings.setValue(kServerKey, "host=pk dbname=kerlan user=desk");
+    settings.sync();
+    auto login = readServerLogin(dir.path(), file);
+    ASSERT_TRUE(login.has_value());
+    EXPECT_FALSE(login->password && !login->password().empty()); // not the clerk's: ~/.pgpass
+
+    writeServerAccount(settings, "ivanova", "её пароль");
+    login = readServerLogin(dir.path(), file);
+    EXPECT_EQ(login->user, "ivanova");
+    EXPECT_EQ(login->connectionString, "host=pk dbname=kerlan"); // her login, not the text's
+    EXPECT_EQ(login->password(), "её пароль");
+    EXPECT_EQ(readAccount(settings).password, "клерк");
 }
 
 } // namespace

@@ -24,6 +24,11 @@ int importCommand(const App::CommandLine &line);
 // account is checked against the workgroup file, then stored in the installation's settings.
 int saveSettingsCommand(const App::CommandLine &line);
 
+// FOLDER --server-account NAME --save-settings [--server CONNSTRING]: the desk's own server login
+// (password from standard input), checked against the server and stored apart from the workgroup
+// account; with --server the installation's Database/Server is set too.
+int serverAccountCommand(const App::CommandLine &line);
+
 // --server CONNSTRING --user NAME [--applicants N] [--seed S]: the register in an empty database
 // of a PostgreSQL server (the administrator's password from ~/.pgpass), the desks' group role and
 // the login role NAME in it (its password from standard input). One transaction.

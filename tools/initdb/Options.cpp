@@ -90,6 +90,14 @@ std::unique_ptr<App::CommandLine> commandLine()
                                    "стандартного ввода"),
                     QStringLiteral("with --server: change a desk login's password; the new one from standard input")},
                    {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("server-account")},
+                   {QStringLiteral("с ПАПКОЙ и --save-settings: записать в настройки установки учётную роль сервера "
+                                   "этого рабочего места (отдельно от учётной записи рабочей группы), проверив её на "
+                                   "сервере; пароль — со стандартного ввода; с --server — и сам сервер"),
+                    QStringLiteral("with FOLDER and --save-settings: store this desk's server login in the "
+                                   "installation's settings (apart from the workgroup account) after the server "
+                                   "accepts it; the password from standard input; with --server, the server too")},
+                   {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
     line.addOption({QStringLiteral("check")},
                    {QStringLiteral("с --server: показать, что группа рабочих мест может делать сверх работы с "
                                    "реестром"),

@@ -3,6 +3,7 @@
 // kerlan-initdb --backup FOLDER [DEST]      kerlan-initdb --restore FOLDER COPY
 // kerlan-initdb --server CONNSTRING [--user NAME] [--applicants N] [--seed S] [--from FOLDER]
 // kerlan-initdb --log FOLDER | --log --server CONNSTRING [--applicant KEY]
+// kerlan-initdb FOLDER --server-account NAME --save-settings [--server CONNSTRING]
 // kerlan-initdb --server CONNSTRING --add-desk NAME | --remove-desk NAME | --desk-password NAME | --check
 //
 // Sets up and looks after an installation: each command is a function of its own (Commands.h);
@@ -23,6 +24,8 @@ int dispatch(const App::CommandLine &line)
     const auto has = [&](const char *option) { return line.isSet(QString::fromLatin1(option)); };
     if (has("log"))
         return Tools::logCommand(line);
+    if (has("server-account"))
+        return Tools::serverAccountCommand(line);
     if (has("server") && has("add-desk"))
         return Tools::addDeskCommand(line);
     if (has("server") && has("remove-desk"))
