@@ -181,15 +181,16 @@ std::string quickCheck(sqlite3 *db)
     return verdict == "ok" ? std::string() : verdict;
 }
 
-// The register's table is read whole at every load and every surname search; at 32,767 applicants
-// it is more than SQLite's default cache of 2 MiB holds, so each reading evicted the pages the
-// next one needed and every page came from the file again. The cache may hold up to 8 MiB, and a
-// page takes memory only once it is read. The pages the file check read at open are let go first:
-// the cache then holds what the program reads, not the indexes the check walked.
-void keepRegisterCached(sqlite3 *db)
+// The register's table is read whole at every load and every surname search, and its rows are then
+// held by the record sets; a page cache as large as the file would hold all of it a second time
+// for the program's whole run (about 5 MiB at 32,767 applicants). The system keeps the file's
+// pages in its own cache anyway, so a reading takes them from there at the cost of a copy: the
+// connection keeps a small cache (256 KiB: the pages one statement walks over and over, such as an
+// index's upper levels). The pages the file check read at open are let go first.
+void limitPageCache(sqlite3 *db)
 {
     sqlite3_db_release_memory(db);
-    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
 }
 
 std::string damageMessage(const std::string &path, const std::string &fault)
@@ -251,7 +252,7 @@ SqliteBackend::SqliteBackend(const std::string &path)
         // damaged pages, so a refusal to set it is not ignored.
         execScript(db.get(), "PRAGMA query_only = 1");
     }
-    keepRegisterCached(db.get());
+    limitPageCache(db.get());
     m_db = std::move(db);
 }
 
