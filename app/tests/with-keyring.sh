@@ -4,9 +4,12 @@
 # Usage: with-keyring.sh COMMAND [ARG...]
 set -euo pipefail
 home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/run" && chmod 700 "$home/run"
-export HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
+# The keyring's sockets live in the runtime folder, and a socket's path holds at most 107 bytes:
+# a short folder of its own, whatever the length of the machine's TMPDIR.
+run="$(mktemp -d /tmp/kerlan-run.XXXXXX)"
+trap 'rm -rf "$home" "$run"' EXIT
+chmod 700 "$run"
+export HOME="$home" XDG_RUNTIME_DIR="$run" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share"
 exec dbus-run-session -- bash -c '
     printf "keyring-of-the-test" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
     daemon=$!

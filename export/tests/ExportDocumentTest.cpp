@@ -59,6 +59,32 @@ std::vector<QStringList> libreOfficePages(const QString &doc)
     return PrintTest::pdfPageLines(out.filePath(QFileInfo(doc).completeBaseName() + ".pdf"));
 }
 
+// Whether a label's text fits its width as drawn.
+bool fits(const QLabel &label)
+{
+    return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
+}
+
+// The document line as the clerk reads it, wherever the machine keeps its files: "Документ: " and
+// the path, whole where it fits the line, else with its middle given up for "…" and never the
+// file name; the tool tip holds the path whole.
+void expectDocumentLine(const QLabel &line, const QString &path)
+{
+    const QString whole = "Документ: " + path;
+    EXPECT_TRUE(fits(line)) << line.text().toStdString();
+    EXPECT_EQ(line.toolTip(), path);
+    if (line.fontMetrics().horizontalAdvance(whole) <= line.contentsRect().width()) {
+        EXPECT_EQ(line.text(), whole);
+        return;
+    }
+    const qsizetype gap = line.text().indexOf(QChar(0x2026));
+    ASSERT_GT(gap, 0) << line.text().toStdString();
+    EXPECT_TRUE(line.text().startsWith("Документ: ")) << line.text().toStdString();
+    EXPECT_TRUE(whole.startsWith(line.text().left(gap))) << line.text().toStdString();
+    EXPECT_TRUE(whole.endsWith(line.text().mid(gap + 1))) << line.text().toStdString();
+    EXPECT_TRUE(line.text().endsWith(QFileInfo(path).fileName())) << line.text().toStdString();
+}
+
 struct ExportDocumentTest : ::testing::Test, ExportFixture {
     void SetUp() override { storeTexts(1, 1, kStored); }
 
@@ -157,8 +183,7 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_EQ(QFileInfo(viewer.opened[0]).absolutePath(), QFileInfo(state.programFolder).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(viewer.opened[0]).fileName().contains(QRegularExpression("^Result000([1-9][0-9]?|10[0-6])\\.doc$")));
     EXPECT_EQ(countLabel(), "Записей: 1");
-    EXPECT_EQ(child<QLabel>("lblDocument")->text(), "Документ: " + QDir::toNativeSeparators(viewer.opened[0]));
-    EXPECT_EQ(child<QLabel>("lblDocument")->toolTip(), QDir::toNativeSeparators(viewer.opened[0]));
+    expectDocumentLine(*child<QLabel>("lblDocument"), QDir::toNativeSeparators(viewer.opened[0]));
     EXPECT_TRUE(window->writer().documentDone());
     EXPECT_FALSE(window->writer().documentOpen());
     EXPECT_TRUE(box.shown().empty());
@@ -168,11 +193,6 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
-// Whether a label's text fits its width as drawn.
-bool fits(const QLabel &label)
-{
-    return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
-}
 
 // The count and the document line show whole: the count label holds the count of the largest
 // register, and a folder path too long for the line gives up its middle, never the file name.
@@ -190,21 +210,27 @@ TEST_F(ExportDocumentTest, shouldShowTheCountAndTheDocumentWhole)
     click("cmdBrows");
     ASSERT_EQ(viewer.opened.size(), 1);
     EXPECT_EQ(count->text(), "Записей: 1");
-    EXPECT_EQ(line->text(), "Документ: " + QDir::toNativeSeparators(viewer.opened[0]));
-    EXPECT_TRUE(fits(*line)) << line->text().toStdString();
+    expectDocumentLine(*line, QDir::toNativeSeparators(viewer.opened[0]));
 
+    // A line twice as wide as the first document's path shows the next one, in the same folder, whole.
+    const QRect drawn = line->geometry();
+    const QString first = "Документ: " + QDir::toNativeSeparators(viewer.opened[0]);
+    line->resize(2 * line->fontMetrics().horizontalAdvance(first) + drawn.width(), drawn.height());
+    click("cmdBrows");
+    ASSERT_EQ(viewer.opened.size(), 2);
+    EXPECT_EQ(line->text(), "Документ: " + QDir::toNativeSeparators(viewer.opened[1]));
+    line->setGeometry(drawn);
+
+    // A folder too long for the line gives up its middle.
     const QString deep = QDir(state.programFolder).filePath(QStringList(8, "папка-документов-приёмной-комиссии").join('/'));
     ASSERT_TRUE(QDir().mkpath(deep));
     state.programFolder = deep;
     click("cmdBrows");
-    ASSERT_EQ(viewer.opened.size(), 2);
-    const QString path = QDir::toNativeSeparators(viewer.opened[1]);
+    ASSERT_EQ(viewer.opened.size(), 3);
+    const QString path = QDir::toNativeSeparators(viewer.opened[2]);
     EXPECT_TRUE(path.startsWith(QDir::toNativeSeparators(deep)));
-    EXPECT_TRUE(fits(*line)) << line->text().toStdString();
-    EXPECT_TRUE(line->text().startsWith("Документ: ")) << line->text().toStdString();
-    EXPECT_TRUE(line->text().endsWith(QFileInfo(path).fileName())) << line->text().toStdString();
     EXPECT_TRUE(line->text().contains(QChar(0x2026))) << line->text().toStdString();
-    EXPECT_EQ(line->toolTip(), path);
+    expectDocumentLine(*line, path);
 }
 
 TEST_F(ExportDocumentTest, shouldEndASubmissionWithTheSecretarysSignature)

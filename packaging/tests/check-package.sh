@@ -47,7 +47,13 @@ printf 'pw\n' | HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
 [[ -f "$work/folder/data/pk_base.mdb" ]] || fail "no database from the packaged kerlan-initdb"
 
 status=0
-report=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+# Lintian cannot make its scratch folders under a path holding letters outside ASCII, and the
+# machine's TMPDIR may hold them: it works in a folder of the build tree instead.
+lint="$build/package-check"
+rm -rf "$lint" && mkdir -p "$lint"
+trap 'rm -rf "$work" "$lint"' EXIT
+cp "$deb" "$lint/"
+report=$(TMPDIR="$lint" lintian --fail-on error "$lint/$(basename "$deb")" 2>&1) || status=$?
 echo "$report" | grep -v '^running with root' || true
 ((status == 0)) || fail "lintian reports errors"
 echo "Package $(basename "$deb") checked."
