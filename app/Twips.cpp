@@ -32,6 +32,14 @@ void placeTwips(QWidget *widget, int x, int y, int width, int height)
     widget->setGeometry(twipsRect(x, y, width, height));
 }
 
+QRect fittedToScreen(QSize wanted, const QRect &available, const QMargins &frame)
+{
+    const QRect inside = available.marginsRemoved(frame);
+    QRect placed(QPoint(), wanted.boundedTo(inside.size()).expandedTo(QSize(1, 1)));
+    placed.moveCenter(inside.center());
+    return placed;
+}
+
 void resizeTwips(QWidget *widget, int width, int height)
 {
     widget->resize(twipsToPixels(width), twipsToPixels(height));

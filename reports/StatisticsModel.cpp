@@ -296,6 +296,23 @@ QVariant StatisticsModel::headerData(int section, Qt::Orientation orientation, i
     return rest >= 0 && rest < tail.size() ? QVariant(tail[rest]) : QVariant();
 }
 
+QStringList chartLabels(const QStringList &labels, int length)
+{
+    QStringList out;
+    for (const QString &label : labels) {
+        QString shown = label;
+        if (shown.size() > length) {
+            const int cut = shown.at(length - 2).isHighSurrogate() ? length - 2 : length - 1;
+            shown = shown.left(cut).trimmed() + QChar(0x2026);
+        }
+        const QString base = shown;
+        for (int n = 2; out.contains(shown); ++n)
+            shown = base + QStringLiteral(" (%1)").arg(n);
+        out << shown;
+    }
+    return out;
+}
+
 int countStep(int most)
 {
     for (int power = 1;; power *= 10)

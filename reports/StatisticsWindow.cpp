@@ -1,24 +1,30 @@
 #include "reports/StatisticsWindow.h"
 
 #include "app/Captions.h"
+#include "app/Twips.h"
 #include "print/Preview.h"
 #include "shared/Controls.h"
 
 #include <QBarCategoryAxis>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QBarSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableView>
+#include <QToolTip>
 #include <QValueAxis>
 
 namespace Reports {
@@ -76,7 +82,21 @@ QChart *StatisticsWindow::chart() const
 
 void StatisticsWindow::buildControls()
 {
-    auto *root = new QVBoxLayout(this);
+    // Everything scrolls inside the window: on a small screen (or a window made smaller) no part
+    // of it, the buttons least, is out of reach.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrStat"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("statContent"));
+    // Below this the table, the chart's names and the ranked list would be squeezed unreadable.
+    content->setMinimumSize(kContentMinimum);
+    scroll->setWidget(content);
+    auto *root = new QVBoxLayout(content);
 
     auto *scopeRow = new QHBoxLayout;
     m_optAll = new QRadioButton(QStringLiteral("&Весь список"), this);
@@ -102,7 +122,7 @@ void StatisticsWindow::buildControls()
     m_chtStat->setRenderHint(QPainter::Antialiasing);
     splitter->addWidget(m_grdStat);
     splitter->addWidget(m_chtStat);
-    m_chtStat->setMinimumWidth(360);
+    m_chtStat->setMinimumWidth(420);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     splitter->setSizes({780, 480});
@@ -157,7 +177,10 @@ void StatisticsWindow::buildControls()
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     for (QComboBox *list : {m_cboRankSpec, m_cboRankForm, m_cboRankOplat})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { rankedChoiceChanged(); });
-    resize(1280, 800);
+    // 1280 x 800 where the screen has room for it, else what its free area holds.
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    setGeometry(App::fittedToScreen(QSize(1280, 800), available, kFrame));
 }
 
 void StatisticsWindow::load()
@@ -192,11 +215,21 @@ void StatisticsWindow::showChart()
     // A horizontal chart draws its first category at the bottom: the groups go in from the last,
     // so the chart reads top to bottom in the table's order.
     const std::vector<StatisticsModel::Bar> bars = m_form->statistics().bars(level);
+    m_barNames.clear();
     for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
-        categories << bar->label;
+        m_barNames << bar->label;
         *m_bars << bar->count;
         most = std::max(most, bar->count);
     }
+    // Long names are shortened rather than left to the chart, which cuts every one of them to
+    // "…" once the window is narrow; the bar under the pointer says its whole name.
+    categories = chartLabels(m_barNames, kChartLabelLength);
+    connect(m_bars, &QBarSet::hovered, this, [this](bool over, int index) {
+        if (over)
+            QToolTip::showText(QCursor::pos(), m_barNames.value(index), m_chtStat);
+        else
+            QToolTip::hideText();
+    });
     series->append(m_bars);
     chart->addSeries(series);
     auto *names = new QBarCategoryAxis(chart);

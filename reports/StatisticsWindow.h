@@ -3,6 +3,9 @@
 #include "reports/StatisticsForm.h"
 
 #include <QDialog>
+#include <QMargins>
+#include <QSize>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,6 +40,12 @@ public:
     // The bar set the chart shows (its first bar at the bottom), for tests that compare it with
     // the table.
     QBarSet *bars() const { return m_bars; }
+    // The bars' whole names, in the bar set's order (the chart's categories may be shortened).
+    const QStringList &barNames() const { return m_barNames; }
+    // The smallest the window's contents are laid out at; a smaller window scrolls them.
+    static constexpr QSize kContentMinimum{960, 600};
+    // The frame a window manager puts around the window, kept clear of the screen's edges.
+    static constexpr QMargins kFrame{8, 32, 8, 8};
     QChart *chart() const;
 
 private:
@@ -55,6 +64,7 @@ private:
     QTableView *m_grdStat = nullptr;
     QChartView *m_chtStat = nullptr;
     QBarSet *m_bars = nullptr;
+    QStringList m_barNames;
     QComboBox *m_cboRankSpec = nullptr;
     QComboBox *m_cboRankForm = nullptr;
     QComboBox *m_cboRankOplat = nullptr;

@@ -215,3 +215,25 @@ TEST(CountStepTest, marksTheAxisInAtMostFiveRoundSteps)
     for (const auto &[most, step] : cases)
         EXPECT_EQ(Reports::countStep(most), step) << most;
 }
+
+TEST(ChartLabelsTest, shouldShortenLongNamesAndKeepTheCategoriesApart)
+{
+    const struct {
+        const char *name;
+        QStringList labels;
+        int length;
+        QStringList expected;
+    } cases[] = {
+        {"fits", {"Юриспруденция", "1234567890"}, 28, {"Юриспруденция", "1234567890"}},
+        {"at the limit", {"123456789"}, 9, {"123456789"}},
+        {"cut", {"1234567890"}, 9, {"12345678…"}},
+        {"cut at a blank", {"1234567 90"}, 9, {"1234567…"}},
+        {"two cut alike", {"123456789a", "123456789b", "123456789c"}, 9,
+         {"12345678…", "12345678… (2)", "12345678… (3)"}},
+        // A surrogate pair is never split.
+        {"surrogate pair", {QStringLiteral("1234567") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("xx")}, 9,
+         {"1234567…"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Reports::chartLabels(c.labels, c.length), c.expected) << c.name;
+}

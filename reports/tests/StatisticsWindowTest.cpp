@@ -11,10 +11,14 @@
 #include <QBarSet>
 #include <QChart>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -55,15 +59,17 @@ struct StatisticsWindowTest : ::testing::Test, ReportsFixture {
                                  model.index(r, model.totalColumn()).data().toInt());
         return out;
     }
+    // The bars by their whole names; the chart's categories are those names shortened.
     std::vector<std::pair<QString, int>> chartBars() const
     {
         QBarSet *set = window->bars();
         const auto *axis = window->chart()->axes(Qt::Vertical).value(0);
         const QStringList categories = axis ? axis->property("categories").toStringList() : QStringList();
+        EXPECT_EQ(categories, Reports::chartLabels(window->barNames(), Reports::kChartLabelLength));
         // Read top to bottom, as the user reads it (a horizontal chart draws its first bar at the bottom).
         std::vector<std::pair<QString, int>> out;
         for (int i = set->count() - 1; i >= 0; --i)
-            out.emplace_back(categories.value(i), static_cast<int>(set->at(i)));
+            out.emplace_back(window->barNames().value(i), static_cast<int>(set->at(i)));
         return out;
     }
 
@@ -114,6 +120,38 @@ TEST_F(StatisticsWindowTest, shouldDrawTheChartFromTheTablesTotals)
         if (row.level == StatisticsModel::Level::Facultet)
             faculties.emplace_back(row.label, row.total);
     EXPECT_EQ(chartBars(), faculties);
+}
+
+// On any screen the window opens inside the free area, its frame too; what does not fit scrolls,
+// and a specialty's long name is shortened on the chart (never to a bare "…").
+TEST_F(StatisticsWindowTest, shouldOpenWithinTheScreenAndScrollWhatDoesNotFit)
+{
+    db.exec("UPDATE spec SET name_spec = 'Прикладная математика и информатика в экономике и управлении' "
+            "WHERE kod_spec = 21");
+    open();
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->geometry().marginsAdded(Reports::StatisticsWindow::kFrame)))
+        << available.width() << "x" << available.height();
+    auto *scroll = child<QScrollArea>("scrStat");
+    ASSERT_NE(scroll, nullptr);
+    QCoreApplication::processEvents();
+    if (window->width() < Reports::StatisticsWindow::kContentMinimum.width()) {
+        EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+    }
+    window->resize(640, 400);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+    // Scrolled to its end, the window shows its last button.
+    auto *close = child<QPushButton>("cmdClose");
+    scroll->ensureWidgetVisible(close);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scroll->viewport()->rect().contains(close->mapTo(scroll->viewport(), close->rect().center())));
+
+    const auto *axis = window->chart()->axes(Qt::Vertical).value(0);
+    const QStringList categories = axis->property("categories").toStringList();
+    EXPECT_TRUE(categories.contains("080105 Прикладная математик…")) << categories.join(" | ").toStdString();
+    EXPECT_TRUE(window->barNames().contains("080105 Прикладная математика и информатика в экономике и управлении"));
 }
 
 TEST_F(StatisticsWindowTest, shouldShowTheRankedListOfTheChosenSpecialty)
