@@ -89,7 +89,7 @@ Account readAccount(const InstallationSettings &settings, Keyring *keyring)
 namespace {
 
 PasswordPlace writeAccountTo(InstallationSettings &settings, const AccountKeys &keys, const QString &user,
-                             const QString &password, Keyring *keyring)
+                             const QString &password, Keyring *keyring, QString *keyringRefusal)
 {
     QString why;
     if (keyring && keyring->write(settings.stableName() + keys.keyringSuffix, password, why)) {
@@ -99,6 +99,8 @@ PasswordPlace writeAccountTo(InstallationSettings &settings, const AccountKeys &
         settings.sync();
         return PasswordPlace::Keyring;
     }
+    if (keyring && keyringRefusal)
+        *keyringRefusal = why;
     // Restrict the file before the password reaches it; the settings writer keeps the permissions
     // of the file it replaces.
     if (settings.isFileBased()) {
@@ -121,15 +123,15 @@ PasswordPlace writeAccountTo(InstallationSettings &settings, const AccountKeys &
 } // namespace
 
 PasswordPlace writeAccount(InstallationSettings &settings, const QString &user, const QString &password,
-                           Keyring *keyring)
+                           Keyring *keyring, QString *keyringRefusal)
 {
-    return writeAccountTo(settings, workgroupKeys(), user, password, keyring);
+    return writeAccountTo(settings, workgroupKeys(), user, password, keyring, keyringRefusal);
 }
 
 PasswordPlace writeServerAccount(InstallationSettings &settings, const QString &user, const QString &password,
-                                 Keyring *keyring)
+                                 Keyring *keyring, QString *keyringRefusal)
 {
-    return writeAccountTo(settings, serverKeys(), user, password, keyring);
+    return writeAccountTo(settings, serverKeys(), user, password, keyring, keyringRefusal);
 }
 
 QString keyringKey(const InstallationSettings &settings)

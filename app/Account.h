@@ -32,9 +32,10 @@ enum class PasswordPlace { Keyring, SettingsFile };
 
 // Stores the account in the installation's own settings (installation tools only): the user name in
 // the settings, the password in the keyring when one is given and takes it, otherwise in the
-// settings file, which is then made readable by its owner only.
+// settings file, which is then made readable by its owner only (keyringRefusal, when given, then
+// holds why the keyring did not take it).
 PasswordPlace writeAccount(InstallationSettings &settings, const QString &user, const QString &password,
-                           Keyring *keyring = nullptr);
+                           Keyring *keyring = nullptr, QString *keyringRefusal = nullptr);
 
 // The key of an installation's workgroup password in the keyring.
 QString keyringKey(const InstallationSettings &settings);
@@ -59,7 +60,7 @@ std::optional<Account> readServerAccount(const InstallationSettings &settings, K
 // Stores the server account in the installation's own settings, as writeAccount stores the
 // workgroup's.
 PasswordPlace writeServerAccount(InstallationSettings &settings, const QString &user, const QString &password,
-                                 Keyring *keyring = nullptr);
+                                 Keyring *keyring = nullptr, QString *keyringRefusal = nullptr);
 
 // The command that stores an installation's server account, as messages name it.
 QString serverAccountCommand(const QString &programFolder, const QString &user);

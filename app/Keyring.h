@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +23,22 @@ public:
     virtual void remove(const QString &key) = 0;
 };
 
-// The session's keyring through QtKeychain, service "Kerlan". Needs a Qt application object.
-std::unique_ptr<Keyring> desktopKeyring();
+// How long a keyring that asks the user (a locked one, or one not yet made, whose own window asks
+// for its password) is waited for: waiting runs once the answer has not come within a second, so
+// that a command can say what it waits for; after giveUp the keyring counts as refusing, the
+// reason naming the time.
+struct KeyringPatience {
+    std::chrono::milliseconds giveUp{std::chrono::minutes(2)};
+    std::function<void()> waiting = {};
+};
+
+// The seconds kerlan-initdb waits for the keyring: KERLAN_KEYRING_WAIT when set (1 to 3600), else 60.
+std::chrono::seconds keyringWaitOfTools();
+
+// The session's keyring through QtKeychain, service "Kerlan". Needs a Qt application object. On
+// a system whose keyring is reached over the session's D-Bus, a run without a session bus has no
+// keyring (every call refuses at once): asking would start a bus of its own (dbus-launch) that
+// outlives the program.
+std::unique_ptr<Keyring> desktopKeyring(KeyringPatience patience = {});
 
 } // namespace App

@@ -99,4 +99,73 @@ TEST(WithoutKeyring, thePasswordFallsBackToTheOwnerOnlySettingsFile)
     }
 }
 
+// Without a session bus there is no keyring to ask: it refuses at once, saying so, and starts no
+// bus of its own (which would outlive the program).
+TEST(WithoutKeyring, noSessionBusMeansNoKeyringAndNoBusStarted)
+{
+    QTemporaryDir runtime;
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS"), before = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QString why;
+    EXPECT_FALSE(desktopKeyring()->write("Installations/x/Workgroup/Password", "x", why));
+    EXPECT_TRUE(why.contains("нет шины D-Bus")) << why.toStdString();
+    EXPECT_FALSE(desktopKeyring()->read("Installations/x/Workgroup/Password", why).has_value());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    qputenv("XDG_RUNTIME_DIR", before);
+}
+
+// A keyring that asks in a window of its own and gets no answer: kerlan-initdb says on the terminal
+// what it waits for, then gives up, stores the password in the owner-only file and names the choice.
+TEST(SilentKeyring, isWaitedForThenGivenUpWithTheChoiceNamed)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath("k");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    env.insert("KERLAN_KEYRING_WAIT", "2");
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    p.start(KERLAN_INITDB, {folder, "--user", "clerk", "--save-settings"});
+    p.write("zhdali-svyazku\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    ASSERT_EQ(p.exitCode(), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("Waiting for the desktop's keyring (up to 2 s)")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("did not answer within 2 s")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("run this command again")) << errors.toStdString();
+    const QString file = home.filePath(".config/Kerlan/Kerlan.conf");
+    EXPECT_TRUE(bytesOf(file).contains("zhdali-svyazku"));
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+// A desk set up where the session had no keyring, then again where it has one: the password moves
+// into the keyring and out of the settings file.
+TEST(WithKeyring, setUpAgainWithAKeyringThePasswordLeavesTheSettingsFile)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath("k");
+    const QString file = home.filePath(".config/Kerlan/Kerlan.conf");
+    const auto run = [&](const QStringList &args, const QByteArray &bus) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        if (!bus.isEmpty())
+            env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus));
+        p.setProcessEnvironment(env);
+        p.start(KERLAN_INITDB, args);
+        p.write("pereezd-v-svyazku\n");
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    run({folder, "--user", "clerk", "--save-settings"}, "unix:path=/nonexistent");
+    ASSERT_TRUE(bytesOf(file).contains("pereezd-v-svyazku"));
+    run({folder, "--user", "clerk", "--save-settings"}, {});
+    EXPECT_FALSE(bytesOf(file).contains("pereezd-v-svyazku")) << bytesOf(file).toStdString();
+    EXPECT_EQ(readAccount(InstallationSettings(folder, file), desktopKeyring().get()).password, "pereezd-v-svyazku");
+}
+
 } // namespace

@@ -58,21 +58,46 @@ bool anyExists(const QStringList &files)
 void storeAccount(const QString &folder, const QString &user, const std::string &password)
 {
     App::InstallationSettings settings(folder);
+    // A keyring that is locked, or not yet made, asks in a window of its own on the desktop; the
+    // terminal says what it waits for, and after a while the owner-only file takes the password.
+    const auto wait = App::keyringWaitOfTools();
+    const auto keyring = App::desktopKeyring({wait, [wait] {
+        std::cerr << say(QStringLiteral("Ожидание связки ключей рабочего стола (до %1 с): если на экране её окно "
+                                        "спрашивает пароль, введите пароль связки (обычно это пароль входа в "
+                                        "сеанс) или задайте его, если связки ещё нет.")
+                             .arg(wait.count()),
+                         QStringLiteral("Waiting for the desktop's keyring (up to %1 s): if its window on the screen "
+                                        "asks for a password, type the keyring's password (usually the session "
+                                        "login password), or choose one if there is no keyring yet.")
+                             .arg(wait.count()))
+                  << std::endl;
+    }});
+    QString refusal;
     const App::PasswordPlace place =
-        App::writeAccount(settings, user, QString::fromStdString(password), App::desktopKeyring().get());
+        App::writeAccount(settings, user, QString::fromStdString(password), keyring.get(), &refusal);
     if (settings.sync() != QSettings::NoError)
         throw Store::Error(Store::ErrorNumber::ProviderError,
                            "не удалось записать настройки " + settings.fileName().toStdString(), "kerlan-initdb");
-    const bool keyring = place == App::PasswordPlace::Keyring;
+    const bool inKeyring = place == App::PasswordPlace::Keyring;
     std::cerr << say(QStringLiteral("Учётная запись сохранена в %1 (группа %2); пароль — %3")
                          .arg(settings.fileName(), settings.group(),
-                              keyring ? QStringLiteral("в связке ключей рабочего стола")
+                              inKeyring ? QStringLiteral("в связке ключей рабочего стола")
                                       : QStringLiteral("в этом же файле, доступном только владельцу")),
                      QStringLiteral("Account stored in %1 (group %2); the password %3")
                          .arg(settings.fileName(), settings.group(),
-                              keyring ? QStringLiteral("in the desktop's keyring")
+                              inKeyring ? QStringLiteral("in the desktop's keyring")
                                       : QStringLiteral("in that file, readable by its owner only")))
               << "\n";
+    if (!inKeyring && refusal.contains(QStringLiteral("не ответила")))
+        std::cerr << say(QStringLiteral("Связка ключей рабочего стола не ответила за %1 с, поэтому пароль записан в "
+                                        "файл настроек, доступный только владельцу. Чтобы хранить его в связке "
+                                        "ключей, откройте (разблокируйте) её и выполните эту команду снова.")
+                             .arg(wait.count()),
+                         QStringLiteral("The desktop's keyring did not answer within %1 s, so the password went into "
+                                        "the settings file, readable by its owner only. To keep it in the keyring, "
+                                        "unlock the keyring and run this command again.")
+                             .arg(wait.count()))
+                  << "\n";
 }
 
 int makeInstallation(const InstallationFiles &files, const QString &user, const std::string &password,
