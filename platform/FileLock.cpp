@@ -62,6 +62,40 @@ std::unique_ptr<FileLock> FileLock::tryTake(const std::string &utf8Path, Kind ki
     return lock;
 }
 
+std::unique_ptr<FileLock> FileLock::markWriting(const std::string &utf8Path)
+{
+    std::unique_ptr<FileLock> lock(new FileLock);
+#ifndef _WIN32
+    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    lock->m_fd = fd;
+#else
+    (void)utf8Path;
+#endif
+    return lock;
+}
+
+bool FileLock::removeIfLeftover(const std::string &utf8Path)
+{
+#ifdef _WIN32
+    const std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
+    return DeleteFileW(path.c_str()) != 0;
+#else
+    const int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool unused = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = unused && ::unlink(utf8Path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+#endif
+}
+
 FileLock::~FileLock()
 {
 #ifdef _WIN32

@@ -21,6 +21,14 @@ public:
     static std::unique_ptr<FileLock> tryTake(const std::string &utf8Path, Kind kind, bool *heldElsewhere = nullptr,
                                              std::error_code *failure = nullptr);
 
+    // Marks a file this process writes, for the object's lifetime, so that removeIfLeftover in any
+    // process leaves it alone (a shared lock on the file; on Windows none is needed, as a file open
+    // for writing cannot be removed). Null when the file cannot be opened.
+    static std::unique_ptr<FileLock> markWriting(const std::string &utf8Path);
+    // Removes a file that no process marks as being written (one a killed process left); false
+    // when one does, or it cannot be removed.
+    static bool removeIfLeftover(const std::string &utf8Path);
+
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;

@@ -1,8 +1,12 @@
 #include "reports/Csv.h"
 
+#include "platform/FileSystem.h"
+#include "platform/WholeFile.h"
+
 #include <QAbstractItemModel>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QDir>
+#include <QFileInfo>
 
 namespace Reports {
 
@@ -47,15 +51,17 @@ QString csvLine(const QStringList &fields)
 
 QString writeCsvFile(const QString &path, const QList<QStringList> &rows)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Не удалось создать файл %1: %2").arg(path, file.errorString());
     QByteArray bytes("\xEF\xBB\xBF");
     for (const QStringList &row : rows)
         bytes += csvLine(row).toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString());
-    return {};
+    const auto failure = Platform::writeWholeFile(path, bytes);
+    if (!failure)
+        return {};
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    return QStringLiteral("Не удалось %1 файл %2: %3 (папка %4)")
+        .arg(failure->step == Platform::WriteFailure::Step::Create ? QStringLiteral("создать")
+                                                                   : QStringLiteral("записать"),
+             path, QString::fromStdString(Platform::fileErrorWords(failure->cause)), folder);
 }
 
 QList<QStringList> modelRows(const QAbstractItemModel &model)

@@ -1,11 +1,12 @@
 #include "word/DocumentFile.h"
 
+#include "platform/FileSystem.h"
+#include "platform/WholeFile.h"
 #include "word/Errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Word {
 
@@ -36,15 +37,16 @@ bool isHeldOpen(const QString &path)
 namespace {
 
 // Why a file cannot be written, in words a user can act on: the folder that is missing or is a
-// file is named; otherwise the system's own reason (Qt gives the common ones in Russian).
-QString writeFailure(const QString &path, const QFileDevice &file)
+// file is named; otherwise the system's cause (no right to write, a full disk) with the folder.
+QString writeFailure(const QString &path, const std::error_code &cause)
 {
     const QFileInfo folder(QFileInfo(path).absolutePath());
+    const QString folderName = QDir::toNativeSeparators(folder.filePath());
     if (!folder.exists())
-        return QStringLiteral("папки %1 нет").arg(QDir::toNativeSeparators(folder.filePath()));
+        return QStringLiteral("папки %1 нет").arg(folderName);
     if (!folder.isDir())
-        return QStringLiteral("%1 — это файл, а не папка").arg(QDir::toNativeSeparators(folder.filePath()));
-    return file.errorString();
+        return QStringLiteral("%1 — это файл, а не папка").arg(folderName);
+    return QStringLiteral("%1 (папка %2)").arg(QString::fromStdString(Platform::fileErrorWords(cause)), folderName);
 }
 
 } // namespace
@@ -56,15 +58,10 @@ void saveDocumentFile(const QString &path, const std::vector<std::uint8_t> &byte
     if (isHeldOpen(path))
         raise(ErrorKind::FileOpenElsewhere, path);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        raise(ErrorKind::CannotWrite, path, writeFailure(path, file));
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char *>(bytes.data()), size) != size)
-        raise(ErrorKind::CannotWrite, path, writeFailure(path, file)); // the unfinished temporary file goes with `file`
-    if (!file.commit())
-        raise(file.error() == QFileDevice::RenameError ? ErrorKind::CannotReplace : ErrorKind::CannotWrite, path,
-              writeFailure(path, file));
+    const QByteArray whole(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    if (const auto failure = Platform::writeWholeFile(path, whole))
+        raise(failure->step == Platform::WriteFailure::Step::Replace ? ErrorKind::CannotReplace : ErrorKind::CannotWrite,
+              path, writeFailure(path, failure->cause));
 }
 
 } // namespace Word

@@ -2,12 +2,18 @@
 
 #include "ReportsFixture.h"
 
+#include "core/Error.h"
 #include "reports/Csv.h"
 #include "reports/RegisterCsv.h"
+#include "word/DocumentFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -58,6 +64,34 @@ TEST(Csv, shouldBeReadBackAsTheSameColumns)
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(bytes.endsWith("\r\n"));
 }
+
+#ifdef Q_OS_LINUX
+// A full disk (a small memory file system) while a document or a table is written: the message says
+// so and names the folder, and nothing is left behind.
+TEST(Csv, aFullDiskIsNamedForADocumentAndATable)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small");
+    ASSERT_TRUE(QDir().mkpath(small));
+    if (mount("tmpfs", small.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no right to mount a small file system here";
+    const QList<QStringList> rows(5000, QStringList{"Фамилия", "Имя", "Отчество", "Экономический факультет"});
+    const QString csv = Reports::writeCsvFile(small + "/таблица.csv", rows);
+    QString document;
+    try {
+        Word::saveDocumentFile(small + "/Result0001.doc", std::vector<std::uint8_t>(1 << 20, 1));
+    } catch (const Core::Error &e) {
+        document = QString::fromStdString(e.description());
+    }
+    const QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);
+    umount(small.toLocal8Bit().constData());
+    for (const QString &said : {csv, document}) {
+        EXPECT_TRUE(said.contains("на диске нет места")) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(small))) << said.toStdString();
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+#endif
 
 TEST(Csv, shouldNameTheFileThatCannotBeCreated)
 {

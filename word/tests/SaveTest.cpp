@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "core/Error.h"
+#include "platform/FileLock.h"
 #include "word/DocumentFile.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace WordTest;
 
@@ -138,6 +149,37 @@ TEST_F(Save, failedSaveLeavesNoFile)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("plain-file")});
     EXPECT_TRUE(doc.fullName().isEmpty());
 }
+
+#ifndef _WIN32
+// Saves killed at random moments leave their temporary files; the next save into the folder removes
+// them, but never the one a running save is filling.
+TEST_F(Save, theNextSaveRemovesWhatKilledSavesLeftButNotARunningOnesFile)
+{
+    const std::vector<std::uint8_t> bytes(2 << 20, 0x5a);
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (;;)
+                Word::saveDocumentFile(dir.filePath(QStringLiteral("Result0001.doc")), bytes);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    const QString running = dir.filePath(QStringLiteral("Result0002.doc.saving-abc123"));
+    writeFile(running, "being written");
+    const auto writing = Platform::FileLock::markWriting(running.toStdString());
+    ASSERT_TRUE(writing);
+    writeFile(dir.filePath(QStringLiteral("Result0001.doc.backup")), "the clerk's own");
+    EXPECT_EQ(saveError(dir.filePath(QStringLiteral("Result0003.doc"))), 0);
+    QStringList expected{QStringLiteral("Result0001.doc.backup"), QStringLiteral("Result0002.doc.saving-abc123"),
+                         QStringLiteral("Result0003.doc")};
+    QStringList seen = entries();
+    seen.removeAll(QStringLiteral("Result0001.doc"));
+    EXPECT_EQ(seen, expected);
+}
+#endif
 
 TEST_F(Save, becomingVisibleOpensTheLastSavedFileOnce)
 {
