@@ -120,18 +120,26 @@ void RegisterForm::load()
 
 void RegisterForm::reopen()
 {
-    reopenRegister();
-    showReopenedRegister();
+    if (reopenRegister())
+        showReopenedRegister();
 }
 
-void RegisterForm::reopenRegister()
+bool RegisterForm::reopenRegister()
 {
-    App::runEachStep(m_report, {
-        [&] { openAbitur(); },
-        [&] { openGrid(); },
-        [&] { setScrollRange(); },
-    });
+    // One read serves both record sets. A read that fails (the server out of reach) is told once
+    // and leaves both as they were, so the window goes on showing the register as last read
+    // (fields, counter and grid) and the next reading tries again.
+    const bool read = App::runGuarded(
+        [&] {
+            openAbitur();
+            openGrid();
+        },
+        m_report);
+    if (!read)
+        return false;
+    App::runGuarded([&] { setScrollRange(); }, m_report);
     emit registerReopened();
+    return true;
 }
 
 void RegisterForm::showReopenedRegister()
@@ -160,24 +168,22 @@ void RegisterForm::showReopenedRegister()
     syncGrid();
 }
 
-void RegisterForm::openOnQuery(Store::Recordset &rs)
-{
-    if (rs.state() == Store::Option::StateOpen)
-        rs.close();
-    const RegisterOrder order{m_state.session.orderColumn, m_state.session.orderDescending};
-    rs.open(orderedQuery(m_state.session.sqlAbitur, order).toStdString(), m_state.cnBase, Store::Option::OpenDynamic,
-            Store::Option::LockOptimistic, Store::Option::CmdText);
-}
-
 void RegisterForm::openAbitur()
 {
-    openOnQuery(m_state.session.rsAbitur);
+    Store::Recordset &rs = m_state.session.rsAbitur;
+    const RegisterOrder order{m_state.session.orderColumn, m_state.session.orderDescending};
+    const std::string query = orderedQuery(m_state.session.sqlAbitur, order).toStdString();
+    if (rs.state() == Store::Option::StateOpen)
+        rs.openAgain(query);
+    else
+        rs.open(query, m_state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                Store::Option::CmdText);
     readTexts();
 }
 
 void RegisterForm::openGrid()
 {
-    openOnQuery(m_state.session.rsGrid);
+    m_state.session.rsGrid.openOnRowsOf(m_state.session.rsAbitur, Store::Option::LockOptimistic);
 }
 
 void RegisterForm::readTexts()

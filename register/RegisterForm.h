@@ -149,10 +149,10 @@ private:
     void setValue(int value);
     void setRange(int maximum);
 
-    void reopenRegister();       // record sets and the position
+    bool reopenRegister();       // record sets and the position; false when they could not be read
     void showReopenedRegister(); // choices, counter, save button, grid
-    // (Re)opens a record set of the register on the current applicant query.
-    void openOnQuery(Store::Recordset &rs);
+    // (Re)open the register's record sets on the current applicant query: the applicants are
+    // read, and the grid opens on the rows they read.
     void openAbitur();
     void openGrid();
     void readTexts();

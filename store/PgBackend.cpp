@@ -155,8 +155,14 @@ PgHandle PgBackend::openConnection(const ConnectionTarget &target, const std::st
     add("dbname", m_login.connectionString.c_str());
     if (!password.empty())
         add("password", password.c_str());
-    if (verify && !std::getenv("PGSSLMODE"))
+    const char *environmentMode = std::getenv("PGSSLMODE");
+    if (verify && !environmentMode)
         add("sslmode", "verify-full");
+    const std::string mode = !target.sslmode.empty() ? target.sslmode
+                             : verify && !environmentMode ? std::string("verify-full")
+                             : environmentMode            ? std::string(environmentMode)
+                                                          : std::string();
+    const bool tlsRequired = mode == "require" || mode == "verify-ca" || mode == "verify-full";
     if (systemRootCert)
         add("sslrootcert", systemRoots);
     add("tcp_user_timeout", userTimeout.c_str());
@@ -189,7 +195,9 @@ PgHandle PgBackend::openConnection(const ConnectionTarget &target, const std::st
             failure.timedOut = true;
             break;
         }
-        failure.duringTls = PQstatus(conn.get()) == CONNECTION_SSL_STARTUP;
+        // Only where TLS is required can a failure while setting it up be TLS's: otherwise libpq
+        // would have gone on without it, and the server was simply not there.
+        failure.duringTls = tlsRequired && PQstatus(conn.get()) == CONNECTION_SSL_STARTUP;
         polled = PQconnectPoll(conn.get());
     }
     if (polled != PGRES_POLLING_OK) {

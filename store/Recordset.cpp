@@ -7,6 +7,7 @@
 #include "store/TextFold.h"
 
 #include <set>
+#include <utility>
 
 namespace Store {
 
@@ -123,6 +124,41 @@ void Recordset::load()
     m_edit = Edit::None;
     m_pending.clear();
     m_pendingSet.clear();
+}
+
+void Recordset::openOnRowsOf(const Recordset &other, int lockType)
+{
+    other.requireOpen();
+    if (this == &other)
+        return;
+    auto data = std::make_shared<RecordsetData>();
+    data->columns = other.m_data->columns;
+    data->rows = other.m_data->rows;
+    m_connection = other.m_connection;
+    m_data = std::move(data);
+    m_source = other.m_source;
+    m_options = other.m_options;
+    m_cursorLocation = other.m_cursorLocation;
+    m_cursorType = other.m_cursorType;
+    if (lockType != Option::Unspecified)
+        m_lockType = lockType;
+    m_open = true;
+    m_pos = 0;
+    m_edit = Edit::None;
+    m_pending.clear();
+    m_pendingSet.clear();
+}
+
+void Recordset::openAgain(const std::string &source)
+{
+    requireOpen();
+    std::string previous = std::exchange(m_source, source);
+    try {
+        load(); // changes nothing until the rows are read
+    } catch (...) {
+        m_source = std::move(previous);
+        throw;
+    }
 }
 
 void Recordset::forgetSharedRead()

@@ -40,6 +40,15 @@ public:
     void open(const std::string &source, const Connection &connection, int cursorType, int lockType, int options);
     void open(const std::string &source, int cursorType = Option::Unspecified, int lockType = Option::Unspecified,
               int options = Option::Unspecified);
+    // Opens on the rows another open record set read, without reading them again: what opening
+    // on its source right after it would give (its connection, source and columns), with a
+    // position and a lock type of its own; a write through either is not seen by the other until
+    // its requery. Open already, it drops its own rows for those.
+    void openOnRowsOf(const Recordset &other, int lockType = Option::Unspecified);
+    // Open already: reads the rows of another source in their place, options kept. When the read
+    // fails (the server out of reach, say) nothing changes: the rows, the position and any edit
+    // stay as they were.
+    void openAgain(const std::string &source);
     int state() const;
     void close();
 

@@ -137,9 +137,17 @@ void LoopbackRelay::cutAtNextCommit(bool forward)
     m_armed = forward ? 1 : 2;
 }
 
+void LoopbackRelay::setServer(Server server)
+{
+    m_server = server;
+    const char cut = 'c';
+    (void)!::write(m_wake[1], &cut, 1);
+}
+
 void LoopbackRelay::run()
 {
     std::vector<std::unique_ptr<Pair>> pairs;
+    std::vector<int> unanswered; // desks a silent server accepted
     std::vector<char> buffer(1 << 16);
     for (;;) {
         std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listener, POLLIN, 0}};
@@ -161,9 +169,23 @@ void LoopbackRelay::run()
             timeout = static_cast<int>(std::max<long long>(
                 0, std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count() + 1));
         ::poll(fds.data(), fds.size(), timeout);
-        if (fds[0].revents)
-            break;
-        if (fds[1].revents & POLLIN) {
+        if (fds[0].revents) {
+            char what = 0;
+            (void)!::read(m_wake[0], &what, 1);
+            if (what == 's')
+                break;
+            if (m_server != Server::There)
+                for (auto &p : pairs)
+                    closePair(*p);
+            continue;
+        }
+        if (fds[1].revents & POLLIN && m_server != Server::There) {
+            const int desk = ::accept(m_listener, nullptr, nullptr);
+            if (m_server == Server::Silent)
+                unanswered.push_back(desk);
+            else if (desk >= 0)
+                ::close(desk);
+        } else if (fds[1].revents & POLLIN) {
             const int desk = ::accept(m_listener, nullptr, nullptr);
             const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address{};
@@ -226,6 +248,8 @@ void LoopbackRelay::run()
     }
     for (auto &p : pairs)
         closePair(*p);
+    for (const int desk : unanswered)
+        ::close(desk);
 }
 
 } // namespace TestSupport

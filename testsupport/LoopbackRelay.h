@@ -30,6 +30,12 @@ public:
     // Connections cut so far.
     int cuts() const { return m_cuts; }
 
+    // The server as the desks find it: there, gone (every connection cut, each new one closed at
+    // once, as by a stopped server) or silent (every connection cut; new ones accepted and never
+    // answered, as by a server that hangs or a network that swallows everything).
+    enum class Server { There, Gone, Silent };
+    void setServer(Server server);
+
 private:
     void run();
 
@@ -40,6 +46,7 @@ private:
     int m_wake[2] = {-1, -1};
     std::atomic<int> m_armed{0}; // 0 none, 1 forward then cut, 2 cut before
     std::atomic<int> m_cuts{0};
+    std::atomic<Server> m_server{Server::There};
     std::thread m_thread;
 };
 

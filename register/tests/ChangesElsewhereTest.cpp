@@ -3,6 +3,7 @@
 
 #include "register/ChangesElsewhere.h"
 #include "store/Recordset.h"
+#include "testsupport/LoopbackRelay.h"
 
 #include <QSignalSpy>
 
@@ -102,6 +103,43 @@ TEST_F(ChangesElsewhereTest, aLostConnectionIsToldOnTheLineUntilTheRegisterIsRea
     while (line()->text() != expected && state.cnBase.waitForChangesElsewhere(5000))
         window->changesElsewhere().poll();
     EXPECT_EQ(line()->text(), expected);
+}
+
+// «Сброс» while the server is away: one message naming the server, and the register as last read
+// stays (fields, counter and grid agree); once the server is back, the next «Сброс» reads it.
+TEST_F(ChangesElsewhereTest, aResetWhileTheServerIsAwayIsToldOnceAndTheRegisterStaysAsLastRead)
+{
+    if (db.backend() != TestSupport::Backend::Server)
+        GTEST_SKIP() << "a file is never away";
+    TestSupport::LoopbackRelay relay(db.serverLogin().connectionString);
+    Store::ServerLogin login = db.serverLogin();
+    login.connectionString = relay.relayed(login.connectionString);
+    login.connectTimeoutSeconds = 2;
+    state.cnBase.openServer(login);
+    load();
+    hBase()->setValue(3);
+    const QStringList before = fields();
+    using Server = TestSupport::LoopbackRelay::Server;
+    for (const Server away : {Server::Gone, Server::Silent}) {
+        relay.setServer(away);
+        box.clear();
+        window->openFormKerlan();
+        ASSERT_EQ(box.texts().size(), 1u) << box.texts().join("\n").toStdString();
+        EXPECT_TRUE(box.texts()[0].contains("127.0.0.1:" + QString::number(relay.port())))
+            << box.texts()[0].toStdString();
+        EXPECT_EQ(fields(), before);
+        EXPECT_EQ(counter(), "Запись: 3 из 25");
+        EXPECT_EQ(grid()->currentIndex().row(), 2);
+        EXPECT_EQ(grid()->model()->rowCount(), 25);
+    }
+    relay.setServer(Server::There);
+    db.exec("update abitur set family = 'Вернувшийся' where kod_id = 1");
+    box.clear();
+    window->openFormKerlan();
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(fields().first(), "Вернувшийся");
+    EXPECT_EQ(counter(), "Запись: 1 из 25");
+    EXPECT_EQ(line()->text(), QString());
 }
 
 TEST_F(ChangesElsewhereTest, aChangeOfAnApplicantAnotherDeskChangedMeanwhileShowsHimAsStoredAndNamesWhatWasTyped)

@@ -133,16 +133,26 @@ TEST_F(EmptyRegisterTest, opensCalmlyWithNobodyToDeleteOrChangeAndTakesTheFirstA
     EXPECT_TRUE(window->form().browsing());
 }
 
-TEST_F(NavigationTest, aRegisterThatCannotOpenReportsItsMovesAndEndsNothing)
+// A reading that fails is told once; the register as last read stays on the screen and in use.
+TEST_F(NavigationTest, aRegisterThatCannotBeReadAgainIsToldOnceAndStaysAsLastRead)
 {
     load();
+    hBase()->setValue(3);
+    const QStringList before = fields();
     state.session.sqlAbitur = "select * from nowhere;";
-    window->openFormKerlan(); // both record sets stay closed
-    ASSERT_FALSE(box.texts().isEmpty());
+    window->openFormKerlan();
+    ASSERT_EQ(box.texts().size(), 1);
+    EXPECT_TRUE(box.texts()[0].contains("nowhere")) << box.texts()[0].toStdString();
+    EXPECT_EQ(fields(), before);
+    EXPECT_EQ(counter(), "Запись: 3 из 25");
+    EXPECT_EQ(hBase()->value(), 3);
+    EXPECT_EQ(grid()->currentIndex().row(), 2);
+    EXPECT_EQ(grid()->model()->rowCount(), 25);
     box.clear();
-    EXPECT_NO_THROW(hBase()->setValue(3));
-    ASSERT_FALSE(box.texts().isEmpty());
-    EXPECT_TRUE(box.texts()[0].contains("3704")) << box.texts()[0].toStdString();
+    hBase()->setValue(4);
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(fields().first(), "Фамилия4");
+    EXPECT_EQ(grid()->currentIndex().row(), 3);
     EXPECT_EQ(programEnds, 0);
 }
 

@@ -11,7 +11,8 @@ RegisterFixture::~RegisterFixture() = default;
 
 void RegisterFixture::load()
 {
-    db.open(state.cnBase);
+    if (state.cnBase.state() != Store::Option::StateOpen) // a test may open it its own way
+        db.open(state.cnBase);
     window = std::make_unique<Register::MainWindow>(state, box, children);
     window->loadWindow();
     window->show();
