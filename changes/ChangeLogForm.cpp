@@ -154,7 +154,28 @@ void ChangeLogForm::refresh()
     } catch (const Store::Error &) {
         // told by the reading below
     }
-    reread(std::max<int>(kPage, static_cast<int>(m_entries.size())));
+    if (m_entries.empty()) {
+        reread(kPage);
+        return;
+    }
+    // So many new entries that the list starts over from the newest page.
+    constexpr int kMostAtTheTop = 1000;
+    try {
+        bool more = false;
+        std::vector<Entry> fresh = readPage(std::nullopt, kMostAtTheTop, more, m_entries.front().id);
+        if (more) {
+            reread(kPage);
+            return;
+        }
+        if (fresh.empty())
+            return;
+        const int count = static_cast<int>(fresh.size());
+        m_entries.insert(m_entries.begin(), std::make_move_iterator(fresh.begin()),
+                         std::make_move_iterator(fresh.end()));
+        emit entriesPrepended(count);
+    } catch (const Store::Error &error) {
+        tellUnread(error);
+    }
 }
 
 void ChangeLogForm::reread(int atLeast)
@@ -190,9 +211,12 @@ void ChangeLogForm::fetchMore()
     }
 }
 
-std::vector<ChangeLogForm::Entry> ChangeLogForm::readPage(std::optional<std::int64_t> before, int limit, bool &more)
+std::vector<ChangeLogForm::Entry> ChangeLogForm::readPage(std::optional<std::int64_t> before, int limit, bool &more,
+                                                          std::optional<std::int64_t> newerThan)
 {
-    std::vector<Store::ChangeLogEntry> read = Store::readChangeLogPage(m_connection, filter(), before, limit + 1);
+    Store::ChangeLogFilter f = filter();
+    f.newerThan = newerThan;
+    std::vector<Store::ChangeLogEntry> read = Store::readChangeLogPage(m_connection, f, before, limit + 1);
     more = static_cast<int>(read.size()) > limit;
     if (more)
         read.resize(static_cast<std::size_t>(limit));

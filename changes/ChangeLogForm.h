@@ -74,8 +74,8 @@ public:
     // Whether older entries of the filter may follow the ones read; fetchMore reads the next page.
     bool canFetchMore() const { return m_more; }
     void fetchMore();
-    // Reads the log again as far as it was read, so that entries written since (at another desk
-    // too) appear at the top.
+    // Puts the entries of the filter written since the newest one read (at another desk too) at
+    // the top; the entries read stay as they are, and so does the one the window has picked.
     void refresh();
 
     // Whether "Восстановить" applies to the entry at row: a delete (pure function of the entry).
@@ -93,6 +93,8 @@ signals:
     void entriesReset();
     // Entries were appended from first on (fetchMore).
     void entriesAppended(int first, int last);
+    // count entries were put before the first (refresh).
+    void entriesPrepended(int count);
     void loginsChanged();
     // A restore stored an applicant: the register's windows read it again.
     void registerChanged();
@@ -100,7 +102,8 @@ signals:
 private:
     void reread(int atLeast);
     void tellUnread(const Core::Error &error);
-    std::vector<Entry> readPage(std::optional<std::int64_t> before, int limit, bool &more);
+    std::vector<Entry> readPage(std::optional<std::int64_t> before, int limit, bool &more,
+                                std::optional<std::int64_t> newerThan = std::nullopt);
     Store::ChangeLogFilter filter() const;
     QString restoreRefusal(const Entry &entry, const std::vector<LoggedColumn> &columns) const;
 

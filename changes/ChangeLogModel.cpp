@@ -14,6 +14,10 @@ ChangeLogModel::ChangeLogModel(ChangeLogForm &form, QObject *parent) : QAbstract
         beginInsertRows({}, first, last);
         endInsertRows();
     });
+    connect(&m_form, &ChangeLogForm::entriesPrepended, this, [this](int count) {
+        beginInsertRows({}, 0, count - 1);
+        endInsertRows();
+    });
 }
 
 int ChangeLogModel::rowCount(const QModelIndex &parent) const

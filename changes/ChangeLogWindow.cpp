@@ -135,6 +135,10 @@ ChangeLogWindow::ChangeLogWindow(Store::Connection &connection, App::MessageBoxI
         showCount();
     });
     connect(&m_form, &ChangeLogForm::entriesAppended, this, [this] { showCount(); });
+    connect(&m_form, &ChangeLogForm::entriesPrepended, this, [this] {
+        showCount();
+        showPicked(); // the same entry, one row further down
+    });
     connect(&m_form, &ChangeLogForm::loginsChanged, this, &ChangeLogWindow::showLogins);
     connect(m_cmdRestore, &QPushButton::clicked, this, [this] { m_form.restore(pickedRow()); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -41,6 +41,8 @@ std::vector<ChangeLogEntry> readChangeLogPage(Connection &connection, const Chan
         condition("log_time < ?", Value(filter.toTime));
     if (before)
         condition("kod_log < ?", Value(*before));
+    if (filter.newerThan)
+        condition("kod_log > ?", Value(*filter.newerThan));
     const auto st = backend.prepare("SELECT kod_log, log_time, login, kod_id, action, changes FROM abitur_log" + where +
                                     " ORDER BY kod_log DESC LIMIT " + std::to_string(limit));
     st->bind(params);

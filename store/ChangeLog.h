@@ -17,6 +17,7 @@ struct ChangeLogFilter {
     std::optional<std::string> login; // one clerk
     // Entries with fromTime <= log_time < toTime (UTC texts as the log keeps them); empty: open.
     std::string fromTime, toTime;
+    std::optional<std::int64_t> newerThan; // only entries written after this one
 };
 
 struct ChangeLogEntry {

@@ -162,6 +162,19 @@ TEST_F(ChangeLogFormTest, filtersByApplicantClerkAndTheDeskDayAndReadsOnPageByPa
             EXPECT_TRUE(!c.day || e.time.date() == *c.day) << c.name;
         }
     }
+
+    // What is written since comes on top, as the filter asks, below it what was read stays.
+    local.setKeyFilter(2);
+    local.setLoginFilter(QString());
+    local.setDayFilter(std::nullopt);
+    const std::int64_t newest = local.entries().front().id;
+    db.exec("insert into abitur_log (log_time, login, kod_id, action, changes) values "
+            "('2026-07-03 10:00:00.000', 'clerk', 3, 'change', 'kol_bal: 2 → 3'), "
+            "('2026-07-03 10:00:01.000', 'clerk', 2, 'change', 'kol_bal: 2 → 4')");
+    local.refresh();
+    ASSERT_EQ(local.entries().size(), 91u);
+    EXPECT_EQ(local.entries()[0].fields.at(0).after, "4");
+    EXPECT_EQ(local.entries()[1].id, newest);
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join('\n').toStdString();
 }
 

@@ -1,15 +1,20 @@
 // The window of changes as a clerk sees it: the log in its grid, "Восстановить" only for a delete,
 // and another desk's change shown as soon as the register's quiet line hears of it.
+#include "app/ProgramState.h"
 #include "changes/ChangeLogWindow.h"
 #include "register/ChangesElsewhere.h"
+#include "register/MainWindow.h"
 #include "store/Recordset.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +95,45 @@ TEST_F(ChangeLogWindowTest, theHistoryOfOneApplicantOpensFilteredByHisKey)
     EXPECT_EQ(window->form().entries().size(), 1u);
     window->findChild<QLineEdit *>("txtKey")->clear();
     EXPECT_EQ(window->form().entries().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// The register's menu opens the window through the program's wiring: the whole log, or the
+// history of the applicant shown.
+TEST(ChangeLogMenu, historyOpensOnTheApplicantShownAndTheLogOnEveryone)
+{
+    TestSupport::TestDatabase db;
+    db.exec("delete from abitur where kod_id = 1"); // the third applicant shown has key 4
+    App::ProgramState state;
+    db.open(state.cnBase);
+    TestSupport::ScriptedMessageBox box;
+    Register::ChildWindows children;
+    children.openChangeLog = [&](Register::RegisterHost &host, Register::ChangesElsewhere &elsewhere, int shown,
+                                 QWidget *parent) {
+        Changes::openChangeLogWindow(state, box, host, elsewhere, shown, parent);
+    };
+    Register::MainWindow window(state, box, children);
+    window.loadWindow();
+    window.show();
+    window.form().setPosition(3);
+    const struct {
+        const char *action;
+        QString key;
+    } cases[] = {{"mnuHistory", "4"}, {"mnuLog", ""}};
+    for (const auto &c : cases) {
+        QString seen = "not opened";
+        QTimer::singleShot(0, [&] {
+            if (auto *log = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                seen = log->findChild<QLineEdit *>("txtKey")->text();
+                log->reject();
+            }
+        });
+        window.findChild<QAction *>(c.action)->trigger();
+        EXPECT_EQ(seen, c.key) << c.action;
+    }
 }
 
 } // namespace
