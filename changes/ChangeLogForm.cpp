@@ -6,6 +6,7 @@
 #include "store/Recordset.h"
 #include "store/Schema.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -315,6 +316,16 @@ QString ChangeLogForm::restoreRefusal(const Entry &entry, const std::vector<Logg
         return QStringLiteral("Абитуриент %1 уже есть в реестре (ключ %2): его восстановили раньше.")
             .arg(who)
             .arg(*entry.key);
+    // Only an entry that kept every column makes him again as he was: one without some (written by
+    // an earlier release from a query that read fewer) would make him again with empty fields.
+    for (const Store::SchemaTable &table : Store::schemaTables())
+        if (table.name == "abitur")
+            for (const Store::SchemaColumn &column : table.columns)
+                if (std::none_of(columns.begin(), columns.end(),
+                                 [&](const LoggedColumn &c) { return c.column == column.name; }))
+                    return QStringLiteral("Абитуриента %1 нельзя восстановить: при удалении в журнал записаны не все "
+                                          "его данные (нет поля «%2»). Ничего не записано.")
+                        .arg(who, columnCaption(column.name));
     // Every code he had must still name an entry of its list; his specialty must still be one of
     // his faculty's.
     static const struct {

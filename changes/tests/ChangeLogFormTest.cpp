@@ -225,6 +225,11 @@ TEST_F(ChangeLogFormTest, aRestoreIsRefusedWhenAListLacksHisCodeOrTheRegisterIsF
         {"his specialty is another faculty's now", "update spec set kod_fac = 3 where kod_spec = 21",
          "Абитуриента Фамилия3 Имя3 Отчество3 нельзя восстановить: в списке «Специальность» больше нет его значения "
          "(код 21). Ничего не записано."},
+        {"his delete entry kept only some of his fields",
+         "update abitur_log set changes = 'kod_id: 3 → \nfamily: Фамилия3 → \nname: Имя3 → \notch: Отчество3 → ' "
+         "where action = 'delete'",
+         "Абитуриента Фамилия3 Имя3 Отчество3 нельзя восстановить: при удалении в журнал записаны не все его данные "
+         "(нет поля «Факультет»). Ничего не записано."},
         {"the register is full",
          "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 32743) "
          "INSERT INTO abitur (family, name, otch, kol_bal) SELECT 'Ф', 'И', 'О', 0 FROM k",
