@@ -108,25 +108,29 @@ void ChangeLogForm::load()
     } catch (const Store::Error &error) {
         tellUnread(error);
     }
+    m_loaded = true;
     reread(kPage);
 }
 
 void ChangeLogForm::setKeyFilter(std::optional<std::int32_t> key)
 {
     m_key = key;
-    reread(kPage);
+    if (m_loaded)
+        reread(kPage);
 }
 
 void ChangeLogForm::setLoginFilter(const QString &login)
 {
     m_login = login;
-    reread(kPage);
+    if (m_loaded)
+        reread(kPage);
 }
 
 void ChangeLogForm::setDayFilter(std::optional<QDate> day)
 {
     m_day = day;
-    reread(kPage);
+    if (m_loaded)
+        reread(kPage);
 }
 
 Store::ChangeLogFilter ChangeLogForm::filter() const

@@ -59,7 +59,8 @@ public:
     ChangeLogForm(Store::Connection &connection, App::MessageBoxInterface &box,
                   QTimeZone zone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
 
-    // Reads the lists' names, the clerks and the first page.
+    // Reads the lists' names, the clerks and the first page. A filter set before only takes its
+    // value; once loaded, each filter reads the log again.
     void load();
 
     void setKeyFilter(std::optional<std::int32_t> key);
@@ -117,6 +118,7 @@ private:
     std::vector<Entry> m_entries;
     QStringList m_logins;
     bool m_more = false;
+    bool m_loaded = false;
 };
 
 } // namespace Changes
