@@ -266,4 +266,19 @@ bool askBeforeOpening(const QString &programFolder)
     return InstallationSettings(programFolder).value(kAskBeforeOpeningKey, false).toBool();
 }
 
+int highestScore(const QString &programFolder)
+{
+    if (programFolder.isEmpty())
+        return kDefaultHighestScore;
+    const QSettings installation(installationSettingsFile(programFolder), QSettings::IniFormat);
+    const QSettings systemWide(QSettings::SystemScope, QStringLiteral("Kerlan"), QStringLiteral("Kerlan"));
+    for (const QSettings *from : {&installation, &systemWide}) {
+        bool ok = false;
+        const int score = from->value(kHighestScoreKey).toInt(&ok);
+        if (ok && score >= 1 && score <= 32767)
+            return score;
+    }
+    return kDefaultHighestScore;
+}
+
 } // namespace App

@@ -74,4 +74,12 @@ QString registerPlace(const QString &programFolder);
 // Whether the installation asks before each saved document is opened.
 bool askBeforeOpening(const QString &programFolder);
 
+// The highest score an applicant may have (the committee's scale), one number for every desk of
+// the installation: kHighestScoreKey in the installation's file (installationSettingsFile), else
+// in the system-wide settings; kDefaultHighestScore when neither holds a whole number from 1 to
+// 32767, or no program folder is given.
+inline const QString kHighestScoreKey = QStringLiteral("Register/HighestScore");
+inline constexpr int kDefaultHighestScore = 500;
+int highestScore(const QString &programFolder);
+
 } // namespace App

@@ -1,5 +1,6 @@
 #include "app/Texts.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 namespace App {
@@ -50,6 +51,15 @@ qsizetype controlCharacterAt(const QString &text)
         if (text[i].category() == QChar::Other_Control)
             return i;
     return -1;
+}
+
+QString breaksAsSpaces(const QString &text)
+{
+    static const QString kinds = QStringLiteral("\\t\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}");
+    static const QRegularExpression breaks(QStringLiteral(" *[%1][ %1]*").arg(kinds));
+    if (!text.contains(breaks))
+        return text;
+    return QString(text).replace(breaks, QStringLiteral(" ")).trimmed();
 }
 
 QString characterCode(QChar c)

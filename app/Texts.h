@@ -25,6 +25,11 @@ void appendStored(std::u16string &out, std::string_view utf8);
 // also end the text wherever it is passed on as a C string.
 qsizetype controlCharacterAt(const QString &text);
 
+// A one-line text as pasted from a table or a letter: each run of tabs and line breaks (CR, LF,
+// vertical tab, form feed, NEL, U+2028, U+2029), with the blanks beside it, becomes one space,
+// and a text that held any is trimmed. A text without them is returned as it is.
+QString breaksAsSpaces(const QString &text);
+
 // "U+0000" for NUL and the like: how a message names a character that cannot be shown.
 QString characterCode(QChar c);
 

@@ -1,6 +1,7 @@
 // Adding, changing and deleting applicants: the rules behind the five editing buttons.
 #include "register/RegisterForm.h"
 
+#include "app/DeskSettings.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/Texts.h"
@@ -142,6 +143,10 @@ void RegisterForm::add()
             applyControls(EditStep::AddStarted);
             emit focusRequested(Field::Family);
             clearTexts();
+            // The other lists carry over (entry goes faculty by faculty); an enrolment order is
+            // given later, never inherited from the applicant shown before.
+            m_choices[index(Choice::Order)] = -1;
+            emit choiceChanged(Choice::Order, -1);
             setCounter(QStringLiteral("Добавление новой записи."));
             setBrowsing(false);
         },
@@ -150,8 +155,12 @@ void RegisterForm::add()
 
 bool RegisterForm::prepareSave(std::int16_t &score)
 {
-    // A name holding a control character (pasted with it), or longer than its column holds, is
-    // refused before anything is written, with the field named as the window shows it.
+    // Tabs and line breaks pasted with a name (from a table, a letter) become single spaces.
+    // Another control character, or a name longer than its column holds, is refused before
+    // anything is written, with the field named as the window shows it.
+    for (const auto &[field, column, caption] : kNameFields)
+        m_texts[index(field)] = App::breaksAsSpaces(m_texts[index(field)]);
+    emit textsChanged();
     for (const auto &[field, column, caption] : kNameFields) {
         QString refused = App::controlCharacterMessage(caption, text(field));
         const std::size_t limit = Store::declaredTextLimit("abitur", column);
@@ -169,16 +178,19 @@ bool RegisterForm::prepareSave(std::int16_t &score)
     putPlaceholder(m_texts[index(Field::Family)], kFamilyPlaceholder);
     putPlaceholder(m_texts[index(Field::Name)], kNamePlaceholder);
     putPlaceholder(m_texts[index(Field::Otch)], kOtchPlaceholder);
-    putPlaceholder(m_texts[index(Field::Score)], kScorePlaceholder);
     emit textsChanged();
-    const std::optional<std::int16_t> parsed = parseScore(text(Field::Score));
-    if (!parsed) {
-        m_box.tell(QStringLiteral("Поле «Баллы»: нужно ввести целое число от 0 до %1. Запись не сохранена.")
-                       .arg(kMaxScore),
+    const auto refuseScore = [&](const QString &why) {
+        m_box.tell(QStringLiteral("Поле «Баллы»: ") + why + QStringLiteral(" Запись не сохранена."),
                    App::MsgIcon::Information);
         emit focusRequested(Field::Score);
         return false;
-    }
+    };
+    if (text(Field::Score).isEmpty())
+        return refuseScore(QStringLiteral("баллы не введены."));
+    const int highest = App::highestScore(m_state.programFolder);
+    const std::optional<std::int16_t> parsed = parseScore(text(Field::Score));
+    if (!parsed || *parsed > highest)
+        return refuseScore(QStringLiteral("нужно ввести целое число от 0 до %1.").arg(highest));
     score = *parsed;
     return true;
 }

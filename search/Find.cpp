@@ -8,7 +8,8 @@
 
 namespace Search {
 
-std::vector<std::int32_t> findNamesakes(App::ProgramState &state, App::MessageBoxInterface &box, const QString &family)
+std::vector<std::int32_t> findNamesakes(App::ProgramState &state, App::MessageBoxInterface &box, const QString &family,
+                                        bool *failed)
 {
     std::vector<std::int32_t> ids;
     App::runGuarded(
@@ -26,6 +27,8 @@ std::vector<std::int32_t> findNamesakes(App::ProgramState &state, App::MessageBo
             ids.clear();
             if (e.number() == Store::ErrorNumber::NoCurrentRow)
                 return;
+            if (failed)
+                *failed = true;
             box.tell(QString::fromStdString(e.description()) + QLatin1Char(' ') + QString::number(e.number()) +
                      QLatin1Char(' ') + QString::fromStdString(e.source()));
         });

@@ -22,17 +22,26 @@ SurnameSearch::SurnameSearch(App::ProgramState &state, App::MessageBoxInterface 
 {
 }
 
-QString SurnameSearch::nobodyFoundText(const QString &family)
+namespace {
+
+// A surname fits whole; a longer text (pasted by mistake) is quoted by its beginning, so the
+// message stays on the screen with its OK button. A surrogate pair is never split.
+QString quotedStart(const QString &family)
 {
-    // A surname fits whole; a longer text (pasted by mistake) is quoted by its beginning, so the
-    // message stays on the screen with its OK button. A surrogate pair is never split.
     constexpr int kQuoted = 60;
     QString quoted = family;
     if (quoted.size() > kQuoted) {
         const int cut = quoted.at(kQuoted - 1).isHighSurrogate() ? kQuoted - 1 : kQuoted;
         quoted = quoted.left(cut) + QChar(0x2026);
     }
-    return QStringLiteral("Абитуриенты с фамилией, начинающейся на «%1», не найдены.").arg(quoted);
+    return quoted;
+}
+
+} // namespace
+
+QString SurnameSearch::nobodyFoundText(const QString &family)
+{
+    return QStringLiteral("Абитуриенты с фамилией, начинающейся на «%1», не найдены.").arg(quotedStart(family));
 }
 
 QString SurnameSearch::fieldCaption()
@@ -45,8 +54,15 @@ QString SurnameSearch::emptyFieldText()
     return QStringLiteral("Для того что бы начать поиск нужно ввести в \r\n поле <Фамилия> фамилию кого вы хотите найти.");
 }
 
-void SurnameSearch::find(const QString &family, bool prefix)
+QString SurnameSearch::nobodyOfThatNameText(const QString &family)
 {
+    return QStringLiteral("Абитуриенты с фамилией «%1» не найдены.").arg(family);
+}
+
+void SurnameSearch::find(const QString &typed, bool prefix)
+{
+    // Blanks typed or pasted around a surname are no part of it.
+    const QString family = typed.trimmed();
     if (family.isEmpty()) {
         m_box.tell(emptyFieldText(), App::MsgIcon::Information);
         return;
@@ -59,8 +75,8 @@ void SurnameSearch::find(const QString &family, bool prefix)
     // No stored surname is longer than its column, so a longer text finds nobody; it is not sent
     // to the database, where a server would refuse to compare a name with it at all.
     if (static_cast<std::size_t>(family.toUcs4().size()) > Store::declaredTextLimit("abitur", "family")) {
-        if (prefix)
-            m_box.tell(nobodyFoundText(family), App::MsgIcon::Information);
+        m_box.tell(prefix ? nobodyFoundText(family) : nobodyOfThatNameText(quotedStart(family)),
+                   App::MsgIcon::Information);
         return;
     }
     if (prefix) {
@@ -105,9 +121,15 @@ void SurnameSearch::findExact(const QString &family)
     const Store::Recordset &rs = m_state.session.rsAbitur;
     const int rows = rs.recordCount();
     const int keyColumn = rs.fieldIndex("kod_id");
-    const std::vector<std::int32_t> ids = findNamesakes(m_state, m_box, family);
-    if (ids.empty())
+    bool failed = false;
+    const std::vector<std::int32_t> ids = findNamesakes(m_state, m_box, family, &failed);
+    // Nobody of that name is a normal outcome, said once as the prefix search says it; a failure
+    // has been told already.
+    if (ids.empty()) {
+        if (!failed)
+            m_box.tell(nobodyOfThatNameText(quotedStart(family)), App::MsgIcon::Information);
         return;
+    }
     // The first namesake in the register's own order, not the lowest key of the whole table: that
     // one may lie outside a narrowed set while another namesake is in it. Again with the same
     // text from the namesake found last: the next one after it, round to the first.
@@ -130,6 +152,10 @@ void SurnameSearch::findExact(const QString &family)
         m_lastPosition = position;
         return;
     }
+    m_box.tell(QStringLiteral("Абитуриенты с фамилией «%1» есть в реестре, но не среди показанных; «Сброс» покажет "
+                              "весь реестр.")
+                   .arg(quotedStart(family)),
+               App::MsgIcon::Information);
 }
 
 void SurnameSearch::reset()

@@ -60,3 +60,23 @@ TEST(TextsTest, controlCharactersAreFoundAndNamedFormatCharactersAreNot)
 }
 
 } // namespace
+
+TEST(TextsTest, tabsAndLineBreaksOfAPastedTextBecomeSingleSpaces)
+{
+    const struct {
+        const char *name;
+        QString text;
+        QString result;
+    } cases[] = {
+        {"plain", QStringLiteral("Ковалёв"), QStringLiteral("Ковалёв")},
+        {"blanksAloneAreKept", QStringLiteral("  Ли  На "), QStringLiteral("  Ли  На ")},
+        {"tabBetween", QStringLiteral("Анна\tМария"), QStringLiteral("Анна Мария")},
+        {"lineEndAfter", QStringLiteral("Ковалёв\r\n"), QStringLiteral("Ковалёв")},
+        {"runWithBlanks", QStringLiteral("  Ли \t \n\n На"), QStringLiteral("Ли На")},
+        {"unicodeLineSeparator", QStringLiteral("Ли") + QChar(0x2028) + QStringLiteral("На"), QStringLiteral("Ли На")},
+        {"otherControlsStay", QStringLiteral("Ли") + QChar(0x1B) + QStringLiteral("На"),
+         QStringLiteral("Ли") + QChar(0x1B) + QStringLiteral("На")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(App::breaksAsSpaces(c.text).toStdString(), c.result.toStdString()) << c.name;
+}

@@ -109,6 +109,7 @@ TEST_F(GridTest, disabledDuringAnAddAndTheNewApplicantIsItsLastRow)
     EXPECT_FALSE(grid()->isEnabled());
     EXPECT_FALSE(hBase()->isEnabled());
     text("txtFamily")->setText("Новиков");
+    text("txtKolBal")->setText("150");
     button("cmdUpdate")->click();
     EXPECT_TRUE(grid()->isEnabled());
     EXPECT_EQ(grid()->model()->rowCount(), 26);
@@ -163,6 +164,7 @@ TEST_F(GridTest, pickingARowAnotherDeskAddedShowsThatApplicant)
          [](GridTest &t) {
              t.button("cmdAdd")->click();
              t.text("txtFamily")->setText("Свой");
+             t.text("txtKolBal")->setText("150");
              t.button("cmdUpdate")->click();
          }},
     };
@@ -215,6 +217,7 @@ const InStepCase kInStepCases[] = {
          t.hBase()->setValue(3);
          t.button("cmdAdd")->click();
          t.text("txtFamily")->setText("Иванов");
+         t.text("txtKolBal")->setText("150");
          t.db.refuseWrites("INSERT");
          t.button("cmdUpdate")->click();
          t.db.allowWrites("INSERT");

@@ -28,6 +28,7 @@ TEST_F(KeyboardTest, afterASaveByKeyboardTheFocusIsOnTheSurnameAndEnterAddsAgain
     hBase()->setValue(3);
     button("cmdAdd")->click();
     QTest::keyClicks(text("txtFamily"), "Petrov");
+    QTest::keyClicks(text("txtKolBal"), "150");
     button("cmdUpdate")->setFocus();
     QTest::keyClick(button("cmdUpdate"), Qt::Key_Space); // "Обновить" pressed by keyboard
     ASSERT_EQ(storedCount(), 26);
@@ -37,6 +38,7 @@ TEST_F(KeyboardTest, afterASaveByKeyboardTheFocusIsOnTheSurnameAndEnterAddsAgain
     EXPECT_EQ(exports, 0);
 
     // The same after "Принять".
+    text("txtKolBal")->setText("150");
     button("cmdUpdate")->click();
     hBase()->setValue(4);
     button("cmdChange")->click();

@@ -74,6 +74,7 @@ TEST_F(LookupListsTest, aFacultyWithoutSpecialtiesOffersNoneAndANewApplicantGets
     EXPECT_TRUE(box.texts().isEmpty());
 
     button("cmdAdd")->click();
+    text("txtKolBal")->setText("150");
     button("cmdUpdate")->click();
     EXPECT_EQ(stored(26, "kod_fac"), Store::Value(4));
     EXPECT_TRUE(stored(26, "kod_spec").isNull());

@@ -115,6 +115,7 @@ TEST_F(EmptyRegisterTest, opensCalmlyWithNobodyToDeleteOrChangeAndTakesTheFirstA
     // The first applicant: then there is someone to delete or change.
     button("cmdAdd")->click();
     text("txtFamily")->setText("Первая");
+    text("txtKolBal")->setText("150");
     button("cmdUpdate")->click();
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
     EXPECT_EQ(counter(), "Запись: 1 из 1");

@@ -38,6 +38,8 @@ TEST_F(RecordEditingTest, buttonsFollowTheEditingStates)
     box.answer(MsgAnswer::No);
     for (const Expected &e : steps) {
         const std::string step = e.click ? e.click : "loaded";
+        if (e.click && step == "cmdUpdate")
+            text("txtKolBal")->setText("150");
         if (e.click)
             click(e.click);
         EXPECT_EQ(button("cmdAdd")->isEnabled(), e.add) << step;
@@ -53,7 +55,9 @@ TEST_F(RecordEditingTest, buttonsFollowTheEditingStates)
     }
 }
 
-TEST_F(RecordEditingTest, emptySaveStoresPlaceholdersAndTheChoicesShownBefore)
+// A new applicant starts empty with the lists of the one shown before, except the enrolment order;
+// empty names are stored as placeholders, an empty score is refused naming the field.
+TEST_F(RecordEditingTest, emptyNamesStorePlaceholdersAnEmptyScoreIsRefusedAndNoOrderIsInherited)
 {
     load();
     hBase()->setValue(4); // faculty 2, specialty 22, department 2, form 2, payment 1, order 1
@@ -61,16 +65,26 @@ TEST_F(RecordEditingTest, emptySaveStoresPlaceholdersAndTheChoicesShownBefore)
     EXPECT_EQ(counter(), "Добавление новой записи.");
     EXPECT_EQ(fields(), (QStringList{"", "", "", ""}));
     EXPECT_EQ(window->focusWidget(), text("txtFamily"));
+    EXPECT_EQ(list("cboPrikaz")->listIndex(), -1);
+    EXPECT_EQ(list("cboForm")->listIndex(), 1);
+    click("cmdUpdate");
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_EQ(box.shown()[0].text, "Поле «Баллы»: баллы не введены. Запись не сохранена.");
+    EXPECT_EQ(window->focusWidget(), text("txtKolBal"));
+    EXPECT_TRUE(adding());
+    EXPECT_EQ(storedCount(), 25);
+    box.clear();
+    QTest::keyClicks(text("txtKolBal"), "187");
     click("cmdUpdate");
 
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
-    EXPECT_EQ(fields(), (QStringList{"-", "-", ".", "0"}));
+    EXPECT_EQ(fields(), (QStringList{"-", "-", ".", "187"}));
     EXPECT_EQ(storedCount(), 26);
     const struct {
         const char *column;
         Store::Value value;
-    } row[] = {{"family", "-"},  {"name", "-"},     {"otch", "."},     {"kol_bal", 0},   {"kod_fac", 2},
-               {"kod_spec", 22}, {"kod_otdel", 2}, {"kod_form", 2}, {"kod_oplat", 1}, {"kod_idp", 1}};
+    } row[] = {{"family", "-"},  {"name", "-"},     {"otch", "."},     {"kol_bal", 187}, {"kod_fac", 2},
+               {"kod_spec", 22}, {"kod_otdel", 2}, {"kod_form", 2}, {"kod_oplat", 1}, {"kod_idp", {}}};
     for (const auto &c : row)
         EXPECT_EQ(stored(26, c.column), c.value) << c.column;
 
@@ -86,6 +100,7 @@ TEST_F(RecordEditingTest, blanksAreStoredAsTyped)
 {
     load();
     click("cmdAdd");
+    text("txtKolBal")->setText("150");
     text("txtFamily")->setText("  ");
     click("cmdUpdate");
     EXPECT_EQ(stored(26, "family"), Store::Value("  "));
@@ -95,6 +110,7 @@ TEST_F(RecordEditingTest, enterPressesUpdateDuringAnAddAndAddAfterIt)
 {
     load();
     click("cmdAdd");
+    text("txtKolBal")->setText("150");
     QTest::keyClicks(text("txtFamily"), "Petrov");
     QTest::keyClick(text("txtFamily"), Qt::Key_Return);
     EXPECT_EQ(storedCount(), 26);
@@ -196,7 +212,7 @@ TEST_F(RecordEditingTest, scoreFieldRefusesTypedCharactersOtherThanDigits)
 TEST_F(RecordEditingTest, aScoreThatIsNoNumberIsRefusedAndTheAddStaysOpen)
 {
     load();
-    for (const char *bad : {"abc", "123456", "32768", "-1"}) {
+    for (const char *bad : {"abc", "123456", "32768", "-1", "501"}) {
         box.clear();
         click("cmdAdd");
         text("txtFamily")->setText("Сидоров");
@@ -209,10 +225,10 @@ TEST_F(RecordEditingTest, aScoreThatIsNoNumberIsRefusedAndTheAddStaysOpen)
         EXPECT_EQ(text("txtKolBal")->text(), bad);
         EXPECT_EQ(text("txtFamily")->text(), "Сидоров");
     }
-    text("txtKolBal")->setText(QString::number(Register::kMaxScore));
+    text("txtKolBal")->setText("500"); // the highest score of an installation that sets none
     click("cmdUpdate");
     EXPECT_EQ(storedCount(), 26);
-    EXPECT_EQ(stored(26, "kol_bal"), Store::Value(32767));
+    EXPECT_EQ(stored(26, "kol_bal"), Store::Value(500));
 }
 
 TEST_F(RecordEditingTest, aBadScoreRefusesTheChangeAndKeepsItOpen)
@@ -330,6 +346,7 @@ TEST_F(RecordEditingTest, aListWithoutChoiceStoresNoCodeForANewApplicant)
     hBase()->setValue(3);
     ASSERT_EQ(list("cboLang")->listIndex(), -1);
     click("cmdAdd");
+    text("txtKolBal")->setText("150");
     click("cmdUpdate");
     EXPECT_TRUE(stored(26, "kod_otdel").isNull());
     EXPECT_EQ(stored(26, "kod_fac"), Store::Value(2));
@@ -350,6 +367,7 @@ struct OutsideTheSearchTest : RecordEditingTest {
     {
         openSearch();
         click("cmdAdd");
+        text("txtKolBal")->setText("150");
         text("txtFamily")->setText("Петров");
         click("cmdUpdate");
     }
@@ -441,6 +459,7 @@ TEST_F(FullRegisterTest, theRegisterWorksAtItsLimitAndRefusesOneMore)
     load();
     EXPECT_EQ(counter(), "Запись: 1 из 32766");
     click("cmdAdd");
+    text("txtKolBal")->setText("150");
     click("cmdUpdate");
     EXPECT_EQ(counter(), "Запись: 32767 из 32767");
     EXPECT_EQ(hBase()->value(), 32767);
@@ -497,6 +516,7 @@ TEST_F(RecordEditingTest, namesWithControlCharactersAreRefusedAndAByteOrderMarkI
             box.clear();
             hBase()->setValue(4);
             click(adding ? "cmdAdd" : "cmdChange");
+            text("txtKolBal")->setText("150");
             text(f.field)->setText(QStringLiteral("Ли") + QChar(0) + QStringLiteral("на"));
             click(adding ? "cmdUpdate" : "cmdOk");
             ASSERT_EQ(box.shown().size(), 1u) << f.field << adding;
@@ -553,6 +573,7 @@ TEST_F(RecordEditingTest, namesLongerThanTheirColumnAreRefusedNamingTheFieldAndT
             box.clear();
             hBase()->setValue(4);
             click(add ? "cmdAdd" : "cmdChange");
+            text("txtKolBal")->setText("150");
             text(f.field)->setText(longest + QStringLiteral("а"));
             click(add ? "cmdUpdate" : "cmdOk");
             ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();

@@ -1,10 +1,12 @@
 // The register's rules without a window: moving, the choices, editing, and what a desk does when
 // another desk has changed or deleted the applicant first.
+#include "app/DeskSettings.h"
 #include "app/ProgramState.h"
 #include "register/RegisterForm.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -137,12 +139,20 @@ TEST_F(RegisterFormTest, editingCommandsFollowTheirRules)
     } cases[] = {
         {"add opens an empty applicant",
          [](RegisterForm &f, auto &) { f.add(); }, false, "Добавление новой записи.", 25},
-        {"an empty add stores the placeholders",
+        {"an add with only a score stores the placeholders",
          [](RegisterForm &f, auto &) {
              f.add();
+             f.setText(Field::Score, "0");
              f.saveNew();
          },
          true, "Запись: 26 из 26", 26},
+        {"an empty score keeps the add open",
+         [](RegisterForm &f, auto &) {
+             f.add();
+             f.setText(Field::Family, "Петров");
+             f.saveNew();
+         },
+         false, "Добавление новой записи.", 25},
         {"a score that is no number keeps the add open",
          [](RegisterForm &f, auto &) {
              f.add();
@@ -189,6 +199,7 @@ TEST_F(RegisterFormTest, savesWriteWhatTheFormHolds)
     load();
     form->add();
     form->choose(Choice::Faculty, 2); // faculty 3, specialty 31
+    form->setText(Field::Score, "0");
     form->saveNew();
     EXPECT_EQ(stored(26, "family"), Store::Value("-"));
     EXPECT_EQ(stored(26, "otch"), Store::Value("."));
@@ -229,6 +240,7 @@ TEST_F(RegisterFormTest, anEditEndedBySavingOrAbandoningLeavesNothingTyped)
          [](RegisterForm &f, auto &) {
              f.add();
              f.setText(Field::Family, "Новиков");
+             f.setText(Field::Score, "150");
              f.choose(Choice::Payment, 1);
              f.saveNew();
          }},
@@ -253,6 +265,49 @@ TEST_F(RegisterFormTest, anEditEndedBySavingOrAbandoningLeavesNothingTyped)
         EXPECT_FALSE(f.picked(Choice::Payment)) << c.name;
         EXPECT_TRUE(f.abandon()) << c.name;
         EXPECT_TRUE(b.shown().empty()) << c.name << ": " << b.texts().join("\n").toStdString();
+    }
+}
+
+TEST_F(RegisterFormTest, tabsAndLineBreaksPastedIntoANameAreStoredAsSingleSpaces)
+{
+    load();
+    form->setPosition(3);
+    form->change();
+    form->setText(Field::Family, "\tКовалёв\r\n");
+    form->setText(Field::Name, "Анна\tМария");
+    EXPECT_TRUE(form->saveChange());
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(form->text(Field::Family), "Ковалёв");
+    EXPECT_EQ(stored(3, "family"), Store::Value("Ковалёв"));
+    EXPECT_EQ(stored(3, "name"), Store::Value("Анна Мария"));
+}
+
+// The highest score is the installation's (the committee's scale), 500 where it sets none or
+// sets something that is no score; the save refuses a higher one, naming the field and the range.
+TEST_F(RegisterFormTest, theHighestScoreIsTheInstallationsSettingCheckedAtTheSave)
+{
+    const struct {
+        const char *name;
+        const char *setting; // null: none
+        int highest;
+    } cases[] = {{"none", nullptr, 500}, {"a scale of 1000", "1000", 1000}, {"no number", "много", 500},
+                 {"beyond the column", "40000", 500}};
+    for (const auto &c : cases) {
+        CaseRegister r(1);
+        r.state.programFolder = QString::fromStdString(TestSupport::utf8(r.db.folder()));
+        if (c.setting)
+            QSettings(App::installationSettingsFile(r.state.programFolder), QSettings::IniFormat)
+                .setValue(App::kHighestScoreKey, QString::fromUtf8(c.setting));
+        r.form.add();
+        r.form.setText(Field::Score, QString::number(c.highest + 1));
+        EXPECT_FALSE(r.form.saveNew()) << c.name;
+        ASSERT_EQ(r.box.shown().size(), 1u) << c.name;
+        EXPECT_EQ(r.box.shown()[0].text,
+                  QStringLiteral("Поле «Баллы»: нужно ввести целое число от 0 до %1. Запись не сохранена.").arg(c.highest))
+            << c.name;
+        r.form.setText(Field::Score, QString::number(c.highest));
+        EXPECT_TRUE(r.form.saveNew()) << c.name;
+        EXPECT_EQ(RegisterFormTest::storedIn(r.db, 26, "kol_bal"), Store::Value(c.highest)) << c.name;
     }
 }
 
@@ -451,16 +506,16 @@ TEST_F(RegisterFormTest, anotherDeskHasChangedOrDeletedTheApplicantFirst)
         {"nothing typed in an earlier change is written again over the other desk's save",
          [](RegisterForm &f, TestSupport::TestDatabase &db) {
              f.change();
-             f.setText(Field::Score, "333");
+             f.setText(Field::Score, "222");
              f.choose(Choice::Payment, 1); // "контракт"
              f.saveChange();
-             db.exec("update abitur set kol_bal=555, kod_oplat=1 where kod_id=3;");
+             db.exec("update abitur set kol_bal=444, kod_oplat=1 where kod_id=3;");
              f.change();
-             EXPECT_EQ(f.text(Field::Score), "555");
+             EXPECT_EQ(f.text(Field::Score), "444");
              EXPECT_EQ(f.kodOplat(), 1);
              f.setText(Field::Otch, "Новое");
              f.saveChange();
-             EXPECT_EQ(storedIn(db, 3, "kol_bal"), Store::Value(555));
+             EXPECT_EQ(storedIn(db, 3, "kol_bal"), Store::Value(444));
              EXPECT_EQ(storedIn(db, 3, "kod_oplat"), Store::Value(1));
              EXPECT_EQ(storedIn(db, 3, "otch"), Store::Value("Новое"));
          },

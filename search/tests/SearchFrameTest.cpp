@@ -165,10 +165,11 @@ TEST_F(SearchFrameTest, prefixSearchMatchingNobodySaysSoOnceAndKeepsTheRegister)
               "Абитуриенты с фамилией, начинающейся на «" + QString(60, QChar(0x0449)) + "…», не найдены.")
         << box.shown()[0].text.left(300).toStdString();
     EXPECT_EQ(registerKeys(), narrowed);
-    // The exact search with it finds nobody the calm way: nothing moves, nothing is said.
+    // The exact search with it finds nobody the same calm way: nothing moves, one message says so.
     box.clear();
     find(QString(256, QChar(0x0449)), false);
-    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(box.shown()[0].text, "Абитуриенты с фамилией «" + QString(60, QChar(0x0449)) + "…» не найдены.");
     EXPECT_EQ(position(), 2);
     EXPECT_EQ(registerKeys(), narrowed);
 }
@@ -209,17 +210,26 @@ const ExactCase kExactCases[] = {
     {"nobody", "Сидоров", 2},
 };
 
+// Nobody of the name is a normal outcome, said calmly once; the register does not move.
 TEST_F(SearchFrameTest, exactSearchMovesToTheNamesakeAndKeepsTheSet)
 {
     for (const ExactCase &c : kExactCases) {
         moveTo(2);
+        box.clear();
         find(QString::fromUtf8(c.typed), false);
+        if (c.position == 2) {
+            ASSERT_EQ(box.shown().size(), 1u) << c.name;
+            EXPECT_EQ(box.shown()[0].text, Search::SurnameSearch::nobodyOfThatNameText(QString::fromUtf8(c.typed)))
+                << c.name;
+            EXPECT_EQ(box.shown()[0].icon, App::MsgIcon::Information) << c.name;
+        } else {
+            EXPECT_TRUE(box.shown().empty()) << c.name << ": " << box.texts().join("\n").toStdString();
+        }
         EXPECT_EQ(position(), c.position) << c.name;
         EXPECT_EQ(counter(), QStringLiteral("Запись: %1 из 10").arg(c.position)) << c.name;
         EXPECT_EQ(state.session.rsAbitur.absolutePosition(), c.position) << c.name;
         EXPECT_EQ(state.session.sqlAbitur, App::kDefaultSqlAbitur) << c.name;
     }
-    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
 TEST_F(SearchFrameTest, exactSearchGoesToTheFirstNamesakeOfTheCurrentSet)
@@ -251,7 +261,7 @@ TEST_F(SearchFrameTest, controlCharactersAreRefusedBeforeAnyQueryInBothModes)
     } cases[] = {
         {"nul", QStringLiteral("Ив") + QChar(0) + QStringLiteral("ан"), "U+0000"},
         {"manyNuls", QString(499, QChar(0)), "U+0000"},
-        {"tab", QStringLiteral("Иванов\t"), "U+0009"},
+        {"tab", QStringLiteral("Ива\tнов"), "U+0009"},
         {"escape", QStringLiteral("\x1bИванов"), "U+001B"},
         {"delete", QStringLiteral("Ива\x7fнов"), "U+007F"},
         {"nextLine", QStringLiteral("Ива") + QChar(0x85) + QStringLiteral("нов"), "U+0085"},
@@ -295,6 +305,7 @@ TEST_F(SearchFrameTest, exactSearchDuringAnAddKeepsTheApplicantBeingTyped)
 {
     child<QPushButton>("cmdAdd")->click();
     child<QLineEdit>("txtFamily")->setText("Новиков");
+    child<QLineEdit>("txtKolBal")->setText("150");
     find("петров", false);
     EXPECT_EQ(shownFamily(), "Новиков");
     EXPECT_EQ(counter(), "Добавление новой записи.");
@@ -352,7 +363,7 @@ TEST_F(SearchFrameTest, exactSearchAgainGoesToTheNextNamesakeAndWrapsRound)
         {"иванов", 1}, {"ИВАНОВ", 3}, {"Иванов", 1}, // the same text in another case goes on
         {"семенов", 4}, {"семёнов", 7}, {"Семенов", 4},
         {"иванова", 6}, {"иванова", 6}, // the only one stays where it is
-        {"Сидоров", 6},                 // nobody: nothing changes
+        {"Сидоров", 6},                 // nobody: nothing changes (and it is said)
     };
     moveTo(2);
     for (const auto &p : presses) {
@@ -366,7 +377,21 @@ TEST_F(SearchFrameTest, exactSearchAgainGoesToTheNextNamesakeAndWrapsRound)
     moveTo(3);
     find("иванов", false);
     EXPECT_EQ(position(), 1);
+    EXPECT_EQ(box.texts(), QStringList{Search::SurnameSearch::nobodyOfThatNameText("Сидоров")});
+}
+
+// Blanks, tabs or a line break typed or pasted around a surname are no part of it: both searches
+// find as without them, and a text of blanks alone is an empty one.
+TEST_F(SearchFrameTest, theSearchTextIsTrimmed)
+{
+    moveTo(2);
+    find(QStringLiteral("  Семенов \t"), false);
+    EXPECT_EQ(position(), 4);
+    find(QStringLiteral("\r\n ива "), true);
+    EXPECT_EQ(registerKeys(), (std::vector<int>{1, 3, 6}));
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+    find(QStringLiteral("   "), true);
+    EXPECT_EQ(box.texts(), QStringList{Search::SurnameSearch::emptyFieldText()});
 }
 
 } // namespace
