@@ -11,6 +11,16 @@ namespace App {
 
 namespace {
 
+// Whether a key press is an access key: Alt held with a key that has text, Control not held
+// (Control with Alt is AltGr on Windows keyboards, which types).
+bool isAccessKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const QString text = event.text();
+    return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !text.isEmpty() &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
 // Sees each key press before the control it is for: by then the shortcut map has already had it,
 // so an Alt key still arriving here is one that no enabled control took.
 class AccessKeyGuard : public QObject {
@@ -30,14 +40,6 @@ protected:
 };
 
 } // namespace
-
-bool isAccessKey(const QKeyEvent &event)
-{
-    const Qt::KeyboardModifiers modifiers = event.modifiers();
-    const QString text = event.text();
-    return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) && !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-}
 
 void installAccessKeyGuard(QCoreApplication &app)
 {

@@ -1,13 +1,8 @@
 #pragma once
 
 class QCoreApplication;
-class QKeyEvent;
 
 namespace App {
-
-// Whether a key press is an access key: Alt held with a key that has text, Control not held
-// (Control with Alt is AltGr on Windows keyboards, which types).
-bool isAccessKey(const QKeyEvent &event);
 
 // Makes every window's access keys safe, once for the whole application: an access key that no
 // enabled control takes (its button greyed out, or no control marks that letter) does nothing.
