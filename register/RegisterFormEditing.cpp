@@ -237,6 +237,7 @@ bool RegisterForm::pairIsHeld(bool adding, const std::vector<Written> &written)
         return adding ? Store::Value() : m_state.session.rsAbitur.field(column);
     };
     bool held = false;
+    bool noFaculty = false;
     const bool checked = App::runGuarded(
         [&] {
             const Store::Value spec = savedCode("kod_spec");
@@ -245,7 +246,8 @@ bool RegisterForm::pairIsHeld(bool adding, const std::vector<Written> &written)
                 return;
             }
             const Store::Value fac = savedCode("kod_fac");
-            if (fac.isNull())
+            noFaculty = fac.isNull();
+            if (noFaculty)
                 return;
             // Both are codes (16-bit numbers), written back as numbers.
             Store::Recordset rs;
@@ -261,6 +263,12 @@ bool RegisterForm::pairIsHeld(bool adding, const std::vector<Written> &written)
         });
     if (!checked || held)
         return held;
+    if (noFaculty) {
+        m_box.tell(QStringLiteral("У абитуриента указана специальность, но не факультет: выберите факультет и его "
+                                  "специальность. Запись не сохранена."),
+                   App::MsgIcon::Exclamation);
+        return false;
+    }
     const int faculty = m_choices[index(Choice::Faculty)];
     const QString named = faculty >= 0 ? QStringLiteral(" «%1»").arg(entries(Choice::Faculty).naim.value(faculty + 1))
                                        : QString();

@@ -418,6 +418,7 @@ TEST_F(RegisterFormTest, aSaveStoresOnlyAFacultyAndSpecialtyPairTheRegisterHolds
 {
     db.exec("update abitur set kod_spec=31 where kod_id=2;"); // not a specialty of faculty 1
     db.exec("insert into facultet values (4, 'Новый');");     // a faculty without specialties
+    db.exec("update abitur set kod_fac=NULL where kod_id=4;"); // a specialty without a faculty
     load();
 
     // The specialties cannot be read: told once, and the change of faculty is not stored.
@@ -463,6 +464,16 @@ TEST_F(RegisterFormTest, aSaveStoresOnlyAFacultyAndSpecialtyPairTheRegisterHolds
     EXPECT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
     EXPECT_EQ(stored(2, "kod_fac"), Store::Value(4));
     EXPECT_TRUE(stored(2, "kod_spec").isNull());
+
+    // A specialty without a faculty is not stored again either.
+    box.clear();
+    form->setPosition(4);
+    form->change();
+    form->setText(Field::Name, "Иное");
+    EXPECT_FALSE(form->saveChange());
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.contains("но не факультет")) << box.shown()[0].text.toStdString();
+    EXPECT_EQ(stored(4, "name"), Store::Value("Имя4"));
 }
 
 // Another desk works on the same register: its writes reach this desk's register only when this
