@@ -103,13 +103,9 @@ void runEachStep(const FailureHandler &onFailure, std::initializer_list<Step> st
         runGuarded(step, onFailure);
 }
 
-FailureHandler reportThroughMyError(ProgramState &state, MessageBoxInterface &box)
+FailureHandler reportThroughMyError(ProgramState &, MessageBoxInterface &box)
 {
-    return [&state, &box](const Store::Error &error) {
-        if (state.quietAfterFailedOpen)
-            return;
-        MyError(box, error.number(), error);
-    };
+    return [&box](const Store::Error &error) { MyError(box, error.number(), error); };
 }
 
 FailureHandler reportPlain(MessageBoxInterface &box, MsgIcon icon)

@@ -45,7 +45,7 @@ bool runGuarded(const Step &work, const FailureHandler &onFailure);
 void runEachStep(const FailureHandler &onFailure, std::initializer_list<Step> steps);
 
 // The handler of the routines that report through MyError: MyError shows the error, classified by
-// its own number, unless the state says the failure follows from one already told.
+// its own number.
 FailureHandler reportThroughMyError(ProgramState &state, MessageBoxInterface &box);
 
 // A handler that shows plainErrorText in an OK box with the given icon.

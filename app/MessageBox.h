@@ -33,25 +33,4 @@ public:
     MsgAnswer show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override;
 };
 
-// Passes messages on to another box, except while quiet is set, when it shows nothing (and answers
-// OK, or No to a question). For a window that reports outside the start routine's reporter: while
-// it loads after a failed open, each of its failures follows from the one start-up has told.
-class QuietWhile : public MessageBoxInterface {
-public:
-    QuietWhile(MessageBoxInterface &box, const bool &quiet) : m_box(box), m_quiet(quiet) {}
-    MsgAnswer show(const QString &text, const QString &title, MsgIcon icon, MsgButtons buttons) override
-    {
-        if (m_quiet)
-            return buttons == MsgButtons::Ok ? MsgAnswer::Ok
-                                             : (buttons == MsgButtons::RetryCancel || buttons == MsgButtons::YesNoCancel
-                                                    ? MsgAnswer::Cancel
-                                                    : MsgAnswer::No);
-        return m_box.show(text, title, icon, buttons);
-    }
-
-private:
-    MessageBoxInterface &m_box;
-    const bool &m_quiet;
-};
-
 } // namespace App

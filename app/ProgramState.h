@@ -44,11 +44,6 @@ struct ProgramState {
     LookupLists lookups;
 
     Store::Recordset rsSpr; // the work record set of the lookup loaders and the export's stored texts
-
-    // Set while the main window loads after the connection failed to open at start: that failure
-    // has been told, and every failure of the load follows from it (closed record sets, empty
-    // lists), so none is told again, box after box.
-    bool quietAfterFailedOpen = false;
 };
 
 } // namespace App

@@ -20,8 +20,7 @@ int main(int argc, char **argv)
 
     App::ProgramState state;
     App::QtMessageBox box;
-    App::QuietWhile windowBox(box, state.quietAfterFailedOpen);
-    Reference::RegionsWindow window(state.cnBase, windowBox);
+    Reference::RegionsWindow window(state.cnBase, box);
     if (!Programs::startProgram(state, box, window, folder))
         return 1;
     return app.exec();

@@ -508,8 +508,7 @@ TEST(RegionsStartUp, aRefusedAccountIsToldOnce)
         GTEST_SKIP() << "the workgroup account belongs to the register file";
     App::ProgramState state;
     ScriptedMessageBox box;
-    App::QuietWhile windowBox(box, state.quietAfterFailedOpen);
-    RegionsWindow window(state.cnBase, windowBox);
+    RegionsWindow window(state.cnBase, box);
     App::StartUpContext context{state, box, [] { return App::Account{TestDatabase::user(), "wrong", {}}; },
                                 QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}, {}};
     App::startUp(context);

@@ -66,7 +66,6 @@ TEST(StartUpWithRegister, aRefusedAccountIsToldOnceNotOncePerRecordSet)
     ASSERT_EQ(box.texts().size(), 1) << box.texts().join("\n---\n").toStdString();
     EXPECT_TRUE(box.texts()[0].startsWith("Неверное имя учётной записи или пароль"));
     EXPECT_FALSE(window.isVisible()); // no register to work on: no window
-    EXPECT_FALSE(state.quietAfterFailedOpen);
 }
 
 } // namespace

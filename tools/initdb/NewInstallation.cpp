@@ -55,13 +55,10 @@ bool anyExists(const QStringList &files)
     return false;
 }
 
-void storeAccount(const QString &folder, const QString &user, const std::string &password)
+std::unique_ptr<App::Keyring> toolsKeyring()
 {
-    App::InstallationSettings settings(folder);
-    // A keyring that is locked, or not yet made, asks in a window of its own on the desktop; the
-    // terminal says what it waits for, and after a while the owner-only file takes the password.
     const auto wait = App::keyringWaitOfTools();
-    const auto keyring = App::desktopKeyring({wait, [wait] {
+    return App::desktopKeyring({wait, [wait] {
         std::cerr << say(QStringLiteral("Ожидание связки ключей рабочего стола (до %1 с): если на экране её окно "
                                         "спрашивает пароль, введите пароль связки (обычно это пароль входа в "
                                         "сеанс) или задайте его, если связки ещё нет.")
@@ -72,6 +69,30 @@ void storeAccount(const QString &folder, const QString &user, const std::string 
                              .arg(wait.count()))
                   << std::endl;
     }});
+}
+
+void sayIfTheKeyringGaveNoAnswer(App::PasswordPlace place, const QString &refusal)
+{
+    if (place == App::PasswordPlace::Keyring || !refusal.contains(QStringLiteral("не ответила")))
+        return;
+    const auto wait = App::keyringWaitOfTools();
+    std::cerr << say(QStringLiteral("Связка ключей рабочего стола не ответила за %1 с, поэтому пароль записан в "
+                                    "файл настроек, доступный только владельцу. Чтобы хранить его в связке "
+                                    "ключей, откройте (разблокируйте) её и выполните эту команду снова.")
+                         .arg(wait.count()),
+                     QStringLiteral("The desktop's keyring did not answer within %1 s, so the password went into "
+                                    "the settings file, readable by its owner only. To keep it in the keyring, "
+                                    "unlock the keyring and run this command again.")
+                         .arg(wait.count()))
+              << "\n";
+}
+
+void storeAccount(const QString &folder, const QString &user, const std::string &password)
+{
+    App::InstallationSettings settings(folder);
+    // A keyring that is locked, or not yet made, asks in a window of its own on the desktop; the
+    // terminal says what it waits for, and after a while the owner-only file takes the password.
+    const auto keyring = toolsKeyring();
     QString refusal;
     const App::PasswordPlace place =
         App::writeAccount(settings, user, QString::fromStdString(password), keyring.get(), &refusal);
@@ -88,16 +109,7 @@ void storeAccount(const QString &folder, const QString &user, const std::string 
                               inKeyring ? QStringLiteral("in the desktop's keyring")
                                       : QStringLiteral("in that file, readable by its owner only")))
               << "\n";
-    if (!inKeyring && refusal.contains(QStringLiteral("не ответила")))
-        std::cerr << say(QStringLiteral("Связка ключей рабочего стола не ответила за %1 с, поэтому пароль записан в "
-                                        "файл настроек, доступный только владельцу. Чтобы хранить его в связке "
-                                        "ключей, откройте (разблокируйте) её и выполните эту команду снова.")
-                             .arg(wait.count()),
-                         QStringLiteral("The desktop's keyring did not answer within %1 s, so the password went into "
-                                        "the settings file, readable by its owner only. To keep it in the keyring, "
-                                        "unlock the keyring and run this command again.")
-                             .arg(wait.count()))
-                  << "\n";
+    sayIfTheKeyringGaveNoAnswer(place, refusal);
 }
 
 int makeInstallation(const InstallationFiles &files, const QString &user, const std::string &password,

@@ -3,13 +3,16 @@
 // What making an installation's files takes, shared by the commands that make one (demo data, an
 // import) and the one that stores an account for an installation already there.
 
+#include "app/Account.h"
 #include "app/CommandLine.h"
+#include "app/Keyring.h"
 #include "store/Connection.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Tools {
@@ -33,6 +36,14 @@ bool anyExists(const QStringList &files);
 // Stores the account in the installation's settings (the password in the desktop's keyring where
 // there is one) and says where; raises Store::Error when the settings cannot be written.
 void storeAccount(const QString &folder, const QString &user, const std::string &password);
+
+// The desktop's keyring as the tools ask it: a keyring that asks for its own password in a window
+// on the desktop is waited for with a word on the terminal, and given up on after
+// App::keyringWaitOfTools().
+std::unique_ptr<App::Keyring> toolsKeyring();
+// After a password went into the owner-only settings file, says so when it was because the keyring
+// did not answer, with what to do to keep it there.
+void sayIfTheKeyringGaveNoAnswer(App::PasswordPlace place, const QString &refusal);
 
 // Makes the database and the workgroup file with the one account, lets fill add the register's
 // rows through a connection opened with that account, and stores the account when saveSettings.

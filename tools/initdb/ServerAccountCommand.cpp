@@ -41,8 +41,9 @@ int serverAccountCommand(const App::CommandLine &line)
             check.close();
             if (!given.isEmpty())
                 settings.setValue(App::kServerKey, given);
-            const App::PasswordPlace place =
-                App::writeServerAccount(settings, user, QString::fromStdString(password), App::desktopKeyring().get());
+            QString refusal;
+            const App::PasswordPlace place = App::writeServerAccount(settings, user, QString::fromStdString(password),
+                                                                     toolsKeyring().get(), &refusal);
             if (settings.sync() != QSettings::NoError)
                 throw Store::Error(Store::ErrorNumber::ProviderError,
                                    "не удалось записать настройки " + settings.fileName().toStdString(),
@@ -57,6 +58,7 @@ int serverAccountCommand(const App::CommandLine &line)
                                       keyring ? QStringLiteral("in the desktop's keyring")
                                               : QStringLiteral("in that file, readable by its owner only")))
                       << "\n";
+            sayIfTheKeyringGaveNoAnswer(place, refusal);
         },
         unchanged);
 }
