@@ -3,6 +3,7 @@
 #include "app/InstallationSettings.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
+#include "store/SafetyCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -304,6 +311,42 @@ TEST(InitDbTest, backupThenRestoreAndADamagedCopyIsRefused)
     EXPECT_TRUE(QFileInfo::exists(database));
     EXPECT_EQ(initdb(home, {QStringLiteral("--restore"), folder}, {}).exitCode, 2);
 }
+
+#ifndef Q_OS_WIN
+// A restore killed before its copy took the register's place: the next --restore names the
+// interrupted one and completes it before its own, and the register is whole all along.
+TEST(InitDbTest, theNextRestoreNamesAndCompletesARestoreThatWasKilled)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("k"));
+    ASSERT_EQ(initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("5")}, "pw\n").exitCode, 0);
+    const std::string database = QDir(folder).filePath(QStringLiteral("data/pk_base.mdb")).toStdString();
+    const std::string copy = Store::writeSafetyCopy(database, Store::safetyCopiesFolder(database), 1798000000);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int steps = 0;
+        try {
+            // Killed once the copy is whole beside the register, before it takes its place.
+            Store::restoreSafetyCopy(copy, database, 1798000100, [&] {
+                if (++steps == 5)
+                    raise(SIGKILL);
+            });
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_NO_THROW(Store::checkRegisterFile(database));
+    const InitDbRun again = initdb(home, {QStringLiteral("--restore"), folder, QString::fromStdString(copy)}, {});
+    EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
+    EXPECT_TRUE(again.errors.contains(QStringLiteral("было прервано"))) << again.errors.toStdString();
+    EXPECT_TRUE(again.errors.contains(QString::fromStdString(copy))) << again.errors.toStdString();
+    EXPECT_NO_THROW(Store::checkRegisterFile(database));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(database + ".restore")));
+}
+#endif
 
 } // namespace
 
