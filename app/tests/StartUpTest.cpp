@@ -4,6 +4,7 @@
 #include "app/StartUp.h"
 #include "store/Recordset.h"
 #include "store/SafetyCopies.h"
+#include "testsupport/KilledRestore.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TestDatabase.h"
@@ -325,19 +326,7 @@ TEST(StartUpFailureTest, aRestoreCutShortIsCompletedAndToldAtStart)
     const std::string database = TestSupport::utf8(db.databasePath());
     const std::string copy = Store::writeSafetyCopy(database, TestSupport::utf8(db.folder() / "copies"), 1798000000);
     db.exec("DELETE FROM abitur");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int steps = 0;
-        try {
-            Store::restoreSafetyCopy(copy, database, 1798000100, [&] {
-                if (++steps == 5)
-                    raise(SIGKILL);
-            });
-        } catch (...) {
-        }
-        _exit(0);
-    }
-    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(TestSupport::restoreKilledAtStep(copy, database, 1798000100, 5));
     ProgramState state;
     ScriptedMessageBox box;
     FakeMainWindow window(state);

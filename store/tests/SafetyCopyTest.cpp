@@ -4,6 +4,7 @@
 #include "store/Recordset.h"
 #include "platform/FileLock.h"
 #include "store/SafetyCopies.h"
+#include "testsupport/KilledRestore.h"
 #include "testsupport/OrdinaryUser.h"
 #include "testsupport/TestDatabase.h"
 
@@ -265,23 +266,7 @@ TEST(SafetyCopyTest, aRestoreKilledAtAnyStepIsCompletedOrUndoneByTheNextStart)
         db.exec("DELETE FROM abitur WHERE kod_id > 3");
         // A journal of a write cut short beside the register, set aside with the replaced file.
         std::ofstream(db.databasePath().string() + "-journal", std::ios::binary);
-        int steps = 0;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            try {
-                restoreSafetyCopy(copy, database, at(2026, 12, 2, 8, 0, 0), [&] {
-                    if (++steps == stopAt)
-                        raise(SIGKILL);
-                });
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        const bool killed = WIFSIGNALED(status);
-        ASSERT_TRUE(killed || WEXITSTATUS(status) == 0) << "step " << stopAt;
+        const bool killed = TestSupport::restoreKilledAtStep(copy, database, at(2026, 12, 2, 8, 0, 0), stopAt);
         ASSERT_TRUE(fs::exists(db.databasePath())) << "no register after a kill before step " << stopAt;
 
         const std::string told = finishInterruptedRestore(database);

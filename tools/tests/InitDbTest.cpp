@@ -4,6 +4,7 @@
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/SafetyCopies.h"
+#include "testsupport/KilledRestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef Q_OS_WIN
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -322,22 +318,8 @@ TEST(InitDbTest, theNextRestoreNamesAndCompletesARestoreThatWasKilled)
     ASSERT_EQ(initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("5")}, "pw\n").exitCode, 0);
     const std::string database = QDir(folder).filePath(QStringLiteral("data/pk_base.mdb")).toStdString();
     const std::string copy = Store::writeSafetyCopy(database, Store::safetyCopiesFolder(database), 1798000000);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int steps = 0;
-        try {
-            // Killed once the copy is whole beside the register, before it takes its place.
-            Store::restoreSafetyCopy(copy, database, 1798000100, [&] {
-                if (++steps == 5)
-                    raise(SIGKILL);
-            });
-        } catch (...) {
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    // Killed once the copy is whole beside the register, before it takes its place.
+    ASSERT_TRUE(TestSupport::restoreKilledAtStep(copy, database, 1798000100, 5));
     EXPECT_NO_THROW(Store::checkRegisterFile(database));
     const InitDbRun again = initdb(home, {QStringLiteral("--restore"), folder, QString::fromStdString(copy)}, {});
     EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
