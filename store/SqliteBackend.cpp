@@ -231,7 +231,7 @@ SqliteBackend::SqliteBackend(const std::string &path)
     bool restoring = false;
     m_inUse = Platform::FileLock::tryTake(inUseLockPath(path), Platform::FileLock::Kind::Shared, &restoring);
     if (restoring)
-        throw Error(ErrorNumber::ProviderError,
+        throw Error(ErrorNumber::DatabaseBusy,
                     "Реестр " + path + " сейчас восстанавливается из страховой копии; откройте его, когда "
                     "восстановление закончится.",
                     kSource);

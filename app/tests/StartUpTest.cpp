@@ -2,6 +2,7 @@
 #include "app/ProgramState.h"
 #include "app/Splash.h"
 #include "app/StartUp.h"
+#include "platform/FileLock.h"
 #include "store/Recordset.h"
 #include "store/SafetyCopies.h"
 #include "testsupport/KilledRestore.h"
@@ -221,32 +222,49 @@ TEST(StartUpFailureTest, theFirstMessageNamesTheRealCause)
     }
 }
 
-// A register another program holds for a write: named as busy, with «Повторить» that opens it once
-// the other program lets go (no restart), and «Отмена» that ends the start with no window.
+// A register another program holds (in the middle of a write, or being restored): named as such,
+// with «Повторить» that opens it once the other program lets go (no restart), and «Отмена» that ends
+// the start with no window.
 TEST(StartUpFailureTest, aDatabaseLockedByAnotherProgramIsOfferedAgain)
 {
+    struct Holder {
+        const char *name;
+        QString said;
+    } holders[] = {{"a write", "занята другой программой; повторите действие позже."},
+                   {"a restore", "сейчас восстанавливается из страховой копии"}};
+    for (const Holder &holder : holders)
     for (const MsgAnswer answer : {MsgAnswer::Retry, MsgAnswer::Cancel}) {
         TestDatabase db(2);
         Store::Connection other;
-        db.open(other);
-        other.execute("BEGIN EXCLUSIVE");
-        other.execute("UPDATE abitur SET kol_bal = kol_bal + 1");
+        std::unique_ptr<Platform::FileLock> restoring;
+        const bool byRestore = holder.said.contains("восстанавливается");
+        if (byRestore) {
+            restoring = Platform::FileLock::tryTake(Store::inUseLockPath(TestSupport::utf8(db.databasePath())),
+                                                    Platform::FileLock::Kind::Exclusive);
+        } else {
+            db.open(other);
+            other.execute("BEGIN EXCLUSIVE");
+            other.execute("UPDATE abitur SET kol_bal = kol_bal + 1");
+        }
         ProgramState state;
         ScriptedMessageBox box;
         box.answer(MsgAnswer::Retry); // the first time, still held: asked again
         box.answer(answer);
         int asked = 0;
         box.onShow = [&](const ScriptedMessageBox::Shown &shown) {
-            if (shown.buttons == MsgButtons::RetryCancel && ++asked == 2)
-                other.execute("ROLLBACK");
+            if (shown.buttons == MsgButtons::RetryCancel && ++asked == 2) {
+                if (byRestore)
+                    restoring.reset();
+                else
+                    other.execute("ROLLBACK");
+            }
         };
         FakeMainWindow window(state);
         StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
                            QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}};
         const bool started = startUp(ctx);
         ASSERT_GE(box.shown().size(), 2u);
-        EXPECT_TRUE(box.shown()[0].text.contains("занята другой программой; повторите действие позже."))
-            << box.shown()[0].text.toStdString();
+        EXPECT_TRUE(box.shown()[0].text.contains(holder.said)) << holder.name << ": " << box.shown()[0].text.toStdString();
         EXPECT_EQ(box.shown()[0].buttons, MsgButtons::RetryCancel);
         EXPECT_FALSE(box.shown()[0].text.contains("тексте запроса"));
         EXPECT_EQ(asked, 2);
