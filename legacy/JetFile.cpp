@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace Legacy {
 
@@ -96,8 +97,9 @@ std::string trimDecimal(std::string text)
         text.pop_back();
     if (!text.empty() && text.back() == '.')
         text.pop_back();
+    // Not = "0": GCC 12's -Wrestrict takes a literal copied into a string for an overlap (PR 105651).
     if (text == "-0" || text.empty())
-        text = "0";
+        text.assign(1, '0');
     return text;
 }
 
@@ -150,10 +152,14 @@ std::string jetDateToIso(double days)
     std::string y = std::to_string(year < 0 ? -year : year);
     if (y.size() < 4)
         y.insert(0, 4 - y.size(), '0');
-    std::string text = (year < 0 ? "-" : "") + y + "-" + twoDigits(month) + "-" + twoDigits(day);
+    // Texts are appended to a string, never a literal put before one: GCC 12's -Wrestrict takes
+    // "literal" + std::string for an overlapping copy (PR 105651).
+    std::string text = year < 0 ? "-" : "";
+    text.append(y).append(1, '-').append(twoDigits(month)).append(1, '-').append(twoDigits(day));
     if (seconds != 0) {
         const int s = static_cast<int>(seconds);
-        text += "T" + twoDigits(s / 3600) + ":" + twoDigits(s / 60 % 60) + ":" + twoDigits(s % 60);
+        text.append(1, 'T').append(twoDigits(s / 3600)).append(1, ':').append(twoDigits(s / 60 % 60));
+        text.append(1, ':').append(twoDigits(s % 60));
     }
     return text;
 }
@@ -165,7 +171,9 @@ std::string jetCurrencyToText(std::int64_t units)
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
     std::string fraction = std::to_string(magnitude % 10000);
     fraction.insert(0, 4 - fraction.size(), '0');
-    return trimDecimal((negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction);
+    std::string text = negative ? "-" : "";
+    text.append(std::to_string(magnitude / 10000)).append(1, '.').append(fraction);
+    return trimDecimal(std::move(text));
 }
 
 struct JetFile::Data {

@@ -298,11 +298,14 @@ void RegionsWindow::showAfterRowChanged(Rows rows, bool deleting)
 {
     const bool regions = rows == Rows::Regions;
     DataControl &control = regions ? *m_adObl : *m_adRaion;
-    const std::vector<TypedField> typed =
-        regions ? std::vector<TypedField>{{m_txtKodObl->accessibleName(), m_txtKodObl->text(), "kod_obl"},
-                                          {m_txtNameObl->accessibleName(), m_txtNameObl->text(), "obl"}}
-                : std::vector<TypedField>{{m_txtKodRaion->accessibleName(), m_txtKodRaion->text(), "kod_raion"},
-                                          {m_txtNameRaion->accessibleName(), m_txtNameRaion->text(), "raion"}};
+    // Filled field by field: GCC 12 takes the temporaries of two braced lists under a ?: for
+    // uninitialized in an optimised build (-Wmaybe-uninitialized).
+    std::vector<TypedField> typed;
+    const auto add = [&typed](const QLineEdit *field, const char *column) {
+        typed.push_back({field->accessibleName(), field->text(), column});
+    };
+    add(regions ? m_txtKodObl : m_txtKodRaion, regions ? "kod_obl" : "kod_raion");
+    add(regions ? m_txtNameObl : m_txtNameRaion, regions ? "obl" : "raion");
     RefusedRow refused;
     App::runGuarded([&] { refused = abandonRefusedRow(control.requireRecordset(), typed, deleting); },
                     App::ignoreFailure());

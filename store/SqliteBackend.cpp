@@ -399,7 +399,8 @@ std::string SqliteBackend::readMark(const BackendStatement &statement, const std
         unsigned int version = 0;
         if (sqlite3_file_control(m_db.get(), schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
             version = 0; // no temporary database yet
-        mark += "/" + std::string(schema) + ":" + std::to_string(version);
+        // Appended piece by piece: GCC 12's -Wrestrict misreads "literal" + std::string (PR 105651).
+        mark.append(1, '/').append(schema).append(1, ':').append(std::to_string(version));
     }
     return mark;
 }

@@ -103,7 +103,7 @@ struct Generator {
             }
         }
         if (below(3) == 0)
-            out = (below(2) ? "%" : "") + out.substr(0, out.size() / 2) + "%";
+            out = std::string(below(2) ? "%" : "").append(out.substr(0, out.size() / 2)).append(1, '%');
         return out;
     }
 };
