@@ -15,6 +15,7 @@
 #include "programs/Program.h"
 #include "register/MainWindow.h"
 #include "register/OrderAssignmentWindow.h"
+#include "publish/PublishWindow.h"
 #include "reports/RegisterCsv.h"
 #include "reports/StatisticsWindow.h"
 #include "search/SearchWindows.h"
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     children.openStatistics = [&](QWidget *parent) {
         Reports::openStatisticsWindow(state, box, documentViewer, parent);
     };
+    children.openPublish = [&](QWidget *parent) { Publish::openPublishWindow(state, box, parent); };
     children.openSettings = [&](QWidget *parent) { Options::openSettingsWindow(state.programFolder, box, parent); };
     children.openOrderAssignment = [&](Register::RegisterHost &host, QWidget *parent) {
         Register::openOrderAssignmentWindow(state, box, host, parent);

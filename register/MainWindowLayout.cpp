@@ -235,6 +235,8 @@ void MainWindow::buildMenus()
     connect(item(operations, "mnuStat", QStringLiteral("&Статистика")), &QAction::triggered, this, [this] {
         openChild(m_children.openStatistics);
     });
+    connect(item(operations, "mnuPublish", QStringLiteral("Оп&убликовать списки…")), &QAction::triggered, this,
+            [this] { openChild(m_children.openPublish); });
     connect(item(operations, "mnuPrikazAll", QStringLiteral("Номер &приказа для списка…")), &QAction::triggered, this,
             [this] {
                 if (m_children.openOrderAssignment)

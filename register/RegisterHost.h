@@ -37,6 +37,7 @@ struct ChildWindows {
     std::function<void(QWidget *parent)> openWhatsNew;                     // frmNew, not modal
     std::function<void(QWidget *parent)> openAbout;                        // frmAbout, modal
     std::function<void(QWidget *parent)> openStatistics;                   // frmStat, modal
+    std::function<void(QWidget *parent)> openPublish;                      // frmPublish, modal
     std::function<void(QWidget *parent)> openSettings;                     // frmNastr, modal
     // frmPrikazAll, modal: one order number for the applicants of the current register.
     std::function<void(RegisterHost &host, QWidget *parent)> openOrderAssignment;

@@ -21,6 +21,7 @@ set(layers
     "shared testsupport"                       # what several windows share; the tests' fixtures
     "register export reference info options"   # the windows
     "search reports changes"                   # windows built on the register's and the export's
+    "publish"                                  # the ranked lists as pages for the website
     "tools programs"                           # the programs' composition roots
     "tests"                                    # the suites that look at every program
 )

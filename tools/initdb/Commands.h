@@ -47,6 +47,12 @@ int checkCommand(const App::CommandLine &line);
 // --log FOLDER | --log --server CONNSTRING [--applicant KEY]: who changed what, newest first.
 int logCommand(const App::CommandLine &line);
 
+// FOLDER --publish DEST | --server CONNSTRING --publish DEST [--names initials|full|number]: the
+// register's ranked lists as pages for the committee's website, in a new folder under DEST named
+// by the time (see publish/Publication.h); the names as the installation's setting
+// "Publication/Names" says (surname and initials without one), unless --names says otherwise.
+int publishCommand(const App::CommandLine &line);
+
 // --backup FOLDER [DEST]: a consistent safety copy of FOLDER's register, also while programs
 // use it; its path is printed.
 int backupCommand(const App::CommandLine &line);

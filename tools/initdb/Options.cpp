@@ -68,6 +68,18 @@ std::unique_ptr<App::CommandLine> commandLine()
     line.addOption({QStringLiteral("log")},
                    {QStringLiteral("показать, кто и что менял в реестре (сначала новые записи)"),
                     QStringLiteral("show who changed what in the register (newest first)")});
+    line.addOption({QStringLiteral("publish")},
+                   {QStringLiteral("опубликовать рейтинговые списки реестра (папки программы или --server) как "
+                                   "страницы для сайта: новая папка с датой и временем в имени внутри ПАПКИ"),
+                    QStringLiteral("publish the register's ranked lists (of the program folder or --server) as pages "
+                                   "for the website: a new folder named by the date and time inside DEST")},
+                   {QStringLiteral("ПАПКА"), QStringLiteral("DEST")});
+    line.addOption({QStringLiteral("names")},
+                   {QStringLiteral("с --publish: как показать абитуриента — initials (фамилия и инициалы), full "
+                                   "(полностью) или number (регистрационный номер)"),
+                    QStringLiteral("with --publish: how an applicant is shown — initials (surname and initials), full "
+                                   "(the whole name) or number (the register number)")},
+                   {QStringLiteral("ВИД"), QStringLiteral("STYLE")});
     line.addOption({QStringLiteral("applicant")},
                    {QStringLiteral("с --log: только изменения абитуриента с этим ключом"),
                     QStringLiteral("with --log: only the changes of the applicant with this key")},

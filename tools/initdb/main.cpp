@@ -4,6 +4,7 @@
 // kerlan-initdb --server CONNSTRING [--user NAME] [--applicants N] [--seed S] [--from FOLDER]
 // kerlan-initdb --log FOLDER | --log --server CONNSTRING [--applicant KEY]
 // kerlan-initdb FOLDER --server-account NAME --save-settings [--server CONNSTRING]
+// kerlan-initdb FOLDER --publish DEST | --server CONNSTRING --publish DEST [--names initials|full|number]
 // kerlan-initdb --server CONNSTRING --add-desk NAME | --remove-desk NAME | --desk-password NAME | --check
 //
 // Sets up and looks after an installation: each command is a function of its own (Commands.h);
@@ -26,6 +27,8 @@ int dispatch(const App::CommandLine &line)
         return Tools::logCommand(line);
     if (has("server-account"))
         return Tools::serverAccountCommand(line);
+    if (has("publish"))
+        return Tools::publishCommand(line);
     if (has("server") && has("add-desk"))
         return Tools::addDeskCommand(line);
     if (has("server") && has("remove-desk"))

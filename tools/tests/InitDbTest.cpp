@@ -330,5 +330,51 @@ TEST(InitDbTest, theNextRestoreNamesAndCompletesARestoreThatWasKilled)
 }
 #endif
 
-} // namespace
+// --publish for a scheduled job: a new folder per run, the names as the installation's setting
+// says unless --names says otherwise; a wrong style is refused before anything is made.
+TEST(InitDbTest, publishesTheRankedListsIntoANewFolderEachRun)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("k")), site = dir.filePath(QStringLiteral("site"));
+    ASSERT_EQ(initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("40"), QStringLiteral("--seed"),
+                            QStringLiteral("4")},
+                     "pw\n")
+                  .exitCode,
+              0);
+    const auto publish = [&](const QStringList &extra) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KERLAN_INITDB), QStringList{folder, QStringLiteral("--publish"), site} + extra);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')).value(0);
+    };
+    {
+        App::InstallationSettings settings(folder, home.filePath(QStringLiteral(".config/Kerlan/Kerlan.conf")));
+        settings.setValue(QStringLiteral("Publication/Names"), QStringLiteral("number"));
+        settings.sync();
+    }
+    const QString first = publish({});
+    const QString second = publish({QStringLiteral("--names"), QStringLiteral("full")});
+    ASSERT_TRUE(first.startsWith(site + QLatin1Char('/'))) << first.toStdString();
+    ASSERT_NE(first, second);
+    const QStringList csv = QDir(first).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(csv.isEmpty());
+    EXPECT_EQ(QDir(second).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name), csv);
+    QFile numbered(QDir(first).filePath(csv[0])), named(QDir(second).filePath(csv[0]));
+    ASSERT_TRUE(numbered.open(QIODevice::ReadOnly) && named.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(numbered.readLine().contains("Номер"));
+    EXPECT_TRUE(named.readLine().contains("Фамилия;Имя;Отчество"));
 
+    QProcess bad;
+    bad.start(QStringLiteral(KERLAN_INITDB), {folder, QStringLiteral("--publish"), site, QStringLiteral("--names"),
+                                              QStringLiteral("everything")});
+    ASSERT_TRUE(bad.waitForFinished(60000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_EQ(QDir(site).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+} // namespace

@@ -5,7 +5,9 @@
 #include "testsupport/TestDatabase.h"
 #include "testsupport/Thrown.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -359,6 +361,35 @@ TEST(ServerInitDbTest, checkNamesWhatTheDesksMayDoBeyondTheRegister)
     EXPECT_EQ(more.exitCode, 3);
     EXPECT_NE(more.out.find(db.desk + " имеет право SELECT на public.other."), std::string::npos) << more.out;
     EXPECT_NE(more.out.find(db.desk + " имеет атрибуты CREATEDB."), std::string::npos) << more.out;
+}
+
+// --publish on a server's register: the same lists as a file's register of the same applicants.
+TEST(ServerInitDbTest, publishesTheSameListsAsAFileOfTheSameRegister)
+{
+    EmptyServerDatabase db;
+    ASSERT_EQ(initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--applicants", "40",
+                      "--seed", "9"},
+                     "пароль стола\n")
+                  .exitCode,
+              0);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("file");
+    ASSERT_EQ(initdb({folder, "--applicants", "40", "--seed", "9"}, "pw\n").exitCode, 0);
+    const ToolRun onServer = initdb({"--server", db.connection(), "--publish", dir.filePath("server-site")});
+    const ToolRun onFile = initdb({folder, "--publish", dir.filePath("file-site")});
+    ASSERT_EQ(onServer.exitCode, 0) << onServer.errors;
+    ASSERT_EQ(onFile.exitCode, 0) << onFile.errors;
+    const QDir server(QString::fromStdString(onServer.out.substr(0, onServer.out.find('\n'))));
+    const QDir file(QString::fromStdString(onFile.out.substr(0, onFile.out.find('\n'))));
+    const QStringList csv = file.entryList({"*.csv"}, QDir::Files, QDir::Name);
+    ASSERT_GT(csv.size(), 3);
+    EXPECT_EQ(server.entryList({"*.csv"}, QDir::Files, QDir::Name), csv);
+    for (const QString &name : csv) {
+        QFile a(server.filePath(name)), b(file.filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(server.filePath("index.html")));
 }
 
 } // namespace
