@@ -307,9 +307,15 @@ std::vector<ChangeLogForm::Entry> ChangeLogForm::readPage(std::optional<std::int
 
 bool ChangeLogForm::canRestore(int row) const
 {
-    return row >= 0 && row < static_cast<int>(m_entries.size()) &&
-           m_entries[static_cast<std::size_t>(row)].action == Action::Deleted &&
-           m_entries[static_cast<std::size_t>(row)].key.has_value();
+    if (row < 0 || row >= static_cast<int>(m_entries.size()))
+        return false;
+    const Entry &entry = m_entries[static_cast<std::size_t>(row)];
+    if (entry.action != Action::Deleted || !entry.key)
+        return false;
+    // Not once a newer entry listed shows him made again (one the filter hides is found by the
+    // restore's own check).
+    return std::none_of(m_entries.begin(), m_entries.begin() + row,
+                        [&](const Entry &e) { return e.key == entry.key && e.action == Action::Restored; });
 }
 
 QString ChangeLogForm::restoreRefusal(const Entry &entry, const std::vector<LoggedColumn> &columns) const

@@ -79,7 +79,8 @@ public:
     // the top; the entries read stay as they are, and so does the one the window has picked.
     void refresh();
 
-    // Whether "Восстановить" applies to the entry at row: a delete (pure function of the entry).
+    // Whether "Восстановить" applies to the entry at row: a delete of an applicant no newer entry
+    // listed shows restored (a pure function of the entries).
     bool canRestore(int row) const;
     // Makes the deleted applicant of the entry at row again, every column as his delete entry kept
     // it and under his old key, after a question naming him. Refused with a message when his key

@@ -204,9 +204,14 @@ TEST_F(ChangeLogFormTest, aRestoredApplicantIsBackWithEveryFieldUnderHisKeyAndTh
     EXPECT_EQ(form.entries()[0].key, 3);
     EXPECT_EQ(form.entries()[0].login, ownLogin());
 
-    // Once back, the old entry restores nobody a second time.
+    // Once back, the old entry restores nobody a second time, also where the list does not show
+    // him restored.
+    EXPECT_FALSE(form.canRestore(rowOf(form, Action::Deleted, 3)));
+    db.exec("update abitur_log set login = 'nobody' where action = 'delete'");
+    form.setLoginFilter("nobody");
+    ASSERT_TRUE(form.canRestore(0));
     box.clear();
-    EXPECT_FALSE(form.restore(rowOf(form, Action::Deleted, 3)));
+    EXPECT_FALSE(form.restore(0));
     EXPECT_EQ(box.texts(),
               QStringList{"Абитуриент Фамилия3 Имя3 уже есть в реестре (ключ 3): его восстановили раньше."});
 }

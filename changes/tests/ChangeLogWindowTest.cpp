@@ -73,6 +73,7 @@ TEST_F(ChangeLogWindowTest, restoreIsOfferedForADeleteOnlyAndAnotherDesksChangeA
     EXPECT_EQ(cell(0, Changes::ChangeLogModel::What), "восстановлен");
     EXPECT_EQ(cell(1, Changes::ChangeLogModel::What), "удалён"); // still picked, now refused
     EXPECT_EQ(window->findChild<QTableView *>("grdLog")->currentIndex().row(), 1);
+    EXPECT_FALSE(restore->isEnabled());
 
     if (db.backend() != TestSupport::Backend::Server)
         return; // a file has no other desks
