@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace App {
 
@@ -17,6 +19,18 @@ inline const QString kDefaultSqlAbitur = QStringLiteral("select * from abitur or
 // it. The register window, its search frame and the selection window share it.
 struct RegisterSession {
     QString sqlAbitur = kDefaultSqlAbitur;
+    // A query whose "?" marks take values (typed texts, bound in order): the values belong to
+    // this text only, so a query set afterwards as a plain text runs without them.
+    void setSqlAbitur(const QString &sql, std::vector<Store::Value> values)
+    {
+        sqlAbitur = sql;
+        m_valuesFor = sql;
+        m_values = std::move(values);
+    }
+    std::vector<Store::Value> sqlAbiturValues() const
+    {
+        return sqlAbitur == m_valuesFor ? m_values : std::vector<Store::Value>();
+    }
     bool viborFlag = false; // the query is a selection ("Выборка"), not the whole register
     // The order the register is shown in: a grid column (empty: the key order, as entered) and
     // its direction. The record sets open on the query in this order; a search, a selection and
@@ -25,6 +39,10 @@ struct RegisterSession {
     bool orderDescending = false;
     Store::Recordset rsAbitur;
     Store::Recordset rsGrid;
+
+private:
+    QString m_valuesFor;
+    std::vector<Store::Value> m_values;
 };
 
 // The lookup lists of the reference tables: loaded by the register's full load and only read by

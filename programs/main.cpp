@@ -61,7 +61,8 @@ int main(int argc, char **argv)
                                           return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить список в CSV"),
                                                                               suggested,
                                                                               QStringLiteral("Таблица CSV (*.csv)"));
-                                      });
+                                      },
+                                      state.session.sqlAbiturValues());
     };
     children.openChangeLog = [&](Register::RegisterHost &host, Register::ChangesElsewhere &elsewhere, int shown,
                                  QWidget *parent) {

@@ -173,11 +173,12 @@ void RegisterForm::openAbitur()
     Store::Recordset &rs = m_state.session.rsAbitur;
     const RegisterOrder order{m_state.session.orderColumn, m_state.session.orderDescending};
     const std::string query = orderedQuery(m_state.session.sqlAbitur, order).toStdString();
+    const std::vector<Store::Value> values = m_state.session.sqlAbiturValues();
     if (rs.state() == Store::Option::StateOpen)
-        rs.openAgain(query);
+        rs.openAgain(query, values);
     else
         rs.open(query, m_state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
-                Store::Option::CmdText);
+                Store::Option::CmdText, values);
     readTexts();
 }
 

@@ -10,7 +10,8 @@
 
 namespace Reports {
 
-QList<QStringList> registerCsvRows(const Store::Connection &connection, const QString &sqlAbitur)
+QList<QStringList> registerCsvRows(const Store::Connection &connection, const QString &sqlAbitur,
+                                   const std::vector<Store::Value> &values)
 {
     QList<QStringList> rows{{QStringLiteral("Код"), QStringLiteral("Фамилия"), QStringLiteral("Имя"),
                              QStringLiteral("Отчество"), QStringLiteral("Балл"), QStringLiteral("Код факультета"),
@@ -22,7 +23,7 @@ QList<QStringList> registerCsvRows(const Store::Connection &connection, const QS
                              QStringLiteral("Код приказа"), QStringLiteral("Номер приказа")}};
     Store::Recordset rs;
     rs.open(registerCsvQuery(scopeSource(Scope::Selection, sqlAbitur)).toStdString(), connection,
-            Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+            Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText, values);
     const int columns = rs.fieldCount();
     for (; !rs.eof(); rs.moveNext()) {
         QStringList row;
@@ -38,11 +39,12 @@ QList<QStringList> registerCsvRows(const Store::Connection &connection, const QS
 
 namespace {
 
-QString saveRows(const Store::Connection &connection, const QString &sqlAbitur, const QString &path, int &count)
+QString saveRows(const Store::Connection &connection, const QString &sqlAbitur, const std::vector<Store::Value> &values,
+                 const QString &path, int &count)
 {
     QList<QStringList> rows;
     QString failure;
-    App::runGuarded([&] { rows = registerCsvRows(connection, sqlAbitur); },
+    App::runGuarded([&] { rows = registerCsvRows(connection, sqlAbitur, values); },
                     [&](const Store::Error &error) {
                         failure = QStringLiteral("Список не сохранён: ") + App::plainErrorText(error);
                     });
@@ -52,20 +54,22 @@ QString saveRows(const Store::Connection &connection, const QString &sqlAbitur, 
 
 } // namespace
 
-QString saveRegisterCsv(const Store::Connection &connection, const QString &sqlAbitur, const QString &path)
+QString saveRegisterCsv(const Store::Connection &connection, const QString &sqlAbitur, const QString &path,
+                        const std::vector<Store::Value> &values)
 {
     int count = 0;
-    return saveRows(connection, sqlAbitur, path, count);
+    return saveRows(connection, sqlAbitur, values, path, count);
 }
 
 void saveRegisterCsvAsked(const Store::Connection &connection, const QString &sqlAbitur, const QString &folder,
-                          App::MessageBoxInterface &box, const std::function<QString(const QString &)> &prompt)
+                          App::MessageBoxInterface &box, const std::function<QString(const QString &)> &prompt,
+                          const std::vector<Store::Value> &values)
 {
     const QString path = prompt ? prompt(QDir(folder).filePath(QStringLiteral("Абитуриенты.csv"))) : QString();
     if (path.isEmpty())
         return;
     int count = 0;
-    const QString failure = saveRows(connection, sqlAbitur, path, count);
+    const QString failure = saveRows(connection, sqlAbitur, values, path, count);
     if (!failure.isEmpty()) {
         box.tell(failure, App::MsgIcon::Critical);
         return;

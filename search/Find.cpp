@@ -14,9 +14,10 @@ std::vector<std::int32_t> findNamesakes(App::ProgramState &state, App::MessageBo
     std::vector<std::int32_t> ids;
     App::runGuarded(
         [&] {
+            const BoundQuery query = exactSurnameQuery(family);
             Store::Recordset rs;
-            rs.open(exactSurnameQuery(family).toStdString(), state.cnBase, Store::Option::OpenDynamic,
-                    Store::Option::LockOptimistic, Store::Option::CmdText);
+            rs.open(query.sql.toStdString(), state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                    Store::Option::CmdText, query.values());
             // Reading the first key of an empty result is what tells "nobody" (3021) apart.
             do {
                 ids.push_back(rs.field("kod_id").toInt32());

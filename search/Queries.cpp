@@ -2,33 +2,24 @@
 
 namespace Search {
 
-QString quoteLiteral(const QString &text)
+std::vector<Store::Value> BoundQuery::values() const
 {
-    QString literal = QStringLiteral("'");
-    literal.reserve(text.size() + 2);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\''))
-            literal += QStringLiteral("''");
-        else if (c.isNull())
-            // The statement text ends at a NUL, and the rest of the query with it: a pasted NUL is
-            // joined to the pieces around it as a value of its own.
-            literal += QStringLiteral("' || char(0) || '");
-        else
-            literal += c;
-    }
-    return literal + QLatin1Char('\'');
+    std::vector<Store::Value> out;
+    out.reserve(static_cast<std::size_t>(texts.size()));
+    for (const QString &text : texts)
+        out.emplace_back(text.toStdString());
+    return out;
 }
 
-QString prefixSearchQuery(const QString &family)
+BoundQuery prefixSearchQuery(const QString &family)
 {
-    return QStringLiteral("select * from abitur where abitur.family like ") + quoteLiteral(family + QLatin1Char('%')) +
-           QStringLiteral(" order by abitur.kod_id;");
+    return {QStringLiteral("select * from abitur where abitur.family like ? order by abitur.kod_id;"),
+            {family + QLatin1Char('%')}};
 }
 
-QString exactSurnameQuery(const QString &family)
+BoundQuery exactSurnameQuery(const QString &family)
 {
-    return QStringLiteral("select * from abitur where abitur.family = ") + quoteLiteral(family) +
-           QStringLiteral(" order by abitur.kod_id;");
+    return {QStringLiteral("select * from abitur where abitur.family = ? order by abitur.kod_id;"), {family}};
 }
 
 } // namespace Search

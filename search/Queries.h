@@ -1,20 +1,29 @@
 #pragma once
 
+#include "store/Value.h"
+
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace Search {
 
-// A typed text as an SQL string literal: in single quotes, every single quote doubled. Nothing
-// else is escaped, so no typed character can change the structure of the query around it. A NUL,
-// which no literal can hold, becomes char(0) joined to the literal's pieces.
-QString quoteLiteral(const QString &text);
+// A query and the typed texts it is run with: each text is bound to the next "?" mark as a
+// value, never written into the query, so nothing typed can change what the query does.
+struct BoundQuery {
+    QString sql;
+    QStringList texts;
+
+    std::vector<Store::Value> values() const;
+};
 
 // All applicants whose surname begins with the typed text, in key order. A typed "%" keeps its
 // wildcard meaning; every other character (the store's LIKE takes "_" literally) stands for
 // itself. Letter case and е/ё are ignored by the store.
-QString prefixSearchQuery(const QString &family);
+BoundQuery prefixSearchQuery(const QString &family);
 
 // All applicants whose surname is the typed text (case and е/ё ignored by the store), in key order.
-QString exactSurnameQuery(const QString &family);
+BoundQuery exactSurnameQuery(const QString &family);
 
 } // namespace Search

@@ -85,11 +85,12 @@ void SurnameSearch::find(const QString &typed, bool prefix)
         // The set counted stays open until the register has opened on the same query, which then
         // takes its rows instead of reading them again.
         bool nobody = false;
+        const BoundQuery query = prefixSearchQuery(family);
         Store::Recordset rs;
         const bool counted = App::runGuarded(
             [&] {
-                rs.open(prefixSearchQuery(family).toStdString(), m_state.cnBase, Store::Option::OpenStatic,
-                        Store::Option::LockReadOnly, Store::Option::CmdText);
+                rs.open(query.sql.toStdString(), m_state.cnBase, Store::Option::OpenStatic,
+                        Store::Option::LockReadOnly, Store::Option::CmdText, query.values());
                 nobody = rs.recordCount() == 0;
             },
             App::reportThroughMyError(m_state, m_box));
@@ -99,7 +100,7 @@ void SurnameSearch::find(const QString &typed, bool prefix)
             m_box.tell(nobodyFoundText(family), App::MsgIcon::Information);
             return;
         }
-        m_state.session.sqlAbitur = prefixSearchQuery(family);
+        m_state.session.setSqlAbitur(query.sql, query.values());
         m_host.openFormKerlan();
         return;
     }

@@ -35,6 +35,7 @@ public:
     // record set forgets it.
     struct LastRead {
         std::string sql;
+        std::vector<Value> params;
         std::string mark;
         std::vector<ColumnInfo> columns;
         std::weak_ptr<RowStore> rows;

@@ -57,11 +57,12 @@ int Recordset::lockType() const
 }
 
 void Recordset::open(const std::string &source, const Connection &connection, int cursorType, int lockType,
-                     int options)
+                     int options, const std::vector<Value> &params)
 {
     if (m_open)
         raise(3705, "Операция недопустима: набор записей уже открыт.");
     m_connection = connection.impl();
+    m_params = params;
     open(source, cursorType, lockType, options);
 }
 
@@ -90,6 +91,8 @@ void Recordset::load()
     auto data = std::make_shared<RecordsetData>();
     ConnectionImpl::LastRead &last = m_connection->lastRead;
     const auto st = backend.prepare(sql);
+    if (!m_params.empty())
+        st->bind(m_params);
     // Run first and describe after: a server then sends the rows and their description at once.
     bool haveRow = st->step();
     const int n = st->columnCount();
@@ -97,7 +100,7 @@ void Recordset::load()
     // empty result is not worth sharing.
     const std::string mark = haveRow ? backend.readMark(*st, sql) : std::string();
     std::shared_ptr<RowStore> shared;
-    if (!mark.empty() && last.mark == mark && last.sql == sql)
+    if (!mark.empty() && last.mark == mark && last.sql == sql && last.params == m_params)
         shared = last.rows.lock();
     if (shared) {
         data->columns = last.columns;
@@ -115,7 +118,7 @@ void Recordset::load()
         }
         rows.shrinkToFit();
         if (!mark.empty())
-            last = {sql, mark, data->columns, data->rows};
+            last = {sql, m_params, mark, data->columns, data->rows};
         else
             last = {};
     }
@@ -137,6 +140,7 @@ void Recordset::openOnRowsOf(const Recordset &other, int lockType)
     m_connection = other.m_connection;
     m_data = std::move(data);
     m_source = other.m_source;
+    m_params = other.m_params;
     m_options = other.m_options;
     m_cursorLocation = other.m_cursorLocation;
     m_cursorType = other.m_cursorType;
@@ -149,14 +153,16 @@ void Recordset::openOnRowsOf(const Recordset &other, int lockType)
     m_pendingSet.clear();
 }
 
-void Recordset::openAgain(const std::string &source)
+void Recordset::openAgain(const std::string &source, const std::vector<Value> &params)
 {
     requireOpen();
     std::string previous = std::exchange(m_source, source);
+    std::vector<Value> previousParams = std::exchange(m_params, params);
     try {
         load(); // changes nothing until the rows are read
     } catch (...) {
         m_source = std::move(previous);
+        m_params = std::move(previousParams);
         throw;
     }
 }
@@ -176,6 +182,7 @@ void Recordset::close()
     requireOpen();
     m_open = false;
     m_data.reset();
+    m_params.clear();
     m_edit = Edit::None;
     m_pending.clear();
     m_pendingSet.clear();
@@ -468,6 +475,7 @@ std::unique_ptr<Recordset> Recordset::clone(int lockType) const
     copy->m_connection = m_connection;
     copy->m_data = m_data;
     copy->m_source = m_source;
+    copy->m_params = m_params;
     copy->m_options = m_options;
     copy->m_cursorLocation = m_cursorLocation;
     copy->m_cursorType = m_cursorType;

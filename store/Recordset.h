@@ -36,8 +36,11 @@ public:
     int cursorType() const;
     int lockType() const;
 
-    // source is an SQL text (options CmdText or Unspecified) or a table name (CmdTable).
-    void open(const std::string &source, const Connection &connection, int cursorType, int lockType, int options);
+    // source is an SQL text (options CmdText or Unspecified) or a table name (CmdTable). An SQL
+    // text may mark values with "?": params are bound to them in order (what a user typed goes in
+    // as a value, never into the text), and again at each requery.
+    void open(const std::string &source, const Connection &connection, int cursorType, int lockType, int options,
+              const std::vector<Value> &params = {});
     void open(const std::string &source, int cursorType = Option::Unspecified, int lockType = Option::Unspecified,
               int options = Option::Unspecified);
     // Opens on the rows another open record set read, without reading them again: what opening
@@ -48,7 +51,7 @@ public:
     // Open already: reads the rows of another source in their place, options kept. When the read
     // fails (the server out of reach, say) nothing changes: the rows, the position and any edit
     // stay as they were.
-    void openAgain(const std::string &source);
+    void openAgain(const std::string &source, const std::vector<Value> &params = {});
     int state() const;
     void close();
 
@@ -98,6 +101,7 @@ private:
     std::shared_ptr<ConnectionImpl> m_connection;
     std::shared_ptr<RecordsetData> m_data;
     std::string m_source;
+    std::vector<Value> m_params;
     int m_options = Option::Unspecified;
     int m_cursorLocation = Option::UseClient;
     int m_cursorType = Option::OpenStatic;

@@ -23,11 +23,14 @@ RawSqlite::~RawSqlite()
     sqlite3_close(m_db);
 }
 
-int RawSqlite::readAll(const std::string &sql)
+int RawSqlite::readAll(const std::string &sql, const std::vector<std::string> &texts)
 {
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(m_db));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        sqlite3_bind_text(st, static_cast<int>(i + 1), texts[i].data(), static_cast<int>(texts[i].size()),
+                          SQLITE_STATIC);
     const int columns = sqlite3_column_count(st);
     int rows = 0;
     std::int64_t sum = 0;

@@ -25,7 +25,7 @@ public:
 
     // Runs a query and reads every column of every row (numbers as numbers, texts in place);
     // returns the number of rows.
-    int readAll(const std::string &sql);
+    int readAll(const std::string &sql, const std::vector<std::string> &texts = {});
 
 private:
     sqlite3 *m_db = nullptr;

@@ -107,7 +107,9 @@ void BM_PrefixSearchInRegister(benchmark::State &s)
     QPushButton *find = window.findChild<QPushButton *>("cmdFind");
     TestSupport::RawSqlite raw(f.db.databasePath());
     TestSupport::SideBySide timing;
-    const std::string sql = Search::prefixSearchQuery(prefix).toStdString();
+    const Search::BoundQuery query = Search::prefixSearchQuery(prefix);
+    const std::string sql = query.sql.toStdString();
+    const std::vector<std::string> texts{query.texts.front().toStdString()};
     int ours = 0, ref = 0;
     for (auto _ : s) {
         f.state.session.sqlAbitur = App::kDefaultSqlAbitur;
@@ -118,7 +120,7 @@ void BM_PrefixSearchInRegister(benchmark::State &s)
             QCoreApplication::processEvents();
         });
         ours = f.state.session.rsAbitur.recordCount();
-        timing.reference([&] { ref = raw.readAll(sql); });
+        timing.reference([&] { ref = raw.readAll(sql, texts); });
     }
     timing.report(s);
     s.counters["rows"] = ours;

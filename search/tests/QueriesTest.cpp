@@ -9,35 +9,23 @@ using namespace Search;
 
 namespace {
 
-struct QuoteCase {
-    const char *name;
-    const char *typed;
-    const char *literal;
-};
+// Texts that would change a query's structure if they were written into it.
+const char *const kTypedTexts[] = {"Иванов", "О'Нил", "''", "д'", "x' or '1'='1", "\\' or kod_id = 3 --", "a\\b_c%",
+                                   "  ", "\"Ан\""};
 
-const QuoteCase kQuoteCases[] = {
-    {"plain", "Иванов", "'Иванов'"},
-    {"singleQuote", "О'Нил", "'О''Нил'"},
-    {"onlyQuotes", "''", "''''''"},
-    {"quoteAtEnd", "д'", "'д'''"},
-    {"injectionAttempt", "x' or '1'='1", "'x'' or ''1''=''1'"},
-    {"backslashUnderscorePercentKept", "a\\b_c%", "'a\\b_c%'"},
-    {"blanks", "  ", "'  '"},
-    {"doubleQuote", "\"Ан\"", "'\"Ан\"'"},
-};
-
-TEST(QueriesTest, typedTextBecomesOneLiteralWithQuotesDoubled)
+TEST(QueriesTest, searchQueriesCarryTheSurnameAsABoundValueInKeyOrder)
 {
-    for (const QuoteCase &c : kQuoteCases)
-        EXPECT_EQ(quoteLiteral(QString::fromUtf8(c.typed)), QString::fromUtf8(c.literal)) << c.name;
-}
-
-TEST(QueriesTest, searchQueriesCarryTheSurnameAsAValueInKeyOrder)
-{
-    EXPECT_EQ(prefixSearchQuery("Ив'а"), "select * from abitur where abitur.family like 'Ив''а%' order by abitur.kod_id;");
-    EXPECT_EQ(prefixSearchQuery("%"), "select * from abitur where abitur.family like '%%' order by abitur.kod_id;");
-    EXPECT_EQ(exactSurnameQuery("Д'Артаньян"),
-              "select * from abitur where abitur.family = 'Д''Артаньян' order by abitur.kod_id;");
+    for (const char *typed : kTypedTexts) {
+        const QString text = QString::fromUtf8(typed);
+        const BoundQuery prefix = prefixSearchQuery(text);
+        EXPECT_EQ(prefix.sql, "select * from abitur where abitur.family like ? order by abitur.kod_id;") << typed;
+        EXPECT_EQ(prefix.texts, QStringList{text + "%"}) << typed;
+        const BoundQuery exact = exactSurnameQuery(text);
+        EXPECT_EQ(exact.sql, "select * from abitur where abitur.family = ? order by abitur.kod_id;") << typed;
+        EXPECT_EQ(exact.texts, QStringList{text}) << typed;
+        ASSERT_EQ(exact.values().size(), 1u);
+        EXPECT_EQ(exact.values()[0], Store::Value(text.toStdString())) << typed;
+    }
 }
 
 } // namespace

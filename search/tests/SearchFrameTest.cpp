@@ -124,7 +124,8 @@ TEST_F(SearchFrameTest, prefixSearchNarrowsTheRegisterToTheMatchingSurnames)
         state.session.viborFlag = true;
         const QString typed = QString::fromUtf8(c.typed);
         find(typed, true);
-        EXPECT_EQ(state.session.sqlAbitur, Search::prefixSearchQuery(typed)) << c.name;
+        EXPECT_EQ(state.session.sqlAbitur, Search::prefixSearchQuery(typed).sql) << c.name;
+        EXPECT_EQ(state.session.sqlAbiturValues(), Search::prefixSearchQuery(typed).values()) << c.name;
         EXPECT_EQ(registerKeys(), c.keys) << c.name;
         EXPECT_EQ(shownFamily(), QString::fromUtf8(c.first)) << c.name;
         EXPECT_EQ(counter(), QStringLiteral("Запись: 1 из %1").arg(c.keys.size())) << c.name;
@@ -136,6 +137,32 @@ TEST_F(SearchFrameTest, prefixSearchNarrowsTheRegisterToTheMatchingSurnames)
 }
 
 // Nobody found is a normal outcome: one calm message, and the register keeps its set and applicant.
+// What is typed is a value: with the database told to read backslashes in texts the old way, every
+// search finds what it finds otherwise, and a typed condition runs nowhere.
+TEST_F(SearchFrameTest, typedTextsAreValuesWhateverTheDatabaseSaysOfBackslashes)
+{
+    if (db.backend() != TestSupport::Backend::Server)
+        GTEST_SKIP() << "only a server has the setting";
+    db.exec("ALTER DATABASE " + db.serverDatabase() + " SET standard_conforming_strings = off");
+    state.cnBase.close();
+    db.open(state.cnBase); // a session that starts from the database's settings
+    reset();
+    for (const PrefixCase &c : kPrefixCases) {
+        find(QString::fromUtf8(c.typed), true);
+        EXPECT_EQ(registerKeys(), c.keys) << c.name;
+    }
+    reset();
+    box.clear();
+    moveTo(2);
+    find("\\' or kod_id = 3 --", false);
+    EXPECT_EQ(position(), 2);
+    find("\\' or kod_id = 3 --", true);
+    EXPECT_EQ(registerKeys().size(), 10u);
+    ASSERT_EQ(box.shown().size(), 2u) << box.texts().join("\n").toStdString();
+    for (const auto &shown : box.shown())
+        EXPECT_TRUE(shown.text.contains("не найдены")) << shown.text.toStdString();
+}
+
 TEST_F(SearchFrameTest, prefixSearchMatchingNobodySaysSoOnceAndKeepsTheRegister)
 {
     find("Ива", true); // a narrowed set first: the register must keep it
