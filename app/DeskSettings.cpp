@@ -151,6 +151,7 @@ DeskSettings readDeskSettings(const InstallationSettings &settings)
     DeskSettings d;
     d.documentsFolder = settings.value(kDocumentsFolderKey).toString();
     d.askBeforeOpening = settings.value(kAskBeforeOpeningKey, false).toBool();
+    d.numberedNames = settings.value(kNumberedNamesKey, false).toBool();
     // Whoever starts first on a day prunes the copies, so the number is the installation's, never
     // one user's own.
     const QSettings installation(installationSettingsFile(settings.programFolder()), QSettings::IniFormat);
@@ -208,6 +209,7 @@ bool writeDeskSettings(InstallationSettings &settings, const DeskSettings &value
                                              ? QString()
                                              : values.documentsFolder);
     settings.setValue(kAskBeforeOpeningKey, values.askBeforeOpening);
+    settings.setValue(kNumberedNamesKey, values.numberedNames);
     if (values.server.isEmpty()) {
         // A text this window cannot read stays as it is; otherwise no server means the file.
         if (values.unreadableServerText.isEmpty())
@@ -259,6 +261,11 @@ QString registerPlace(const QString &programFolder)
     if (!d.server.isEmpty())
         return QStringLiteral("сервер %1, база %2").arg(d.server, d.serverDatabase);
     return QDir::toNativeSeparators(programFolder);
+}
+
+bool numberedDocumentNames(const QString &programFolder)
+{
+    return InstallationSettings(programFolder).value(kNumberedNamesKey, false).toBool();
 }
 
 bool askBeforeOpening(const QString &programFolder)

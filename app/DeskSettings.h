@@ -16,6 +16,8 @@ class InstallationSettings;
 // Keys of the settings a clerk may change in "Настройка", kept per installation.
 inline const QString kDocumentsFolderKey = QStringLiteral("Documents/Folder");
 inline const QString kAskBeforeOpeningKey = QStringLiteral("Documents/AskBeforeOpening");
+// Documents named Result000<n>.doc instead of by what they hold.
+inline const QString kNumberedNamesKey = QStringLiteral("Documents/NumberedNames");
 inline const QString kSafetyCopiesKey = QStringLiteral("SafetyCopies/Kept");
 // The register grid's further columns the clerk chose (its header's menu), as column names.
 inline const QString kGridColumnsKey = QStringLiteral("Register/GridColumns");
@@ -27,6 +29,7 @@ inline const QString kGridColumnsKey = QStringLiteral("Register/GridColumns");
 struct DeskSettings {
     QString documentsFolder; // where documents are saved; empty: the program folder
     bool askBeforeOpening = false;
+    bool numberedNames = false; // Result000<n>.doc rather than names by what documents hold
     // Daily safety copies of the register kept: one number for every user of the installation,
     // kept beside the register (installationSettingsFile), else the system-wide settings' value.
     int safetyCopies = 14;
@@ -71,6 +74,8 @@ QString documentsFolder(const QString &programFolder);
 // Where the installation's register lives, in the words of a window title: the server and its
 // database where the settings name one ("сервер pk-server, база kerlan"), else the program folder.
 QString registerPlace(const QString &programFolder);
+// Whether the installation names its documents Result000<n>.doc rather than by what they hold.
+bool numberedDocumentNames(const QString &programFolder);
 // Whether the installation asks before each saved document is opened.
 bool askBeforeOpening(const QString &programFolder);
 

@@ -301,7 +301,15 @@ void BrowsForm::runExport()
     m_job.preds = text(Predstav);
     m_job.otvet = text(Otvet);
     m_job.act = text(Act);
-    const QString sql = exportQuery(choice());
+    const ExportChoice chosen = choice();
+    m_job.orderName.clear();
+    if (chosen.useOrder && chosen.kind != DocumentKind::Act) {
+        const App::LookupList &orders = m_state.lookups.lstPrikaz;
+        for (int i = 1; i <= orders.count; ++i)
+            if (orders.kod[static_cast<std::size_t>(i)] == chosen.kodIdp)
+                m_job.orderName = orders.naim.value(i);
+    }
+    const QString sql = exportQuery(chosen);
 
     std::optional<Store::Error> failure;
     App::runGuarded([&] { openExport(sql); }, [&](const Store::Error &error) { failure = error; });

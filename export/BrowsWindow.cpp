@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -270,8 +271,18 @@ void BrowsWindow::showDocument()
     if (path.isEmpty())
         return;
     const QString line = QStringLiteral("Документ: ") + path;
-    m_lblDocument->setText(
-        m_lblDocument->fontMetrics().elidedText(line, Qt::ElideMiddle, m_lblDocument->contentsRect().width()));
+    const QFontMetrics metrics = m_lblDocument->fontMetrics();
+    const int width = m_lblDocument->contentsRect().width();
+    // The folder gives up its middle first, so that the file name, which says what the document
+    // holds, stays whole; only a name too long for the line loses part of itself.
+    const QString name = QFileInfo(m_writer->lastSaved()).fileName();
+    const QString head = line.left(line.size() - name.size());
+    const int room = width - metrics.horizontalAdvance(name);
+    const QString shown = metrics.horizontalAdvance(line) <= width ? line
+                          : room > metrics.horizontalAdvance(QStringLiteral("Документ: …"))
+                              ? metrics.elidedText(head, Qt::ElideMiddle, room) + name
+                              : metrics.elidedText(line, Qt::ElideMiddle, width);
+    m_lblDocument->setText(shown);
     m_lblDocument->setToolTip(path);
 }
 

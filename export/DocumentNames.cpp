@@ -2,6 +2,7 @@
 
 #include "store/Error.h"
 #include "word/Document.h"
+#include "word/DocumentFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,31 +37,87 @@ int NameDraw::draw()
     return n;
 }
 
-QString saveUnderFreeName(Word::Document &document, const QString &folder, std::uint64_t seed)
+namespace {
+
+// What no file name may hold on Windows or Linux becomes "-"; blanks and dots at the ends go.
+QString fileNameSafe(const QString &text)
 {
-    NameDraw names(seed);
-    while (!names.exhausted()) {
-        const QString path = resultPath(folder, names.draw());
-        if (QFileInfo::exists(path))
-            continue;
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text)
+        safe += forbidden.contains(c) || c.category() == QChar::Other_Control ? QChar(u'-') : c;
+    while (!safe.isEmpty() && (safe.front().isSpace() || safe.front() == u'.'))
+        safe.remove(0, 1);
+    while (!safe.isEmpty() && (safe.back().isSpace() || safe.back() == u'.'))
+        safe.chop(1);
+    return safe;
+}
+
+bool isFree(const QString &path)
+{
+    return !QFileInfo::exists(path) && !Word::isHeldOpen(path);
+}
+
+constexpr int kTitleLength = 120;
+
+} // namespace
+
+QString contentsFileName(const DocumentTitle &title, const QDateTime &when, int copy, const QString &extension)
+{
+    QStringList parts{title.kind};
+    for (const QString &detail : title.details)
+        if (!detail.trimmed().isEmpty())
+            parts << detail.simplified();
+    QString name = fileNameSafe(parts.join(QStringLiteral(", ")));
+    if (name.size() > kTitleLength) {
+        const int cut = name.at(kTitleLength - 1).isHighSurrogate() ? kTitleLength - 1 : kTitleLength;
+        name = fileNameSafe(name.left(cut));
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("Документ");
+    name += QStringLiteral(", ") + when.toString(QStringLiteral("yyyy-MM-dd HH.mm"));
+    if (copy > 1)
+        name += QStringLiteral(" (%1)").arg(copy);
+    return name + extension;
+}
+
+QString freeDocumentPath(const QString &folder, const DocumentTitle &title, std::uint64_t moment, NameStyle style,
+                         const QString &extension)
+{
+    const QDir dir(folder);
+    if (style == NameStyle::ByContents) {
+        const QDateTime when = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(moment));
+        for (int copy = 1;; ++copy)
+            if (const QString path = dir.filePath(contentsFileName(title, when, copy, extension)); isFree(path))
+                return path;
+    }
+    const auto numbered = [&](int n) {
+        const QFileInfo document(resultPath(folder, n));
+        return dir.filePath(document.completeBaseName() + extension);
+    };
+    for (NameDraw names(moment); !names.exhausted();)
+        if (const QString path = numbered(names.draw()); isFree(path))
+            return path;
+    for (int n = kNameCount + 1;; ++n)
+        if (const QString path = numbered(n); isFree(path))
+            return path;
+}
+
+QString saveUnderFreeName(Word::Document &document, const QString &folder, const DocumentTitle &title,
+                          std::uint64_t moment, NameStyle style)
+{
+    for (;;) {
+        const QString path = freeDocumentPath(folder, title, moment, style);
         try {
             document.saveAs(path, 0);
             return path;
         } catch (const Store::Error &error) {
-            if (error.number() != Store::ErrorNumber::FileOpenElsewhere)
+            // Taken meanwhile by a program that holds it open: the next free name.
+            if (error.number() != Store::ErrorNumber::FileOpenElsewhere || !Word::isHeldOpen(path))
                 throw;
         }
     }
-    return {};
-}
-
-QString allNamesTakenMessage(const QString &folder)
-{
-    return QStringLiteral("Документ не сохранён: в папке документов %2 уже есть все %1 документов с именами от "
-                          "Result0001.doc до Result000%1.doc, а прежние документы программа не заменяет.\n"
-                          "Перенесите старые документы в другую папку и повторите.")
-        .arg(kNameCount)
-        .arg(QDir::toNativeSeparators(folder));
 }
 
 QString notShownMessage(const QString &path)

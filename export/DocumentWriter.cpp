@@ -63,6 +63,7 @@ void DocumentWriter::writeExport(const ExportJob &job, Store::Recordset &rows)
     m_rows = &rows;
     m_lineNo = 0;
     m_docDone = false;
+    m_faculties.clear();
     Store::Recordset &rs = rows;
     if (rs.recordCount() == 0) {
         m_box.tell(kNoRecords, App::MsgIcon::Information);
@@ -117,6 +118,8 @@ void DocumentWriter::readRow(Level from)
     if (from == Level::Facultet) {
         m_facultetKey = text(m_col.facultet);
         m_facultet = App::fromStored(m_facultetKey);
+        if (!m_faculties.contains(m_facultet))
+            m_faculties << m_facultet;
     }
     if (from == Level::Facultet || from == Level::Spec) {
         m_shifrSpecKey = text(m_col.shifrSpec);
@@ -246,11 +249,13 @@ void DocumentWriter::finishDocument()
                             QStringLiteral("приемной комиссии\t\t\t\t") + job.otvet, Mark},
                            12, Left);
             const QString folder = App::documentsFolder(m_state.programFolder);
-            const QString path = saveUnderFreeName(*m_wordDoc, folder, m_seed());
-            if (path.isEmpty()) {
-                m_box.tell(allNamesTakenMessage(folder), App::MsgIcon::Critical);
-                return;
-            }
+            // Named by its kind, its order number and its faculty where it holds only one.
+            const QString kind = job.orderName.isEmpty() ? kindName(job.kind) : kindName(job.kind) + u' ' + job.orderName;
+            const DocumentTitle title{kind, {m_faculties.size() == 1 ? m_faculties.front() : QString()}};
+            const QString path =
+                saveUnderFreeName(*m_wordDoc, folder, title, m_seed(),
+                                  App::numberedDocumentNames(m_state.programFolder) ? NameStyle::Numbered
+                                                                                    : NameStyle::ByContents);
             m_lastSaved = path;
             m_savedDocument = m_wordDoc;
             m_docDone = true;

@@ -5,6 +5,7 @@
 #include "store/Value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -110,6 +111,7 @@ private:
     // The current group (values of the previous row while the next one is compared; the group
     // columns also as stored, which each row is compared with) and the applicant being written.
     std::string m_facultetKey, m_shifrSpecKey, m_otdelKrKey;
+    QStringList m_faculties; // of the document, each once: one of them names the document
     QString m_facultet, m_shifrSpec, m_nameSpec, m_otdelKr;
     std::u16string m_family, m_name, m_otch;
     std::int16_t m_kolBal = 0;

@@ -48,6 +48,8 @@ bool SettingsForm::followOtherWindows(App::DeskSettings &values)
     follow(&App::DeskSettings::documentsFolder, QStringLiteral("Папка для документов"), text);
     follow(&App::DeskSettings::askBeforeOpening, QStringLiteral("Спрашивать перед открытием каждого документа"),
            [](bool ask) { return ask ? QStringLiteral("да") : QStringLiteral("нет"); });
+    follow(&App::DeskSettings::numberedNames, kNumberedNamesCaption,
+           [](bool numbered) { return numbered ? QStringLiteral("да") : QStringLiteral("нет"); });
     follow(&App::DeskSettings::safetyCopies, QStringLiteral("Хранить копий реестра"),
            [](int n) { return QString::number(n); });
     follow(&App::DeskSettings::server, QStringLiteral("Сервер"), text);

@@ -11,6 +11,9 @@ class MessageBoxInterface;
 
 namespace Options {
 
+// The setting that keeps the documents' numbered names, as the window and its messages say it.
+inline const QString kNumberedNamesCaption = QStringLiteral("Называть документы Result000n.doc (по номеру)");
+
 // The rules of "Настройка", without widgets: the values as stored, and saving new ones, which are
 // checked first. Refused values are told, all problems in one message, and nothing is stored; the
 // documents folder and the question before opening take effect at the next document, the server

@@ -49,6 +49,11 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
     m_chkAsk = named(new QCheckBox(QStringLiteral("Спр&ашивать перед открытием каждого документа"), documents), "chkAsk",
                      QStringLiteral("Спрашивать перед открытием каждого документа"));
     docForm->addRow(m_chkAsk);
+    m_chkNumbered = named(new QCheckBox(QStringLiteral("Называть документы Result000n.doc (по &номеру)"), documents),
+                          "chkNumbered", kNumberedNamesCaption);
+    m_chkNumbered->setToolTip(QStringLiteral("Иначе документ называется по содержанию: вид, номер приказа или "
+                                             "специальность, факультет, дата и время."));
+    docForm->addRow(m_chkNumbered);
     root->addWidget(documents);
 
     auto *copies = new QGroupBox(QStringLiteral("Резервные копии"), this);
@@ -96,6 +101,7 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
     const App::DeskSettings &stored = m_form.stored();
     m_txtFolder->setText(stored.documentsFolder);
     m_chkAsk->setChecked(stored.askBeforeOpening);
+    m_chkNumbered->setChecked(stored.numberedNames);
     m_spnCopies->setValue(stored.safetyCopies);
     m_txtServer->setText(stored.server);
     m_txtBase->setText(stored.serverDatabase);
@@ -115,6 +121,7 @@ App::DeskSettings SettingsWindow::typed() const
     App::DeskSettings d = m_form.stored();
     d.documentsFolder = m_txtFolder->text();
     d.askBeforeOpening = m_chkAsk->isChecked();
+    d.numberedNames = m_chkNumbered->isChecked();
     d.safetyCopies = m_spnCopies->value();
     d.server = m_txtServer->text();
     d.serverDatabase = m_txtBase->text();

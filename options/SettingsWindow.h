@@ -31,6 +31,7 @@ private:
     FolderPrompt m_prompt;
     QLineEdit *m_txtFolder = nullptr;
     QCheckBox *m_chkAsk = nullptr;
+    QCheckBox *m_chkNumbered = nullptr;
     QSpinBox *m_spnCopies = nullptr;
     QLineEdit *m_txtServer = nullptr;
     QLineEdit *m_txtBase = nullptr;

@@ -15,9 +15,10 @@ namespace {
 using Export::Mark;
 
 // Saves the finished document under a free name and shows it.
-SavedDocument saveAndShow(Word::Application &app, Word::Document &doc, const QString &folder, std::uint64_t seed)
+SavedDocument saveAndShow(Word::Application &app, Word::Document &doc, const QString &folder,
+                          const Export::DocumentTitle &title, Export::NameStyle style, std::uint64_t seed)
 {
-    SavedDocument saved{Export::saveUnderFreeName(doc, folder, seed)};
+    SavedDocument saved{Export::saveUnderFreeName(doc, folder, title, seed, style)};
     if (saved.path.isEmpty())
         return saved;
     try {
@@ -57,13 +58,24 @@ void writeStatisticsDocument(Word::Document &doc, const QString &scopeText, cons
     }
 }
 
+Export::DocumentTitle statisticsTitle()
+{
+    return {QStringLiteral("Статистика приёма"), {}};
+}
+
+Export::DocumentTitle rankedTitle(const RankedListModel &list)
+{
+    return {QStringLiteral("Рейтинговый список"), {list.nameSpec(), list.facultet()}};
+}
+
 SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
-                               const QString &folder, Word::DocumentViewer &viewer, std::uint64_t seed)
+                               const QString &folder, Export::NameStyle style, Word::DocumentViewer &viewer,
+                               std::uint64_t seed)
 {
     Word::Application app(viewer);
     Word::Document &doc = app.documents().add();
     writeStatisticsDocument(doc, scopeText, rows, bold);
-    return saveAndShow(app, doc, folder, seed);
+    return saveAndShow(app, doc, folder, statisticsTitle(), style, seed);
 }
 
 void writeRankedDocument(Word::Document &doc, const RankedListModel &list, const QString &selectionText)
@@ -87,12 +99,12 @@ void writeRankedDocument(Word::Document &doc, const RankedListModel &list, const
 }
 
 SavedDocument saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
-                           Word::DocumentViewer &viewer, std::uint64_t seed)
+                           Export::NameStyle style, Word::DocumentViewer &viewer, std::uint64_t seed)
 {
     Word::Application app(viewer);
     Word::Document &doc = app.documents().add();
     writeRankedDocument(doc, list, selectionText);
-    return saveAndShow(app, doc, folder, seed);
+    return saveAndShow(app, doc, folder, rankedTitle(list), style, seed);
 }
 
 } // namespace Reports

@@ -25,19 +25,6 @@ QString nameOfForm(const std::vector<StatisticsModel::Form> &forms, const std::o
     return kod ? QString::number(*kod) : QString();
 }
 
-// A Result name for a PDF in `folder` that no file has: drawn as the documents' names are, with
-// ".pdf". Empty when every name is taken.
-QString freePdfPath(const QString &folder, std::uint64_t seed)
-{
-    for (Export::NameDraw draw(seed); !draw.exhausted();) {
-        const QFileInfo document(Export::resultPath(folder, draw.draw()));
-        const QString path = document.dir().filePath(document.completeBaseName() + QStringLiteral(".pdf"));
-        if (!QFileInfo::exists(path) && !Word::isHeldOpen(path))
-            return path;
-    }
-    return {};
-}
-
 } // namespace
 
 StatisticsForm::StatisticsForm(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
@@ -143,11 +130,15 @@ QString StatisticsForm::rankedSelectionText() const
     return parts.join(QStringLiteral(", "));
 }
 
+Export::NameStyle StatisticsForm::nameStyle() const
+{
+    return App::numberedDocumentNames(m_state.programFolder) ? Export::NameStyle::Numbered
+                                                             : Export::NameStyle::ByContents;
+}
+
 void StatisticsForm::tellSaved(const SavedDocument &saved)
 {
-    if (saved.path.isEmpty())
-        m_box.tell(Export::allNamesTakenMessage(documentsFolder()), App::MsgIcon::Critical);
-    else if (!saved.shown)
+    if (!saved.shown)
         m_box.tell(Export::notShownMessage(saved.path), App::MsgIcon::Exclamation);
 }
 
@@ -171,7 +162,7 @@ void StatisticsForm::saveDocument()
 {
     guarded([&] {
         tellSaved(saveStatisticsDocument(scopeText(), m_statistics.textRows(), statisticsBold(), documentsFolder(),
-                                         m_viewer, m_seed()));
+                                         nameStyle(), m_viewer, m_seed()));
     });
 }
 
@@ -185,17 +176,17 @@ void StatisticsForm::preview(const std::function<void(Word::Document &)> &write,
         Shared::previewDocument(*m_preview, doc.content(), title, m_box);
 }
 
-void StatisticsForm::savePdf(const std::function<void(Word::Document &)> &write, const QString &title)
+void StatisticsForm::savePdf(const std::function<void(Word::Document &)> &write, const QString &title,
+                             const Export::DocumentTitle &named)
 {
     Word::Application app(m_viewer);
     Word::Document &doc = app.documents().add();
     if (!guarded([&] { write(doc); }))
         return;
-    const QString path = freePdfPath(documentsFolder(), m_seed());
-    if (path.isEmpty())
-        m_box.tell(Export::allNamesTakenMessage(documentsFolder()), App::MsgIcon::Critical);
-    else
-        Shared::saveDocumentPdf(doc.content(), path, title, m_box);
+    // Named as the document would be, with ".pdf".
+    const QString path =
+        Export::freeDocumentPath(documentsFolder(), named, m_seed(), nameStyle(), QStringLiteral(".pdf"));
+    Shared::saveDocumentPdf(doc.content(), path, title, m_box);
 }
 
 void StatisticsForm::previewStatistics()
@@ -207,7 +198,7 @@ void StatisticsForm::previewStatistics()
 void StatisticsForm::saveStatisticsPdf()
 {
     savePdf([this](Word::Document &doc) { writeStatisticsDocument(doc, scopeText(), m_statistics.textRows(), statisticsBold()); },
-            QStringLiteral("Статистика приёма"));
+            QStringLiteral("Статистика приёма"), statisticsTitle());
 }
 
 void StatisticsForm::previewRanked()
@@ -223,7 +214,7 @@ void StatisticsForm::saveRankedPdf()
     if (!rankedHasEntries())
         return;
     savePdf([this](Word::Document &doc) { writeRankedDocument(doc, m_ranked, rankedSelectionText()); },
-            QStringLiteral("Рейтинговый список"));
+            QStringLiteral("Рейтинговый список"), rankedTitle(m_ranked));
 }
 
 void StatisticsForm::saveRankedDocument()
@@ -231,7 +222,8 @@ void StatisticsForm::saveRankedDocument()
     if (!rankedHasEntries())
         return;
     guarded([&] {
-        tellSaved(Reports::saveRankedDocument(m_ranked, rankedSelectionText(), documentsFolder(), m_viewer, m_seed()));
+        tellSaved(Reports::saveRankedDocument(m_ranked, rankedSelectionText(), documentsFolder(), nameStyle(), m_viewer,
+                                              m_seed()));
     });
 }
 

@@ -107,7 +107,10 @@ private:
     bool rankedHasEntries();
     // Writes a document with `write` and previews it, or saves it as PDF.
     void preview(const std::function<void(Word::Document &)> &write, const QString &title);
-    void savePdf(const std::function<void(Word::Document &)> &write, const QString &title);
+    void savePdf(const std::function<void(Word::Document &)> &write, const QString &title,
+                 const Export::DocumentTitle &named);
+    // How this installation names its documents (and their PDF copies).
+    Export::NameStyle nameStyle() const;
 
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;

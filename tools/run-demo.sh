@@ -12,7 +12,7 @@ if [[ ! -f "$demo/data/pk_base.mdb" ]]; then
     printf 'demo\n' | "$bin/kerlan-initdb" "$demo" --applicants 500 --seed 1 --user demo --save-settings
 fi
 echo "Program folder: $demo"
-echo "The documents the program writes (Result000<n>.doc) are saved in $demo."
+echo "The documents the program writes are saved in $demo, named by what they hold."
 echo "To stop the program: close its window (menu Файл > Выход), or press Ctrl+C here."
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     echo "No display found: starting the program on a virtual screen (xvfb-run)." >&2

@@ -1,6 +1,8 @@
 // Documents exported through the real window, read back from the saved .doc paragraph by paragraph.
 
 #include "ExportFixture.h"
+#include "app/DeskSettings.h"
+#include "app/InstallationSettings.h"
 #include "export/BrowsForm.h"
 #include "export/DocumentWriter.h"
 
@@ -15,12 +17,14 @@
 #include "word/tests/TestSupport.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -99,7 +103,7 @@ struct ExportDocumentTest : ::testing::Test, ExportFixture {
 
     QStringList resultFiles() const
     {
-        return QDir(state.programFolder).entryList({"Result*.doc"}, QDir::Files, QDir::Name);
+        return QDir(state.programFolder).entryList({"*.doc"}, QDir::Files, QDir::Name);
     }
 
     // Opens the window, lets `prepare` set it up, presses "Экспорт".
@@ -181,7 +185,10 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_EQ(document(), expected);
     ASSERT_EQ(viewer.opened.size(), 1);
     EXPECT_EQ(QFileInfo(viewer.opened[0]).absolutePath(), QFileInfo(state.programFolder).absoluteFilePath());
-    EXPECT_TRUE(QFileInfo(viewer.opened[0]).fileName().contains(QRegularExpression("^Result000([1-9][0-9]?|10[0-6])\\.doc$")));
+    // Named by what it holds: the kind and its order number, the one faculty, the moment of saving.
+    EXPECT_EQ(QFileInfo(viewer.opened[0]).fileName(),
+              Export::contentsFileName({"Приказ 12-к", {"Филологический"}}, QDateTime::fromMSecsSinceEpoch(20261222), 1,
+                                       ".doc"));
     EXPECT_EQ(countLabel(), "Записей: 1");
     expectDocumentLine(*child<QLabel>("lblDocument"), QDir::toNativeSeparators(viewer.opened[0]));
     EXPECT_TRUE(window->writer().documentDone());
@@ -541,7 +548,40 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TEST_F(ExportDocumentTest, shouldSaveUnderTheOneNameNeitherTakenNorOpenElsewhere)
+// The documents of a kind and faculty saved in one minute: the later ones get the copy's number,
+// none replaces another; a document of several faculties, or not chosen by order, says neither.
+TEST_F(ExportDocumentTest, shouldNameEachDocumentByWhatItHoldsAndNeverReplaceOne)
+{
+    add({"Алиев"});
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(20261222);
+    const QString first = QDir(state.programFolder).filePath(Export::contentsFileName({"Приказ 12-к", {"Филологический"}}, at, 1, ".doc"));
+    writeFile(first, "earlier document");
+    exportWith();
+    EXPECT_EQ(contents(first), "earlier document");
+    EXPECT_EQ(viewer.opened.value(0),
+              QFileInfo(QDir(state.programFolder).filePath(Export::contentsFileName({"Приказ 12-к", {"Филологический"}}, at, 2,
+                                                                            ".doc")))
+                  .absoluteFilePath());
+
+    add({"Бекова", 2, 21});
+    viewer.opened.clear();
+    exportWith([this] { child<QCheckBox>("chkPrikaz")->click(); });
+    EXPECT_EQ(QFileInfo(viewer.opened.value(0)).fileName(), Export::contentsFileName({"Приказ", {}}, at, 1, ".doc"));
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+}
+
+// With numbered names kept (an installation setting), a Result name is drawn as before.
+struct NumberedNamesTest : ExportDocumentTest {
+    QTemporaryDir settingsDir;
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        App::InstallationSettings(state.programFolder).setValue(App::kNumberedNamesKey, true);
+    }
+};
+
+TEST_F(NumberedNamesTest, shouldSaveUnderTheOneNameNeitherTakenNorOpenElsewhere)
 {
     add({"Алиев"});
     // 1..53 hold earlier documents, 54..105 are held open by a word processor: 106 is left.
@@ -564,24 +604,22 @@ TEST_F(ExportDocumentTest, shouldSaveUnderTheOneNameNeitherTakenNorOpenElsewhere
     EXPECT_FALSE(QFileInfo::exists(Export::resultPath(state.programFolder, 54)));
 }
 
-TEST_F(ExportDocumentTest, shouldAskToMoveOldDocumentsWhenEveryNameIsTaken)
+// Every drawn name taken: the numbers count on past them, so a folder holds any number of documents.
+TEST_F(NumberedNamesTest, shouldCountOnPastTheDrawnNamesOnceEveryOneIsTaken)
 {
     add({"Алиев"});
     for (int n = 1; n <= Export::kNameCount; ++n)
         writeFile(Export::resultPath(state.programFolder, n), "earlier document " + QByteArray::number(n));
     exportWith();
+    exportWith();
 
-    ASSERT_EQ(box.shown().size(), 1u);
-    EXPECT_TRUE(box.shown()[0].text.contains("Перенесите старые документы")) << box.shown()[0].text.toStdString();
-    EXPECT_EQ(box.shown()[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
     for (int n = 1; n <= Export::kNameCount; ++n)
         EXPECT_EQ(contents(Export::resultPath(state.programFolder, n)), "earlier document " + QByteArray::number(n));
-    EXPECT_EQ(resultFiles().size(), Export::kNameCount);
-    EXPECT_TRUE(viewer.opened.isEmpty());
-    EXPECT_FALSE(window->writer().documentDone());
-    EXPECT_FALSE(window->writer().documentOpen());
+    EXPECT_EQ(viewer.opened, (QStringList{QFileInfo(Export::resultPath(state.programFolder, 107)).absoluteFilePath(),
+                                          QFileInfo(Export::resultPath(state.programFolder, 108)).absoluteFilePath()}));
+    EXPECT_TRUE(window->writer().documentDone());
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
-    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(ExportDocumentTest, shouldReportASaveThatFailsWhileFinishing)

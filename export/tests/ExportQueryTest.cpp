@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <set>
 
 using namespace Export;
@@ -144,4 +146,28 @@ TEST(StoredLimit, shouldCutTheExcessBeforeTheCursorCountingLineBreaksTwice)
         EXPECT_EQ(text, c.kept) << c.name;
     }
     EXPECT_EQ(Export::storedForm("a\nb\n"), "a\r\nb\r\n");
+}
+
+TEST(ContentsFileName, shouldNameTheDocumentSafelyOnEveryFileSystem)
+{
+    const QDateTime at(QDate(2027, 1, 2), QTime(10, 15, 42));
+    const struct {
+        const char *name;
+        DocumentTitle title;
+        int copy;
+        QString expected;
+    } cases[] = {
+        {"order", {"Приказ 125-к", {"Экономический факультет"}}, 1,
+         "Приказ 125-к, Экономический факультет, 2027-01-02 10.15.doc"},
+        {"second copy", {"Приказ 125-к", {"Экономический факультет"}}, 2,
+         "Приказ 125-к, Экономический факультет, 2027-01-02 10.15 (2).doc"},
+        {"empty details left out", {"Акт", {"", "  "}}, 1, "Акт, 2027-01-02 10.15.doc"},
+        {"characters no file name may hold", {"Приказ 12/к", {"Ф-т \"права\": <a>|b*?\\c\td"}}, 1,
+         "Приказ 12-к, Ф-т -права-- -a--b---c d, 2027-01-02 10.15.doc"},
+        {"dots and blanks at the ends", {" . Приказ", {"ЭФ."}}, 1, "Приказ, ЭФ, 2027-01-02 10.15.doc"},
+        {"nothing left", {"..", {}}, 1, "Документ, 2027-01-02 10.15.doc"},
+        {"too long", {QString(200, u'я'), {}}, 1, QString(120, u'я') + ", 2027-01-02 10.15.doc"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(contentsFileName(c.title, at, c.copy, ".doc").toStdString(), c.expected.toStdString()) << c.name;
 }

@@ -33,6 +33,7 @@ struct SettingsTest : ::testing::Test {
         DeskSettings d;
         d.documentsFolder = dir.filePath("documents");
         d.askBeforeOpening = true;
+        d.numberedNames = true;
         d.safetyCopies = 7;
         d.server = "db.priem.local:5432";
         d.serverDatabase = "kerlan_2026";
@@ -180,6 +181,7 @@ TEST_F(SettingsTest, shouldShowTheStoredValuesAndStayOpenWhenRefused)
     window.show();
     EXPECT_EQ(window.findChild<QLineEdit *>("txtServer")->text(), "db.priem.local:5432");
     EXPECT_TRUE(window.findChild<QCheckBox *>("chkAsk")->isChecked());
+    EXPECT_TRUE(window.findChild<QCheckBox *>("chkNumbered")->isChecked());
     EXPECT_EQ(window.findChild<QSpinBox *>("spnCopies")->value(), 7);
     // No field of the window holds or asks for a password.
     for (QLineEdit *field : window.findChildren<QLineEdit *>())

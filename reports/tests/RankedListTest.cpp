@@ -10,6 +10,7 @@
 #include "word/Errors.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -97,7 +98,9 @@ TEST_F(RankedListTest, shouldWriteTheListAsADocumentOfTheCommitteesLayoutUnderAN
 {
     Reports::RankedListModel model;
     model.refresh(state.cnBase, Reports::scopeSource(Scope::Register, state.session.sqlAbitur), {12});
-    const QString first = Reports::saveRankedDocument(model, "форма обучения: все", state.programFolder, viewer, 7).path;
+    const QString first = Reports::saveRankedDocument(model, "форма обучения: все", state.programFolder,
+                                                      Export::NameStyle::ByContents, viewer, 7)
+                              .path;
     ASSERT_FALSE(first.isEmpty());
     const std::vector<Para> expected{
         {"Рейтинговый список", 14, false, 1},
@@ -113,9 +116,15 @@ TEST_F(RankedListTest, shouldWriteTheListAsADocumentOfTheCommitteesLayoutUnderAN
     EXPECT_EQ(viewer.opened, QStringList{first});
     EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(state.programFolder).absoluteFilePath());
 
-    // The same seed draws the same name first; the earlier document stays as it was.
+    // Named by what it holds; the same moment again gives a copy's name, the earlier document
+    // staying as it was.
+    EXPECT_EQ(QFileInfo(first).fileName(),
+              Export::contentsFileName({"Рейтинговый список", {"Журналистика", "Филологический"}},
+                                       QDateTime::fromMSecsSinceEpoch(7), 1, ".doc"));
     const auto before = QFileInfo(first).size();
-    const QString second = Reports::saveRankedDocument(model, "иначе", state.programFolder, viewer, 7).path;
+    const QString second =
+        Reports::saveRankedDocument(model, "иначе", state.programFolder, Export::NameStyle::ByContents, viewer, 7).path;
+    EXPECT_TRUE(second.endsWith(" (2).doc")) << second.toStdString();
     ASSERT_FALSE(second.isEmpty());
     EXPECT_NE(second, first);
     EXPECT_EQ(QFileInfo(first).size(), before);
@@ -136,7 +145,7 @@ TEST_F(RankedListTest, shouldSayWhereTheDocumentIsWhenItCannotBeShown)
     form.saveRankedDocument();
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_TRUE(box.shown()[0].text.startsWith("Документ сохранён, но открыть его не удалось")) << box.shown()[0].text.toStdString();
-    EXPECT_EQ(QDir(state.programFolder).entryList({"Result*.doc"}).size(), 1);
+    EXPECT_EQ(QDir(state.programFolder).entryList({"Рейтинговый список*.doc"}).size(), 1);
 }
 
 TEST_F(RankedListTest, shouldRefuseToWriteAnEmptyList)

@@ -120,7 +120,8 @@ TEST_F(StatisticsDocumentTest, shouldPrintEveryRowOfFiveThousandApplicantsOnOneL
     for (const StatisticsModel::Row &row : model.rows())
         bold << (row.level == StatisticsModel::Level::Facultet || row.level == StatisticsModel::Level::Total);
     const QString doc = Reports::saveStatisticsDocument(QStringLiteral("Подсчитаны все абитуриенты списка: 5000."), rows,
-                                                        bold, state.programFolder, viewer, 1)
+                                                        bold, state.programFolder, Export::NameStyle::ByContents,
+                                                        viewer, 1)
                             .path;
     ASSERT_FALSE(doc.isEmpty());
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -273,8 +274,12 @@ TEST_F(StatisticsWindowTest, shouldPreviewAndSaveAsPdfTheTableAndTheRankedList)
 
     child<QPushButton>("cmdPdf")->click();
     child<QPushButton>("cmdRankPdf")->click();
-    const QStringList pdfs = QDir(state.programFolder).entryList({"Result*.pdf"}, QDir::Files, QDir::Name);
+    // Named as their documents are, beside them.
+    const QStringList pdfs = QDir(state.programFolder).entryList({"*.pdf"}, QDir::Files, QDir::Name);
     ASSERT_EQ(pdfs.size(), 2) << box.texts().join('\n').toStdString();
+    for (const QString &pdf : pdfs)
+        EXPECT_TRUE(QFileInfo::exists(QDir(state.programFolder).filePath(QFileInfo(pdf).completeBaseName() + ".doc")))
+            << pdf.toStdString();
     ASSERT_EQ(box.shown().size(), 2u);
     QStringList tablePdf, rankedPdf;
     for (const QString &name : pdfs) {
