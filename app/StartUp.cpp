@@ -123,128 +123,136 @@ bool startUp(StartUpContext &ctx)
     // Set when there is nothing to work on: the steps that need a register are left out.
     bool noRegister = false;
 
-    runEachStep(report, {
-        [&] {
-            splash = std::make_unique<Splash>();
-            splash->show();
-            if (ctx.splashShown)
-                ctx.splashShown(*splash);
-            processEvents();
-        },
-        [&] {
-            state.session.sqlAbitur = kDefaultSqlAbitur;
-            state.session.viborFlag = false;
-        },
-        [&] {
-            state.programFolder = ctx.programFolder;
-            databasePath = joinProgramPath(ctx.programFolder, QStringLiteral("data\\pk_base.mdb"));
-            workgroupPath = joinProgramPath(ctx.programFolder, QStringLiteral("system.mdw"));
-        },
-        [&] {
-            splash->setInfo(QStringLiteral("Подключение к базе данных"));
-            processEvents();
-        },
-        [&] {
-            if (state.cnBase.state() == Store::Option::StateOpen)
-                state.cnBase.close();
-        },
-        [&] {
-            // The server's login, with the account's password, is read before any store work
-            // begins (a keyring may answer on the event loop; no store call waits inside one).
-            // A server setting that cannot be read leaves no register to open: the file is not the
-            // register then.
-            try {
-                server = ctx.server ? ctx.server() : std::nullopt;
-            } catch (...) {
-                noRegister = true;
-                throw;
-            }
-            onServer = server.has_value();
-        },
-        [&] {
-            if (noRegister)
-                return;
-            if (const QString problem = folderProblem(ctx, databasePath, onServer); !problem.isEmpty()) {
-                noRegister = true;
-                throw Store::Error(Store::ErrorNumber::ProviderError, problem.toStdString(), "Kerlan");
-            }
-        },
-        [&] {
-            if (noRegister || onServer)
-                return;
-            if (const std::string told = Store::finishInterruptedRestore(databasePath.toStdString()); !told.empty())
-                ctx.box.tell(QString::fromStdString(told), MsgIcon::Exclamation);
-        },
-        [&] { text = connectionText(databasePath, workgroupPath); },
-        [&] {
-            state.cnBase.setMode(Store::Option::ModeReadWrite);
-            state.cnBase.setCursorLocation(Store::Option::UseClient);
-        },
-        [&] {
-            if (noRegister)
-                return;
-            if (onServer) {
+    runEachStep(
+        report,
+        {
+            [&] {
+                splash = std::make_unique<Splash>();
+                splash->show();
+                if (ctx.splashShown)
+                    ctx.splashShown(*splash);
+                processEvents();
+            },
+            [&] {
+                state.session.sqlAbitur = kDefaultSqlAbitur;
+                state.session.viborFlag = false;
+            },
+            [&] {
+                state.programFolder = ctx.programFolder;
+                databasePath = joinProgramPath(ctx.programFolder, QStringLiteral("data\\pk_base.mdb"));
+                workgroupPath = joinProgramPath(ctx.programFolder, QStringLiteral("system.mdw"));
+            },
+            [&] {
+                splash->setInfo(QStringLiteral("Подключение к базе данных"));
+                processEvents();
+            },
+            [&] {
+                if (state.cnBase.state() == Store::Option::StateOpen)
+                    state.cnBase.close();
+            },
+            [&] {
+                // The server's login, with the account's password, is read before any store work
+                // begins (a keyring may answer on the event loop; no store call waits inside one).
+                // A server setting that cannot be read leaves no register to open: the file is not the
+                // register then.
                 try {
-                    state.cnBase.openServer(*server);
-                } catch (const Store::Error &e) {
-                    // A refused login names the command that stores the desk's server account.
-                    if (e.number() != Store::ErrorNumber::AuthFailed)
-                        throw;
-                    throw Store::Error(e.number(),
-                                       e.description() + " " + serverAccountAdvice(ctx.programFolder, *server),
-                                       kServerLoginSource.toStdString());
+                    server = ctx.server ? ctx.server() : std::nullopt;
+                } catch (...) {
+                    noRegister = true;
+                    throw;
                 }
-                return;
-            }
-            const Account account = ctx.account();
-            for (;;) {
-                try {
-                    state.cnBase.open(text.toStdString(), account.user, account.password, Store::Option::Unspecified);
+                onServer = server.has_value();
+            },
+            [&] {
+                if (noRegister)
                     return;
-                } catch (const Store::Error &e) {
-                    // Another program's write holds the register for a moment: the clerk may wait
-                    // for it and try again, rather than start on a register that is not there.
-                    if (e.number() == Store::ErrorNumber::DatabaseBusy) {
-                        if (ctx.box.show(QString::fromStdString(e.description()) + CRLF + CRLF +
-                                             QStringLiteral("«Повторить» — открыть реестр снова, «Отмена» — "
-                                                            "закрыть программу."),
-                                         kTitle, MsgIcon::Exclamation, MsgButtons::RetryCancel) == MsgAnswer::Retry)
-                            continue;
-                        return;
-                    }
-                    // A refused account names the settings it came from, which is where it is put right.
-                    if (e.number() != Store::ErrorNumber::AuthFailed || account.origin.isEmpty())
-                        throw;
-                    throw Store::Error(e.number(),
-                                       e.description() + " Учётная запись прочитана из: " +
-                                           account.origin.toStdString() + ".",
-                                       e.source());
+                if (const QString problem = folderProblem(ctx, databasePath, onServer); !problem.isEmpty()) {
+                    noRegister = true;
+                    throw Store::Error(Store::ErrorNumber::ProviderError, problem.toStdString(), "Kerlan");
                 }
-            }
-        },
-        [&] {
-            // A register found damaged opens for reading only; the user learns it now, not at the
-            // first change.
-            if (const std::string damage = state.cnBase.damage(); !damage.empty())
-                throw Store::Error(Store::ErrorNumber::DatabaseDamaged, damage, "Kerlan.Store");
-        },
-        [&] {
-            if (state.cnBase.state() != Store::Option::StateOpen || onServer || !state.cnBase.damage().empty())
-                return;
-            if (const QString problem = readOnlyProblem(databasePath); !problem.isEmpty())
-                ctx.box.tell(problem, MsgIcon::Exclamation);
-        },
-        [&] {
-            // The first start of a day copies the register (a damaged one is not copied: it would
-            // push a good copy out of the fourteen kept).
-            if (state.cnBase.state() != Store::Option::StateOpen || !state.cnBase.damage().empty() || onServer)
-                return;
-            const std::time_t now = ctx.clock ? ctx.clock() : std::time(nullptr);
-            // As many copies as the installation keeps ("Настройка").
-            const int keep = readDeskSettings(InstallationSettings(state.programFolder)).safetyCopies;
-            Store::dailySafetyCopy(databasePath.toStdString(), now, static_cast<std::size_t>(keep));
-        },
-    });
+            },
+            [&] {
+                if (noRegister || onServer)
+                    return;
+                if (const std::string told = Store::finishInterruptedRestore(databasePath.toStdString()); !told.empty())
+                    ctx.box.tell(QString::fromStdString(told), MsgIcon::Exclamation);
+            },
+            [&] { text = connectionText(databasePath, workgroupPath); },
+            [&] {
+                state.cnBase.setMode(Store::Option::ModeReadWrite);
+                state.cnBase.setCursorLocation(Store::Option::UseClient);
+            },
+            [&] {
+                if (noRegister)
+                    return;
+                if (onServer) {
+                    try {
+                        state.cnBase.openServer(*server);
+                    } catch (const Store::Error &e) {
+                        // A refused login names the command that stores the desk's server account.
+                        if (e.number() != Store::ErrorNumber::AuthFailed)
+                            throw;
+                        throw Store::Error(e.number(),
+                                           e.description() + " " + serverAccountAdvice(ctx.programFolder, *server),
+                                           kServerLoginSource.toStdString());
+                    }
+                    return;
+                }
+                const Account account = ctx.account();
+                for (;;) {
+                    try {
+                        state.cnBase.open(text.toStdString(), account.user, account.password,
+                                          Store::Option::Unspecified);
+                        return;
+                    } catch (const Store::Error &e) {
+                        // Another program's write holds the register for a moment: the clerk may wait
+                        // for it and try again, rather than start on a register that is not there.
+                        if (e.number() == Store::ErrorNumber::DatabaseBusy) {
+                            if (ctx.box.show(QString::fromStdString(e.description()) + CRLF + CRLF +
+                                                 QStringLiteral("«Повторить» — открыть реестр снова, «Отмена» — "
+                                                                "закрыть программу."),
+                                             kTitle, MsgIcon::Exclamation, MsgButtons::RetryCancel) == MsgAnswer::Retry)
+                                continue;
+                            return;
+                        }
+                        // A refused account names the settings it came from, which is where it is put right.
+                        if (e.number() != Store::ErrorNumber::AuthFailed || account.origin.isEmpty())
+                            throw;
+                        throw Store::Error(e.number(),
+                                           e.description() +
+                                               " Учётная запись прочитана из: " + account.origin.toStdString() + ".",
+                                           e.source());
+                    }
+                }
+            },
+            [&] {
+                // A register found damaged opens for reading only; the user learns it now, not at the
+                // first change.
+                // A register moved to a server is not damaged: the file says where it lives now.
+                if (!state.cnBase.movedTo().empty()) {
+                    ctx.box.tell(QString::fromStdString(state.cnBase.damage()), MsgIcon::Exclamation);
+                    return;
+                }
+                if (const std::string damage = state.cnBase.damage(); !damage.empty())
+                    throw Store::Error(Store::ErrorNumber::DatabaseDamaged, damage, "Kerlan.Store");
+            },
+            [&] {
+                if (state.cnBase.state() != Store::Option::StateOpen || onServer || !state.cnBase.damage().empty())
+                    return;
+                if (const QString problem = readOnlyProblem(databasePath); !problem.isEmpty())
+                    ctx.box.tell(problem, MsgIcon::Exclamation);
+            },
+            [&] {
+                // The first start of a day copies the register (a damaged one is not copied: it would
+                // push a good copy out of the fourteen kept).
+                if (state.cnBase.state() != Store::Option::StateOpen || !state.cnBase.damage().empty() || onServer)
+                    return;
+                const std::time_t now = ctx.clock ? ctx.clock() : std::time(nullptr);
+                // As many copies as the installation keeps ("Настройка").
+                const int keep = readDeskSettings(InstallationSettings(state.programFolder)).safetyCopies;
+                Store::dailySafetyCopy(databasePath.toStdString(), now, static_cast<std::size_t>(keep));
+            },
+        });
     if (state.cnBase.state() != Store::Option::StateOpen) {
         splash.reset();
         return false;

@@ -89,6 +89,9 @@ public:
     // Why the database refuses changes (a file found damaged at open), in words for the user;
     // empty when it takes them.
     virtual std::string damage() const { return {}; }
+    // The server a register file was moved to, with the time (it is then only read, and damage()
+    // says why); empty when it was not.
+    virtual std::string movedTo() const { return {}; }
 
     // A mark for the rows a statement of the text sql is reading; asked while the statement is on
     // its first row, so that the database cannot change under it. Two reads of the same text

@@ -116,6 +116,11 @@ void Connection::close()
     m_impl->close();
 }
 
+std::string Connection::movedTo() const
+{
+    return m_impl->isOpen() ? m_impl->backend().movedTo() : std::string();
+}
+
 std::string Connection::damage() const
 {
     return m_impl->isOpen() ? m_impl->backend().damage() : std::string();

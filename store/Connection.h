@@ -69,6 +69,9 @@ public:
     // Why the open database refuses changes (found damaged at open, naming the newest safety copy
     // and how to restore it); empty when it takes them or the connection is closed.
     std::string damage() const;
+    // The server a register file was moved to (kerlan-initdb --from), with the time; the file then
+    // opens for reading only, and damage() says so. Empty when it was not moved.
+    std::string movedTo() const;
     void close();
 
     // Opens a register file for tools that are given the file itself (its history, a copy to a

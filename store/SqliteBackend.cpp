@@ -1,14 +1,13 @@
 #include "store/SqliteBackend.h"
 
 #include "store/Error.h"
+#include "store/MovedRegister.h"
 #include "store/NewFile.h"
 #include "store/SafetyCopies.h"
-#include "store/SqliteErrors.h"
 #include "store/Schema.h"
+#include "store/SqliteErrors.h"
 #include "store/TextFold.h"
 #include "store/Utf8Path.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sqlite3.h>
 #include <string_view>
 
 namespace Store {
@@ -250,6 +250,13 @@ SqliteBackend::SqliteBackend(const std::string &path)
         m_damage = damageMessage(path, fault);
         // A damaged register is only read: without query_only every change would reach the
         // damaged pages, so a refusal to set it is not ignored.
+        execScript(db.get(), "PRAGMA query_only = 1");
+    }
+    if (const std::string server = movedToServer(db.get()); !server.empty() && m_damage.empty()) {
+        m_movedTo = server;
+        m_damage = "Реестр " + path + " перенесён на сервер " + server +
+                   ": этот файл больше не изменяется и открыт только для чтения. Работайте с реестром на сервере, "
+                   "назвав его в настройке Database/Server.";
         execScript(db.get(), "PRAGMA query_only = 1");
     }
     limitPageCache(db.get());

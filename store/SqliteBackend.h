@@ -70,6 +70,7 @@ public:
     std::string currentTimeSql() const override;
     void ensureLogTable() override;
     std::string damage() const override { return m_damage; }
+    std::string movedTo() const override { return m_movedTo; }
     ~SqliteBackend() override;
     std::string readMark(const BackendStatement &statement, const std::string &sql) override;
 
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<Platform::FileLock> m_inUse;
     SqliteHandle m_db;
     std::string m_damage;
+    std::string m_movedTo;
 };
 
 } // namespace Store

@@ -28,6 +28,40 @@ bool validUser(const std::string &user)
 {
     return !user.empty() && user.find_first_of("\t\r\n") == std::string::npos;
 }
+
+std::string accountLine(const std::string &user, const std::string &password, HashCost cost)
+{
+    char hash[crypto_pwhash_STRBYTES];
+    const auto ops = cost == HashCost::Minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const auto mem = cost == HashCost::Minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(hash, password.data(), password.size(), ops, mem) != 0)
+        throw Error(ErrorNumber::ProviderError, "Недостаточно памяти для вычисления хэша пароля.", kSource);
+    return user + '\t' + hash + '\n';
+}
+
+// Writes the file's whole text under a temporary name, then puts it in place.
+void writeWhole(const std::string &path, const std::string &text)
+{
+    std::error_code ec;
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(utf8Path(tmp), std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::filesystem::remove(utf8Path(tmp), ec);
+            throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
+        }
+    }
+    // A file replaced keeps who may read and write it.
+    if (const auto status = std::filesystem::status(utf8Path(path), ec); !ec && std::filesystem::exists(status))
+        std::filesystem::permissions(utf8Path(tmp), status.permissions(), ec);
+    std::filesystem::rename(utf8Path(tmp), utf8Path(path), ec);
+    if (ec) {
+        std::filesystem::remove(utf8Path(tmp), ec);
+        throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
+    }
+}
 } // namespace
 
 void create(const std::string &path, const std::string &user, const std::string &password, HashCost cost)
@@ -38,26 +72,38 @@ void create(const std::string &path, const std::string &user, const std::string 
     std::error_code ec;
     if (std::filesystem::exists(utf8Path(path), ec))
         throw Error(ErrorNumber::ProviderError, "Файл рабочей группы уже существует: " + path, kSource);
-    char hash[crypto_pwhash_STRBYTES];
-    const auto ops = cost == HashCost::Minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const auto mem = cost == HashCost::Minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-    if (crypto_pwhash_str(hash, password.data(), password.size(), ops, mem) != 0)
-        throw Error(ErrorNumber::ProviderError, "Недостаточно памяти для вычисления хэша пароля.", kSource);
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(utf8Path(tmp), std::ios::binary | std::ios::trunc);
-        out << kHeader << '\n' << user << '\t' << hash << '\n';
-        out.close();
-        if (!out) {
-            std::filesystem::remove(utf8Path(tmp), ec);
-            throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
-        }
+    writeWhole(path, std::string(kHeader) + '\n' + accountLine(user, password, cost));
+}
+
+void addAccount(const std::string &path, const std::string &user, const std::string &password, HashCost cost)
+{
+    initSodium();
+    if (!validUser(user))
+        throw Error(ErrorNumber::InvalidArgument, "Недопустимое имя учётной записи.", kSource);
+    std::ifstream in(utf8Path(path), std::ios::binary);
+    if (!in)
+        throw Error(ErrorNumber::ProviderError, "Не найден или недоступен файл рабочей группы: " + path, kSource);
+    std::string text, line;
+    const std::u32string wanted = foldForCompare(user);
+    bool first = true;
+    while (std::getline(in, line)) {
+        std::string bare = line;
+        if (!bare.empty() && bare.back() == '\r')
+            bare.pop_back();
+        if (first && bare != kHeader)
+            throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.",
+                        kSource);
+        if (const auto tab = bare.find('\t');
+            !first && tab != std::string::npos && foldForCompare(bare.substr(0, tab)) == wanted)
+            throw Error(ErrorNumber::InvalidArgument,
+                        "Учётная запись " + user + " уже есть в файле рабочей группы " + path + ".", kSource);
+        text += bare + '\n';
+        first = false;
     }
-    std::filesystem::rename(utf8Path(tmp), utf8Path(path), ec);
-    if (ec) {
-        std::filesystem::remove(utf8Path(tmp), ec);
-        throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
-    }
+    if (first)
+        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.", kSource);
+    in.close();
+    writeWhole(path, text + accountLine(user, password, cost));
 }
 
 void verify(const std::string &path, const std::string &user, const std::string &password)

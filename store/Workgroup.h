@@ -15,6 +15,12 @@ enum class HashCost { Interactive, Minimal };
 void create(const std::string &path, const std::string &user, const std::string &password,
             HashCost cost = HashCost::Interactive);
 
+// Adds an account to an existing workgroup file (one per clerk, so that the log names each). Refuses
+// a user name the file holds already (letter case ignored); the file is replaced whole, so a
+// failure leaves it as it was.
+void addAccount(const std::string &path, const std::string &user, const std::string &password,
+                HashCost cost = HashCost::Interactive);
+
 // Checks an account; raises AuthFailed for an unknown user or a wrong password and ProviderError
 // when the file is missing, unreadable or not a workgroup file. User names ignore letter case
 // (Cyrillic too).

@@ -24,6 +24,10 @@ int importCommand(const App::CommandLine &line);
 // account is checked against the workgroup file, then stored in the installation's settings.
 int saveSettingsCommand(const App::CommandLine &line);
 
+// FOLDER --add-user NAME: a further account in the installation's workgroup file (one for each
+// clerk, so that the file's log names each), its password from standard input.
+int addUserCommand(const App::CommandLine &line);
+
 // FOLDER --server-account NAME --save-settings [--server CONNSTRING]: the desk's own server login
 // (password from standard input), checked against the server and stored apart from the workgroup
 // account; with --server the installation's Database/Server is set too.

@@ -102,6 +102,12 @@ std::unique_ptr<App::CommandLine> commandLine()
                                    "стандартного ввода"),
                     QStringLiteral("with --server: change a desk login's password; the new one from standard input")},
                    {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("add-user")},
+                   {QStringLiteral("с ПАПКОЙ: добавить учётную запись в файл рабочей группы (по одной на сотрудника); "
+                                   "пароль — со стандартного ввода"),
+                    QStringLiteral("with FOLDER: add an account to the workgroup file (one for each clerk); the "
+                                   "password from standard input")},
+                   {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
     line.addOption({QStringLiteral("server-account")},
                    {QStringLiteral("с ПАПКОЙ и --save-settings: записать в настройки установки учётную роль сервера "
                                    "этого рабочего места (отдельно от учётной записи рабочей группы), проверив её на "

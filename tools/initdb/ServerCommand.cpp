@@ -2,6 +2,7 @@
 #include "DemoData.h"
 #include "Shared.h"
 #include "store/Error.h"
+#include "store/MovedRegister.h"
 
 #include <QDir>
 
@@ -83,7 +84,12 @@ int fromCommand(const App::CommandLine &line)
                           QStringLiteral("--from moves an existing register; --applicants does not go with it")}};
     const QString user = desksLogin(line);
     const std::string file = QDir(from).filePath(QStringLiteral("data/pk_base.mdb")).toStdString();
-    return setUpOnServer(
+    // The file is marked first, while no program has it open: from then on every program that opens
+    // it only reads it, so nothing is added to it that the server would not have. A move that fails
+    // takes the mark away again.
+    if (runReporting([&] { Store::markMovedToServer(file, server); }, nothingChanged()) != 0)
+        return 1;
+    const int status = setUpOnServer(
         server, user, [&](Store::Connection &c) { Store::copyRegister(file, c); },
         [&](const QString &group) {
             return say(QStringLiteral("Таблицы Kerlan созданы на сервере с реестром папки %1; групповая роль "
@@ -93,6 +99,15 @@ int fromCommand(const App::CommandLine &line)
                                       "group role %2, login role %3 in it.")
                            .arg(from, group, user));
         });
+    if (status != 0)
+        Store::unmarkMovedToServer(file);
+    else
+        std::cerr << say(QStringLiteral("Файл %1 отмечен как перенесённый: программа откроет его только для чтения.")
+                             .arg(QString::fromStdString(file)),
+                         QStringLiteral("The file %1 is marked as moved: the program opens it for reading only.")
+                             .arg(QString::fromStdString(file)))
+                  << "\n";
+    return status;
 }
 
 } // namespace Tools

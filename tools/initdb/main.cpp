@@ -3,6 +3,7 @@
 // kerlan-initdb --backup FOLDER [DEST]      kerlan-initdb --restore FOLDER COPY
 // kerlan-initdb --server CONNSTRING [--user NAME] [--applicants N] [--seed S] [--from FOLDER]
 // kerlan-initdb --log FOLDER | --log --server CONNSTRING [--applicant KEY]
+// kerlan-initdb FOLDER --add-user NAME
 // kerlan-initdb FOLDER --server-account NAME --save-settings [--server CONNSTRING]
 // kerlan-initdb FOLDER --publish DEST | --server CONNSTRING --publish DEST [--names initials|full|number]
 // kerlan-initdb --server CONNSTRING --add-desk NAME | --remove-desk NAME | --desk-password NAME | --check
@@ -25,6 +26,8 @@ int dispatch(const App::CommandLine &line)
     const auto has = [&](const char *option) { return line.isSet(QString::fromLatin1(option)); };
     if (has("log"))
         return Tools::logCommand(line);
+    if (has("add-user"))
+        return Tools::addUserCommand(line);
     if (has("server-account"))
         return Tools::serverAccountCommand(line);
     if (has("publish"))

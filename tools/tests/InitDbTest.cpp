@@ -1,6 +1,7 @@
 // kerlan-initdb run as the installer runs it: a separate process, the password on standard input.
 #include "app/Account.h"
 #include "app/InstallationSettings.h"
+#include "app/ProgramPaths.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 #include "store/SafetyCopies.h"
@@ -375,6 +376,39 @@ TEST(InitDbTest, publishesTheRankedListsIntoANewFolderEachRun)
     ASSERT_TRUE(bad.waitForFinished(60000));
     EXPECT_EQ(bad.exitCode(), 2);
     EXPECT_EQ(QDir(site).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// One account a clerk on a single desk: the workgroup file takes further accounts, and the log
+// names the clerk who made each change.
+TEST(InitDbTest, aFurtherAccountLogsOnAndTheLogNamesIt)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("k"));
+    ASSERT_EQ(initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("2")}, "admin-pw\n").exitCode, 0);
+    const InitDbRun added = initdb(home, {folder, QStringLiteral("--add-user"), QStringLiteral("Петрова")}, "её\n");
+    ASSERT_EQ(added.exitCode, 0) << added.errors.toStdString();
+    const InitDbRun twice = initdb(home, {folder, QStringLiteral("--add-user"), QStringLiteral("ПЕТРОВА")}, "x\n");
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_TRUE(twice.errors.contains(QStringLiteral("уже есть"))) << twice.errors.toStdString();
+
+    const QString database = QDir(folder).filePath(QStringLiteral("data/pk_base.mdb"));
+    const QString workgroup = QDir(folder).filePath(QStringLiteral("system.mdw"));
+    const std::string text = App::connectionText(database, workgroup).toStdString();
+    {
+        Store::Connection admin;
+        EXPECT_NO_THROW(admin.open(text, "Admin", "admin-pw"));
+    }
+    Store::Connection clerk;
+    clerk.open(text, "Петрова", "её");
+    Store::Recordset rs;
+    rs.open("select * from abitur order by abitur.kod_id;", clerk, 2, 3, 1);
+    rs.setField("family", "Изменила");
+    rs.update();
+    QProcess log;
+    log.start(QStringLiteral(KERLAN_INITDB), {QStringLiteral("--log"), folder});
+    ASSERT_TRUE(log.waitForFinished(60000));
+    EXPECT_TRUE(
+        QString::fromUtf8(log.readAllStandardOutput()).contains(QStringLiteral(" UTC  Петрова  абитуриент 1 изменён")));
 }
 
 } // namespace

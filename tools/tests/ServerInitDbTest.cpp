@@ -392,4 +392,49 @@ TEST(ServerInitDbTest, publishesTheSameListsAsAFileOfTheSameRegister)
     EXPECT_TRUE(QFileInfo::exists(server.filePath("index.html")));
 }
 
+// A register is moved only while no program has it open, and a program that opens the file
+// afterwards is told where it lives now and cannot add to it.
+TEST(ServerInitDbTest, aRegisterInUseIsNotMovedAndAMovedFileOpensForReadingOnly)
+{
+    TestDatabase file(3, true, TestSupport::Backend::File);
+    EmptyServerDatabase db;
+    const QStringList move = {"--server", db.connection(),
+                              "--user",   QString::fromStdString(db.desk),
+                              "--from",   QString::fromStdString(TestSupport::utf8(file.folder()))};
+    {
+        Store::Connection open;
+        file.open(open);
+        const ToolRun refused = initdb(move, "пароль\n");
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.errors.find("открыт в программе"), std::string::npos) << refused.errors;
+        EXPECT_TRUE(open.movedTo().empty());
+    }
+    Store::ServerLogin admin = TestSupport::serverAdminLogin(db.name);
+    Store::Connection none;
+    EXPECT_THROW(none.openServer(admin), Store::Error); // nothing made on the server
+
+    const ToolRun moved = initdb(move, "пароль\n");
+    ASSERT_EQ(moved.exitCode, 0) << moved.errors;
+    Store::Connection after;
+    file.open(after);
+    EXPECT_NE(after.movedTo().find(db.connection().toStdString()), std::string::npos) << after.movedTo();
+    EXPECT_NE(after.damage().find("перенесён на сервер"), std::string::npos) << after.damage();
+    Store::Recordset rs;
+    rs.open("select * from abitur", after, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+            Store::Option::CmdText);
+    rs.addNew();
+    rs.setField("family", "Опоздавший");
+    EXPECT_THROW(rs.update(), Store::Error);
+    EXPECT_EQ(rowsOf(after, "select count(*) from abitur"), 3);
+    rs.close();
+    after.close();
+    // Moving it a second time is refused.
+    EmptyServerDatabase other;
+    const ToolRun again = initdb({"--server", other.connection(), "--user", QString::fromStdString(other.desk),
+                                  "--from", QString::fromStdString(TestSupport::utf8(file.folder()))},
+                                 "пароль\n");
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.errors.find("уже перенесён"), std::string::npos) << again.errors;
+}
+
 } // namespace
