@@ -173,12 +173,28 @@ void setDeskPassword(const ServerLogin &admin, const std::string &login, const s
     });
 }
 
+bool upgradeRegister(const ServerLogin &admin)
+{
+    return asAdministrator(admin, [&](PgBackend &backend, const std::string &group) {
+        if (backend.logsByItself())
+            return false;
+        backend.run(auditSql(), "Ошибка создания таблиц");
+        const std::string g = quoteIdentifier(group);
+        backend.run("REVOKE ALL ON kerlan.abitur_log FROM " + g + ";\nGRANT SELECT ON kerlan.abitur_log TO " + g,
+                    "Ошибка создания роли рабочих мест");
+        return true;
+    });
+}
+
 std::vector<std::string> deskGroupReach(const ServerLogin &admin)
 {
     PgBackend backend(admin, false);
     const std::string group = deskGroupOf(backend);
     const std::string g = quoteLiteral(group);
     std::vector<std::string> found;
+    if (!backend.logsByItself())
+        found.push_back("Журнал изменений пишут сами рабочие места (реестр создан прежним выпуском), и группа " +
+                        group + " может добавлять в него записи: выполните kerlan-initdb --server … --upgrade.");
     const auto each = [&](const std::string &sql,
                           const std::function<std::string(const std::vector<std::string> &)> &say) {
         for (const auto &row : rowsOf(backend, sql))

@@ -11,6 +11,9 @@ namespace Store {
 
 class PgBackend;
 
+// The log's trigger on the applicants' table and its function (part of the server's schema).
+const std::string &auditSql();
+
 // Refuses, naming CREATEROLE, a login that may not make roles: setting up desks needs it.
 void requireRoleMaking(PgBackend &backend);
 // Makes the register's desk group with its rights: this database and Kerlan's tables (the log

@@ -35,6 +35,11 @@ DeskRemoved removeDesk(const ServerLogin &admin, const std::string &login);
 // Sets the password of one desk of this register (sent as a SCRAM verifier, never in the clear).
 void setDeskPassword(const ServerLogin &admin, const std::string &login, const std::string &password);
 
+// Brings a register made by an earlier release up to the server's own log: the log's trigger,
+// and the desk group's right on the log from adding to reading only. Returns false when it had
+// them already.
+bool upgradeRegister(const ServerLogin &admin);
+
 // What the register's desk group or one of its logins may do beyond reading and writing the
 // register, one finding a line in Russian (connecting to other databases, temporary tables,
 // making objects, other tables, role attributes, other roles' rights); empty when nothing.

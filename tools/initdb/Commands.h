@@ -47,6 +47,8 @@ int addDeskCommand(const App::CommandLine &line);
 int removeDeskCommand(const App::CommandLine &line);
 int deskPasswordCommand(const App::CommandLine &line);
 int checkCommand(const App::CommandLine &line);
+// --server CONNSTRING --upgrade: a register made by an earlier release gets the server's own log.
+int upgradeCommand(const App::CommandLine &line);
 
 // --log FOLDER | --log --server CONNSTRING [--applicant KEY]: who changed what, newest first.
 int logCommand(const App::CommandLine &line);

@@ -20,13 +20,14 @@ DeskArguments deskArguments(const App::CommandLine &line, const QString &option)
 {
     DeskArguments out;
     out.admin.connectionString = serverOption(line);
-    for (const char *other : {"add-desk", "remove-desk", "desk-password", "check", "from", "applicants", "user"}) {
+    for (const char *other :
+         {"add-desk", "remove-desk", "desk-password", "check", "upgrade", "from", "applicants", "user"}) {
         const QString name = QString::fromLatin1(other);
         if (name != option && line.isSet(name))
             throw UsageError{{QStringLiteral("--%1 и --%2 не сочетаются").arg(option, name),
                               QStringLiteral("--%1 and --%2 do not go together").arg(option, name)}};
     }
-    if (option != QLatin1String("check")) {
+    if (option != QLatin1String("check") && option != QLatin1String("upgrade")) {
         out.desk = line.value(option);
         if (out.desk.isEmpty())
             throw UsageError{{QStringLiteral("после --%1 нужно имя учётной роли").arg(option),
@@ -93,6 +94,22 @@ int deskPasswordCommand(const App::CommandLine &line)
             Store::setDeskPassword(args.admin, args.desk.toStdString(), password);
             std::cerr << say(QStringLiteral("Пароль учётной роли %1 изменён.").arg(args.desk),
                              QStringLiteral("Changed the password of the login role %1.").arg(args.desk))
+                      << "\n";
+        },
+        nothingChangedOnTheServer());
+}
+
+int upgradeCommand(const App::CommandLine &line)
+{
+    const DeskArguments args = deskArguments(line, QStringLiteral("upgrade"));
+    return runReporting(
+        [&] {
+            const bool changed = Store::upgradeRegister(args.admin);
+            std::cerr << (changed ? say(QStringLiteral("Журнал изменений теперь пишет сервер; рабочие места его только "
+                                                       "читают."),
+                                        QStringLiteral("The server now writes the log; the desks only read it."))
+                                  : say(QStringLiteral("Журнал изменений уже пишет сервер; ничего не изменено."),
+                                        QStringLiteral("The server writes the log already; nothing was changed.")))
                       << "\n";
         },
         nothingChangedOnTheServer());

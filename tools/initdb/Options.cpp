@@ -116,6 +116,11 @@ std::unique_ptr<App::CommandLine> commandLine()
                                    "installation's settings (apart from the workgroup account) after the server "
                                    "accepts it; the password from standard input; with --server, the server too")},
                    {QStringLiteral("ИМЯ"), QStringLiteral("NAME")});
+    line.addOption({QStringLiteral("upgrade")},
+                   {QStringLiteral("с --server: перевести реестр, созданный прежним выпуском, на журнал изменений, "
+                                   "который пишет сам сервер"),
+                    QStringLiteral("with --server: move a register made by an earlier release to the log the server "
+                                   "writes itself")});
     line.addOption({QStringLiteral("check")},
                    {QStringLiteral("с --server: показать, что группа рабочих мест может делать сверх работы с "
                                    "реестром"),

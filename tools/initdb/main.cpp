@@ -6,7 +6,7 @@
 // kerlan-initdb FOLDER --add-user NAME
 // kerlan-initdb FOLDER --server-account NAME --save-settings [--server CONNSTRING]
 // kerlan-initdb FOLDER --publish DEST | --server CONNSTRING --publish DEST [--names initials|full|number]
-// kerlan-initdb --server CONNSTRING --add-desk NAME | --remove-desk NAME | --desk-password NAME | --check
+// kerlan-initdb --server CONNSTRING --add-desk NAME | --remove-desk NAME | --desk-password NAME | --check | --upgrade
 //
 // Sets up and looks after an installation: each command is a function of its own (Commands.h);
 // main reads the command line and hands it to the command it names. Passwords are read from
@@ -38,6 +38,8 @@ int dispatch(const App::CommandLine &line)
         return Tools::removeDeskCommand(line);
     if (has("server") && has("desk-password"))
         return Tools::deskPasswordCommand(line);
+    if (has("server") && has("upgrade"))
+        return Tools::upgradeCommand(line);
     if (has("server") && has("check"))
         return Tools::checkCommand(line);
     if (has("server"))

@@ -437,4 +437,37 @@ TEST(ServerInitDbTest, aRegisterInUseIsNotMovedAndAMovedFileOpensForReadingOnly)
     EXPECT_NE(again.errors.find("уже перенесён"), std::string::npos) << again.errors;
 }
 
+// A register made before the server kept the log: --check names it, --upgrade gives it the log's
+// trigger and leaves the desks only reading the log.
+TEST(ServerInitDbTest, anEarlierRegisterIsGivenTheServersOwnLog)
+{
+    EmptyServerDatabase db;
+    ASSERT_EQ(initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--applicants", "2"},
+                     "пароль\n")
+                  .exitCode,
+              0);
+    Store::executeOnServer(TestSupport::serverAdminLogin(db.name),
+                           "DROP TRIGGER abitur_audit ON kerlan.abitur; DROP FUNCTION kerlan.abitur_audit(); "
+                           "REVOKE SELECT ON kerlan.abitur_log FROM " +
+                               db.name +
+                               "_desks; GRANT INSERT ON "
+                               "kerlan.abitur_log TO " +
+                               db.name + "_desks");
+    const ToolRun before = initdb({"--server", db.connection(), "--check"});
+    EXPECT_EQ(before.exitCode, 3);
+    EXPECT_NE(before.out.find("--upgrade"), std::string::npos) << before.out;
+    const ToolRun upgraded = initdb({"--server", db.connection(), "--upgrade"});
+    ASSERT_EQ(upgraded.exitCode, 0) << upgraded.errors;
+    EXPECT_NE(upgraded.errors.find("The server now writes the log"), std::string::npos) << upgraded.errors;
+    Store::Connection desk;
+    desk.openServer(db.deskLogin("пароль"));
+    desk.execute("delete from abitur where kod_id = 1");
+    EXPECT_THROW(desk.execute("insert into abitur_log (log_time, login, action, changes) values ('x', 'y', 'add', '')"),
+                 Store::Error);
+    const auto log = Store::readChangeLog(desk);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].login, db.desk);
+    EXPECT_EQ(initdb({"--server", db.connection(), "--upgrade"}).exitCode, 0); // once is enough: nothing to do
+}
+
 } // namespace
