@@ -38,6 +38,12 @@ echo "Depends: $depends"
 for lib in libqt6widgets6 libsqlite3-0 libsodium23 qt6-qpa-plugins fonts-dejavu-core; do
     [[ "$depends" == *"$lib"* ]] || fail "the package does not depend on $lib"
 done
+# The copyright file gives the terms of every library the programs use (the C and C++ runtimes
+# aside).
+for lib in $(echo "$depends" | tr ',' '\n' | sed -E 's/^ *([^ ]+).*/\1/' | grep '^lib'); do
+    case "$lib" in libc6 | libgcc-s1 | libstdc++6) continue ;; esac
+    grep -qwF "$lib" "$work/root/usr/share/doc/kerlan/copyright" || fail "the copyright file does not name $lib"
+done
 dpkg -x "$deb" "$work/unpacked"
 "$work/unpacked/usr/bin/kerlan" --version | grep -q '^kerlan ' || fail "the packaged kerlan does not run"
 "$work/unpacked/usr/bin/kerlan-regions" --version | grep -q '^kerlan-regions ' || fail "the packaged kerlan-regions does not run"
