@@ -141,6 +141,20 @@ bool syncFile(const std::string &path)
 #endif
 }
 
+bool syncFileData(const std::string &path)
+{
+#ifdef _WIN32
+    return syncFile(path); // Windows flushes a file whole
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+#endif
+}
+
 std::error_code makeFolderLikeItsParent(const std::string &folder)
 {
     std::error_code ec;

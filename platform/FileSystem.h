@@ -25,6 +25,8 @@ std::string fileIdentity(const std::string &path);
 
 // Writes what the system holds of the file to its disk; false when that fails.
 bool syncFile(const std::string &path);
+// The same for the file's data and its size only (fdatasync), the least a durable write costs.
+bool syncFileData(const std::string &path);
 
 // Makes folder (and missing parents), giving each folder made the group, the set-group-ID bit and
 // the owner's and group's permissions of the folder it is made in, so that a folder made by an administrator (root) for a committee's shared

@@ -1,9 +1,10 @@
 // One whole export of 30,000 lines from the database: the export query, the walk that lays out
-// every applicant of the pair, and the save of the document, as "Экспорт" runs it; timed beside
-// plain SQLite running the same query and a copy of the finished file (reading the rows and
-// writing the document's bytes, the least any export has to do).
+// every applicant of the pair, and the durable save of the document, as "Экспорт" runs it; timed
+// beside plain SQLite running the same query and writing the finished document's bytes to a file
+// synced to disk (fdatasync): the least a durable export has to do.
 
 #include "app/MessageBox.h"
+#include "platform/FileSystem.h"
 #include "app/ProgramState.h"
 #include "export/DocumentWriter.h"
 #include "export/ExportQuery.h"
@@ -18,6 +19,9 @@
 #include <QFile>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -64,11 +68,24 @@ void WholeExport(benchmark::State &bench)
             break;
         }
         const std::filesystem::path result = db.folder() / written.front().toStdString();
+        std::vector<char> bytes;
+        {
+            std::ifstream in(result, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::filesystem::remove(result);
+        bool synced = true;
         timing.reference([&] {
             rows = raw.readAll(sql);
-            std::filesystem::copy_file(result, copy, std::filesystem::copy_options::overwrite_existing);
+            std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.close();
+            synced = out.good() && Platform::syncFileData(copy.string());
         });
-        std::filesystem::remove(result);
+        if (bytes.empty() || !synced) {
+            bench.SkipWithError("the reference could not write the document's bytes");
+            break;
+        }
     }
     timing.report(bench);
     bench.SetItemsProcessed(bench.iterations() * lines);
