@@ -94,7 +94,9 @@ void RegionsWindow::buildControls()
     m_msRaion->setTabKeyNavigation(false);
     // The header row and the header column are the grid's fixed row and fixed column.
     m_msRaion->verticalHeader()->setMinimumWidth(App::twipsToPixels(240));
-    m_msRaion->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The codes take what their captions need, the district's name the rest.
+    m_msRaion->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_msRaion->horizontalHeader()->setStretchLastSection(true);
     App::placeTwips(m_msRaion, 4080, 120, 4095, 1575);
 
     m_adRaion = new DataControl(QStringLiteral("Районы"), writeFailure(Rows::Districts, false), this);
@@ -108,13 +110,13 @@ void RegionsWindow::buildControls()
     m_adRaion->binding().addMapping(m_txtNameRaion, "raion");
 
     QPushButton *addR = addButton("cmdAddR", QStringLiteral("Доб&авить"), QStringLiteral("Добавить район"),
-                                  4440, 3000, 855, 495);
+                                  4440, 3000, 975, 495);
     QPushButton *cancelR = addButton("cmdCancelR", QStringLiteral("Отм&енить"), QStringLiteral("Отменить изменения района"),
-                                     5520, 3000, 855, 495);
+                                     5520, 3000, 975, 495);
     QPushButton *updateR = addButton("cmdUpdateR", QStringLiteral("Сохра&нить"), QStringLiteral("Сохранить район"),
-                                     6600, 3000, 855, 495);
+                                     6600, 3000, 975, 495);
     QPushButton *delR = addButton("cmdDelR", QStringLiteral("Удал&ить"), QStringLiteral("Удалить район"),
-                                  6720, 3720, 855, 495);
+                                  6600, 3720, 975, 495);
 
     connect(m_cboObl, &Shared::ChoiceList::chosen, this, &RegionsWindow::regionChosen);
     connect(m_msRaion->selectionModel(), &QItemSelectionModel::currentChanged, this,

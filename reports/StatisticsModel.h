@@ -83,7 +83,7 @@ QString averageText(std::int64_t sum, int count);
 // characters is cut to that many, its last one "…" (the bar's tool tip holds it whole), and one
 // cut like another earlier one gets " (2)", " (3)", ..., since a chart's categories must differ.
 QStringList chartLabels(const QStringList &labels, int length);
-inline constexpr int kChartLabelLength = 28;
+inline constexpr int kChartLabelLength = 20;
 
 // The tick step of the chart's count axis for a largest count `most`: 1, 2 or 5 times a power of
 // ten, the smallest that marks the axis with at most five steps.

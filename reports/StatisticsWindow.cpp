@@ -122,7 +122,7 @@ void StatisticsWindow::buildControls()
     m_chtStat->setRenderHint(QPainter::Antialiasing);
     splitter->addWidget(m_grdStat);
     splitter->addWidget(m_chtStat);
-    m_chtStat->setMinimumWidth(420);
+    m_chtStat->setMinimumWidth(480);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
     splitter->setSizes({780, 480});

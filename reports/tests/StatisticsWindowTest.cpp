@@ -151,7 +151,7 @@ TEST_F(StatisticsWindowTest, shouldOpenWithinTheScreenAndScrollWhatDoesNotFit)
 
     const auto *axis = window->chart()->axes(Qt::Vertical).value(0);
     const QStringList categories = axis->property("categories").toStringList();
-    EXPECT_TRUE(categories.contains("080105 Прикладная математик…")) << categories.join(" | ").toStdString();
+    EXPECT_TRUE(categories.contains("080105 Прикладная м…")) << categories.join(" | ").toStdString();
     EXPECT_TRUE(window->barNames().contains("080105 Прикладная математика и информатика в экономике и управлении"));
 }
 
