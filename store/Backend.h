@@ -118,8 +118,8 @@ public:
     // Makes sure the log table is there (a register file made before it had none); runs inside
     // the write's transaction.
     virtual void ensureLogTable() {}
-    // Several desks: a stored write of an applicant tells the other desks (at commit, in the
-    // write's transaction); takeChangesElsewhere counts what other desks told since the last call
+    // Several desks: a stored write of an applicant tells the other desks (once its transaction
+    // is committed; a write that fails tells nobody); takeChangesElsewhere counts what other desks told since the last call
     // (action "add", "change" or "delete"), without waiting, and sets `lost` when the connection
     // to the server is found lost (its notices, and what they would have told, no longer arrive).
     // A file has no other desks to tell.

@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 #include <sodium.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@ namespace Store {
 
 namespace {
 const char *const kSource = "Kerlan.Store";
+const char *const kNotify = "SELECT pg_notify('kerlan_register', $1)";
 } // namespace
 
 void PgConnCloser::operator()(PGconn *conn) const noexcept
@@ -223,6 +225,8 @@ void PgBackend::connect()
     setLogin(PQuser(conn.get()));
     m_conn = std::move(conn);
     ++m_connections;
+    m_primaryKeys.clear();
+    m_origins.clear();
     if (m_requireTables) {
         checkTables(user);
         run("LISTEN kerlan_register", "Ошибка подписки на изменения реестра");
@@ -270,9 +274,20 @@ void PgBackend::readNotices()
 
 void PgBackend::tellOtherDesks(const std::string &action)
 {
+    // Told after the write's own transaction, with its COMMIT (one round trip): a commit that
+    // notifies holds the server's one notify lock while it is made durable, and every desk's
+    // save would queue behind it. A write that fails tells nobody.
+    if (!m_transaction.empty()) {
+        m_toTell.push_back(action);
+        return;
+    }
+    notify(action);
+}
+
+void PgBackend::notify(const std::string &action)
+{
     const char *params[] = {action.c_str()};
-    const PgResultHandle r(
-        PQexecParams(conn(), "SELECT pg_notify('kerlan_register', $1)", 1, nullptr, params, nullptr, nullptr, 0));
+    const PgResultHandle r(PQexecParams(conn(), kNotify, 1, nullptr, params, nullptr, nullptr, 0));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         raise(r.get(), "Ошибка оповещения других рабочих мест");
 }
@@ -432,7 +447,9 @@ void PgBackend::commit()
         settleLostCommit();
         return;
     }
-    PgResultHandle result(PQexec(conn(), "COMMIT"));
+    std::vector<std::string> toTell = std::move(m_toTell);
+    m_toTell.clear();
+    PgResultHandle result = toTell.empty() ? PgResultHandle(PQexec(conn(), "COMMIT")) : commitTelling(toTell);
     if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) {
         m_transaction.clear();
         return;
@@ -440,6 +457,46 @@ void PgBackend::commit()
     if (connected() || m_transaction.empty())
         raise(result.get(), "Ошибка завершения транзакции");
     settleLostCommit();
+    // Stored after all: the other desks are told on the new connection.
+    for (const std::string &action : toTell)
+        notify(action);
+}
+
+PgResultHandle PgBackend::commitTelling(const std::vector<std::string> &toTell)
+{
+    // COMMIT and the notices in one pipeline: the notices run after the COMMIT, each in a
+    // transaction of its own, and not at all when the COMMIT fails. Returns the COMMIT's result.
+    PGconn *c = conn();
+    if (PQenterPipelineMode(c) != 1) {
+        PgResultHandle result(PQexec(c, "COMMIT"));
+        if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
+            for (const std::string &action : toTell)
+                PQclear(PQexecParams(c, kNotify, 1, nullptr, std::array{action.c_str()}.data(), nullptr, nullptr, 0));
+        return result;
+    }
+    bool sent = PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    for (const std::string &action : toTell) {
+        const char *params[] = {action.c_str()};
+        sent = sent && PQsendQueryParams(c, kNotify, 1, nullptr, params, nullptr, nullptr, 0) == 1;
+    }
+    sent = sent && PQpipelineSync(c) == 1;
+    PgResultHandle commitResult;
+    // Every result up to the pipeline's end (each statement's is followed by a null); a broken
+    // connection ends the reading early.
+    while (sent && connected()) {
+        PgResultHandle r(PQgetResult(c));
+        if (!r) {
+            if (PQstatus(c) == CONNECTION_BAD)
+                break;
+            continue;
+        }
+        if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+            break;
+        if (!commitResult)
+            commitResult = std::move(r);
+    }
+    PQexitPipelineMode(c);
+    return commitResult;
 }
 
 void PgBackend::settleLostCommit()
@@ -488,6 +545,7 @@ void PgBackend::settleLostCommit()
 void PgBackend::rollback() noexcept
 {
     m_transaction.clear();
+    m_toTell.clear();
     if (connected())
         PQclear(PQexec(m_conn.get(), "ROLLBACK"));
 }
@@ -512,6 +570,10 @@ bool PgBackend::inTransaction() const
 
 std::vector<std::string> PgBackend::primaryKey(const std::string &table)
 {
+    // Asked at every write: the answer is kept for the connection (a table without a key is
+    // asked about again, as it may be made meanwhile).
+    if (const auto it = m_primaryKeys.find(table); it != m_primaryKeys.end())
+        return it->second;
     const std::string name = quoteIdentifier(table);
     const char *params[] = {name.c_str()};
     const PgResultHandle r(PQexecParams(
@@ -524,6 +586,8 @@ std::vector<std::string> PgBackend::primaryKey(const std::string &table)
     std::vector<std::string> out;
     for (int row = 0; row < PQntuples(r.get()); ++row)
         out.emplace_back(PQgetvalue(r.get(), row, 0));
+    if (!out.empty())
+        m_primaryKeys[table] = out;
     return out;
 }
 

@@ -118,6 +118,8 @@ private:
     // After a COMMIT whose answer was lost: returns when the server stored the transaction, raises
     // when it did not (ProviderError) or cannot tell (OutcomeUnknown).
     void settleLostCommit();
+    PgResultHandle commitTelling(const std::vector<std::string> &toTell);
+    void notify(const std::string &action);
     std::string lostConnectionText() const;
     void checkTables(const std::string &user);
     // Takes in the notices the server has handed over; the session's own writes notify it too,
@@ -131,6 +133,8 @@ private:
     PgHandle m_conn;
     unsigned m_connections = 0;
     std::string m_transaction; // txid_current() of the open write transaction
+    std::vector<std::string> m_toTell; // what the open write transaction tells other desks at its commit
+    std::map<std::string, std::vector<std::string>> m_primaryKeys;
     std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;
     std::optional<bool> m_logsByItself; // asked once: a register made by an earlier release has no log triggers
     // Other desks' notices read but not yet taken, by what they tell.

@@ -40,10 +40,15 @@ start)
     if locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
         messages="-c lc_messages=ru_RU.UTF-8"
     fi
-    # Durability is of no use to a throwaway cluster; speed is.
+    # Durability is of no use to a throwaway test cluster; speed is. A benchmark's cluster is
+    # durable (KERLAN_TEST_PG_DURABLE=1), as a committee's is.
+    speed="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    if [[ "${KERLAN_TEST_PG_DURABLE:-0}" == 1 ]]; then
+        speed=""
+    fi
     as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start \
-        -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c port=5432 -c fsync=off \
-            -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 $messages" >/dev/null ||
+        -o "-c listen_addresses='' -c unix_socket_directories='$dir/socket' -c port=5432 $speed \
+            -c max_connections=300 $messages" >/dev/null ||
         { cat "$dir/server.log" >&2; exit 1; }
     echo "export KERLAN_TEST_PG='host=$dir/socket port=5432 user=$admin dbname=postgres'"
     echo "export PGPASSFILE='$dir/pgpass'"

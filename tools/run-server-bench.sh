@@ -7,6 +7,10 @@ build="${1:-$root/build}"
 pg_folder="$(mktemp -d "${TMPDIR:-/tmp}/kerlan-pg.XXXXXX")"
 trap '"$root/tools/pg-test-server.sh" stop "$pg_folder"' EXIT
 trap 'exit 130' INT TERM
-eval "$("$root/tools/pg-test-server.sh" start "$pg_folder")"
-"$build/bin/server_bench"
-"$build/bin/desks_bench"
+# A durable cluster (fsync on), as a committee runs: a commit costs what it costs there.
+eval "$(KERLAN_TEST_PG_DURABLE=1 "$root/tools/pg-test-server.sh" start "$pg_folder")"
+# Each benchmark runs whatever the other's outcome, and the script fails if either did.
+status=0
+"$build/bin/server_bench" || status=$?
+"$build/bin/desks_bench" || status=$?
+exit "$status"
