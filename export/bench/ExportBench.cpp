@@ -53,7 +53,8 @@ void WholeExport(benchmark::State &bench)
     TestSupport::RawSqlite raw(db.databasePath());
     TestSupport::SideBySide timing;
     const QDir folder(state.programFolder);
-    const std::filesystem::path copy = db.folder() / "copy.doc";
+    // Not a .doc: the folder is where the export saves, and its one document is looked for there.
+    const std::filesystem::path copy = db.folder() / "reference.bytes";
     int rows = 0;
     for (auto _ : bench) {
         timing.ours(bench, [&] {
@@ -62,12 +63,12 @@ void WholeExport(benchmark::State &bench)
             applicants.open(sql, state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
             writer.writeExport(job, applicants);
         });
-        const QStringList written = folder.entryList({QStringLiteral("Result*.doc")});
+        const QStringList written = folder.entryList({QStringLiteral("*.doc")}, QDir::Files);
         if (written.size() != 1) {
             bench.SkipWithError("the export saved no document");
             break;
         }
-        const std::filesystem::path result = db.folder() / written.front().toStdString();
+        const std::filesystem::path result = db.folder() / std::filesystem::path(written.front().toStdU16String());
         std::vector<char> bytes;
         {
             std::ifstream in(result, std::ios::binary);
