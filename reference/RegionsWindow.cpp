@@ -5,9 +5,9 @@
 #include "app/Texts.h"
 #include "app/Twips.h"
 #include "reference/DataControl.h"
-#include "reference/DistrictGrid.h"
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
+#include "shared/RecordsetModel.h"
 #include "shared/TextTips.h"
 #include "store/Error.h"
 #include "store/Recordset.h"
@@ -23,6 +23,7 @@
 namespace Reference {
 
 namespace {
+const QStringList kGridColumns = {QStringLiteral("kod_raion"), QStringLiteral("kod_obl"), QStringLiteral("raion")};
 const QStringList kGridCaptions = {QStringLiteral("Код района"), QStringLiteral("Код области"),
                                    QStringLiteral("Район")};
 }
@@ -83,7 +84,9 @@ void RegionsWindow::buildControls()
 
     // The districts of the region chosen in the list, as the district data control's record set
     // holds them, with that control's current row as the grid's.
-    m_districts = new DistrictGrid({"kod_raion", "kod_obl", "raion"}, this);
+    // Its fixed column is blank, and its three columns stay when the record set cannot be read.
+    m_districts = new Shared::RecordsetModel({.numberedRows = false, .keepMissingColumns = true}, this);
+    m_districts->showColumns(kGridColumns, {});
     m_msRaion = new QTableView(this);
     m_msRaion->setObjectName(QStringLiteral("msRaion"));
     m_msRaion->setAccessibleName(QStringLiteral("Районы"));
@@ -169,7 +172,7 @@ void RegionsWindow::raionSql()
 
 void RegionsWindow::msGrid()
 {
-    m_districts->setCaptions(kGridCaptions);
+    m_districts->showColumns(kGridColumns, kGridCaptions);
 }
 
 void RegionsWindow::followDistrictRow()

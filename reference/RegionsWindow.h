@@ -21,12 +21,12 @@ class MessageBoxInterface;
 }
 namespace Shared {
 class ChoiceList;
+class RecordsetModel;
 }
 
 namespace Reference {
 
 class DataControl;
-class DistrictGrid;
 
 // frmObl: the regions on the left (the region list, the fields of the current region row with its
 // data control, Add/Cancel/Update/Del), the districts of the region chosen in the list on the right.
@@ -85,7 +85,7 @@ private:
     DataControl *m_adObl = nullptr;
     DataControl *m_adRaion = nullptr;
     QTableView *m_msRaion = nullptr;
-    DistrictGrid *m_districts = nullptr;
+    Shared::RecordsetModel *m_districts = nullptr;
 };
 
 } // namespace Reference

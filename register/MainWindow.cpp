@@ -6,9 +6,9 @@
 #include "app/DeskSettings.h"
 #include "app/ProgramState.h"
 #include "app/Twips.h"
-#include "register/GridModel.h"
 #include "shared/ChoiceList.h"
 #include "shared/Lookups.h"
+#include "shared/RecordsetModel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

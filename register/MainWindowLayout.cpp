@@ -1,11 +1,11 @@
 // The window's controls and menus, placed in twips as the register's layout gives them.
 #include "register/GridColumns.h"
-#include "register/GridModel.h"
 #include "register/MainWindow.h"
 #include "register/RowNumberHeader.h"
 #include "register/ScoreKeyFilter.h"
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
+#include "shared/RecordsetModel.h"
 
 #include "app/ProgramState.h"
 #include "app/Twips.h"

@@ -45,7 +45,7 @@ void requirePosition(int position)
 
 RegisterForm::RegisterForm(App::ProgramState &state, App::MessageBoxInterface &box, QObject *parent)
     : QObject(parent), m_state(state), m_box(box), m_report(App::reportThroughMyError(state, box)),
-      m_grid(state.session.rsGrid)
+      m_grid(state.session.rsGrid, {})
 {
 }
 
@@ -379,7 +379,7 @@ void RegisterForm::gridVid()
 
 void RegisterForm::readCodeNames()
 {
-    GridModel::CodeNames names;
+    Shared::RecordsetModel::CodeNames names;
     for (const GridColumn &c : furtherGridColumns())
         if (c.nameTable)
             names.insert(QString::fromLatin1(c.column), Register::readCodeNames(m_state.cnBase, c));

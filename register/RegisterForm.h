@@ -3,7 +3,7 @@
 #include "app/ErrorReporter.h"
 #include "app/LookupList.h"
 #include "register/EditButtons.h"
-#include "register/GridModel.h"
+#include "shared/RecordsetModel.h"
 #include "store/Value.h"
 
 #include <QObject>
@@ -81,7 +81,7 @@ public:
     bool browsing() const { return m_browsing; }
     // The register shows a selection ("Была выполнена выборка!"); follows the query at a full load.
     bool selectionShown() const { return m_selectionShown; }
-    GridModel &grid() { return m_grid; }
+    Shared::RecordsetModel &grid() { return m_grid; }
     // The further columns the grid shows (kol_bal, kod_fac, ...), in the grid's order.
     const QStringList &furtherColumns() const { return m_furtherColumns; }
     // The grid's column the register is ordered by, -1 in the key order.
@@ -221,7 +221,7 @@ private:
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;
     App::FailureHandler m_report;
-    GridModel m_grid;
+    Shared::RecordsetModel m_grid;
 
     std::array<QString, 4> m_texts;
     std::array<bool, 4> m_typed{};

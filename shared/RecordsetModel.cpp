@@ -1,33 +1,62 @@
-#include "register/GridModel.h"
+#include "shared/RecordsetModel.h"
 
 #include "app/Texts.h"
-
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Recordset.h"
 
-namespace Register {
+namespace Shared {
 
-GridModel::GridModel(const Store::Recordset &rows, QObject *parent) : QAbstractTableModel(parent), m_rows(rows) {}
+RecordsetModel::RecordsetModel(const Store::Recordset &rows, Layout layout, QObject *parent)
+    : QAbstractTableModel(parent), m_layout(layout), m_rows(&rows)
+{
+}
 
-void GridModel::rebind()
+RecordsetModel::RecordsetModel(Layout layout, QObject *parent) : QAbstractTableModel(parent), m_layout(layout) {}
+
+void RecordsetModel::setRecordset(std::shared_ptr<const Store::Recordset> rows)
 {
     beginResetModel();
-    m_rowCount = 0;
-    m_names.clear();
-    if (m_rows.state() == Store::Option::StateOpen) {
-        m_rowCount = m_rows.recordCount();
-        for (int i = 0; i < m_rows.fieldCount(); ++i)
-            m_names << QString::fromStdString(m_rows.fieldName(i));
-    }
-    pickShown();
+    m_owned = std::move(rows);
+    m_rows = m_owned.get();
+    readRows();
     endResetModel();
 }
 
-void GridModel::showColumns(const QStringList &columns, const QStringList &captions)
+void RecordsetModel::rebind()
+{
+    beginResetModel();
+    readRows();
+    endResetModel();
+}
+
+void RecordsetModel::readRows()
+{
+    m_rowCount = 0;
+    m_names.clear();
+    try {
+        if (m_rows && m_rows->state() == Store::Option::StateOpen) {
+            m_rowCount = m_rows->recordCount();
+            for (int i = 0; i < m_rows->fieldCount(); ++i)
+                m_names << QString::fromStdString(m_rows->fieldName(i));
+        }
+    } catch (const Store::Error &) {
+        m_rowCount = 0;
+        m_names.clear();
+    }
+    pickShown();
+}
+
+void RecordsetModel::showColumns(const QStringList &columns, const QStringList &captions)
 {
     if (columns == m_wanted && captions == m_wantedCaptions)
         return;
+    if (columns == m_wanted && !columns.isEmpty()) {
+        m_wantedCaptions = captions;
+        pickShown();
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_shown.size()) - 1);
+        return;
+    }
     beginResetModel();
     m_wanted = columns;
     m_wantedCaptions = captions;
@@ -35,7 +64,7 @@ void GridModel::showColumns(const QStringList &columns, const QStringList &capti
     endResetModel();
 }
 
-void GridModel::setCodeNames(const CodeNames &names)
+void RecordsetModel::setCodeNames(const CodeNames &names)
 {
     CodeNames lower;
     for (auto it = names.begin(); it != names.end(); ++it)
@@ -48,17 +77,17 @@ void GridModel::setCodeNames(const CodeNames &names)
     endResetModel();
 }
 
-void GridModel::pickShown()
+void RecordsetModel::pickShown()
 {
     pickColumns();
     m_shownNames.clear();
     for (const int column : m_shown) {
-        const auto names = m_codeNames.constFind(m_names.at(column).toLower());
+        const auto names = column < 0 ? m_codeNames.constEnd() : m_codeNames.constFind(m_names.at(column).toLower());
         m_shownNames.push_back(names == m_codeNames.constEnd() ? nullptr : &names.value());
     }
 }
 
-void GridModel::pickColumns()
+void RecordsetModel::pickColumns()
 {
     m_shown.clear();
     m_shownCaptions.clear();
@@ -73,31 +102,34 @@ void GridModel::pickColumns()
         int column = 0;
         while (column < count && m_names.at(column).compare(m_wanted.at(i), Qt::CaseInsensitive) != 0)
             ++column;
-        if (column == count)
-            continue;
+        if (column == count) {
+            if (!m_layout.keepMissingColumns)
+                continue;
+            column = -1;
+        }
         m_shown << column;
-        m_shownCaptions << (i < m_wantedCaptions.size() ? m_wantedCaptions.at(i) : m_names.at(column));
+        m_shownCaptions << (i < m_wantedCaptions.size() ? m_wantedCaptions.at(i) : QString());
     }
 }
 
-int GridModel::recordsetColumn(int modelColumn) const
+int RecordsetModel::recordsetColumn(int modelColumn) const
 {
     return modelColumn >= 0 && modelColumn < m_shown.size() ? m_shown.at(modelColumn) : -1;
 }
 
-int GridModel::rowCount(const QModelIndex &parent) const
+int RecordsetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rowCount;
 }
 
-int GridModel::columnCount(const QModelIndex &parent) const
+int RecordsetModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
 }
 
-QVariant GridModel::data(const QModelIndex &index, int role) const
+QVariant RecordsetModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (role != Qt::DisplayRole || !index.isValid() || !m_rows)
         return {};
     const int column = recordsetColumn(index.column());
     if (column < 0)
@@ -105,7 +137,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     // Between a reopen of the record set and the next rebind() the rows may differ from what the
     // view knows; a cell that is gone then shows empty.
     try {
-        const Store::Value &v = m_rows.cell(index.row(), column);
+        const Store::Value &v = m_rows->cell(index.row(), column);
         if (v.isNull())
             return {};
         if (const auto *names = m_shownNames[static_cast<std::size_t>(index.column())]) {
@@ -118,19 +150,18 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
-        return section + 1;
+        return m_layout.numberedRows ? QVariant(section + 1) : QVariant(QString());
     return section >= 0 && section < m_shownCaptions.size() ? QVariant(m_shownCaptions.at(section)) : QVariant();
 }
 
-Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex &index) const
 {
-    // The grid is for looking and picking: every change goes through the window's fields.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-} // namespace Register
+} // namespace Shared
