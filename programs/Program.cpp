@@ -14,6 +14,8 @@
 
 namespace Programs {
 
+namespace {
+
 void prepareApplication(QApplication &app)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Kerlan"));
@@ -57,6 +59,28 @@ bool startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::
         choice.settingFile,
     };
     return App::startUp(context);
+}
+
+} // namespace
+
+Program::Program(const QString &name, const App::Words &summary, int &argc, char **argv)
+    : m_stop(readCommandLine(name, summary, argc, argv, m_folder))
+{
+    if (m_stop)
+        return;
+    m_application = std::make_unique<QApplication>(argc, argv);
+    prepareApplication(*m_application);
+    m_state.emplace();
+    m_box.emplace();
+}
+
+Program::~Program() = default;
+
+int Program::run(App::MainWindowInterface &window)
+{
+    if (!startProgram(*m_state, *m_box, window, m_folder))
+        return 1;
+    return m_application->exec();
 }
 
 } // namespace Programs

@@ -21,22 +21,18 @@
 #include "search/SearchWindows.h"
 #include "word/DesktopViewer.h"
 
-#include <QApplication>
 #include <QFileDialog>
 
 int main(int argc, char **argv)
 {
-    QString folder;
-    if (const auto stop = Programs::readCommandLine(QStringLiteral("kerlan"),
-                                                    {QStringLiteral("Приёмная комиссия: реестр абитуриентов и документы комиссии (приказ, представление, акт)."),
-                                                     QStringLiteral("The admissions committee program: the register of applicants and the committee's documents.")},
-                                                    argc, argv, folder))
+    Programs::Program program(QStringLiteral("kerlan"),
+                              {QStringLiteral("Приёмная комиссия: реестр абитуриентов и документы комиссии (приказ, представление, акт)."),
+                               QStringLiteral("The admissions committee program: the register of applicants and the committee's documents.")},
+                              argc, argv);
+    if (const auto stop = program.stop())
         return *stop;
-    QApplication app(argc, argv);
-    Programs::prepareApplication(app);
-
-    App::ProgramState state;
-    App::QtMessageBox box;
+    App::ProgramState &state = program.state();
+    App::MessageBoxInterface &box = program.box();
     // Every window the register opens, wired to the real one.
     Register::ChildWindows children;
     Search::installSearch(children, state, box);
@@ -81,7 +77,5 @@ int main(int argc, char **argv)
         App::InstallationSettings(state.programFolder).setValue(App::kGridColumnsKey, columns);
     };
     Register::MainWindow mainWindow(state, box, children);
-    if (!Programs::startProgram(state, box, mainWindow, folder))
-        return 1;
-    return app.exec();
+    return program.run(mainWindow);
 }
