@@ -315,11 +315,6 @@ JetFile::JetFile(const std::string &path, int codePage) : m_data(std::make_uniqu
 
 JetFile::~JetFile() = default;
 
-int JetFile::jetVersion() const
-{
-    return m_data->mdb->f->jet_version == MDB_VER_JET3 ? 3 : 4;
-}
-
 const std::vector<JetTable> &JetFile::tables() const
 {
     return m_data->tables;

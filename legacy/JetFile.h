@@ -52,7 +52,6 @@ public:
     JetFile(const JetFile &) = delete;
     JetFile &operator=(const JetFile &) = delete;
 
-    int jetVersion() const; // 3 or 4
     // The user tables in the order of the file's catalog; the system tables (MSys*) are left out.
     const std::vector<JetTable> &tables() const;
     // The table of that name, letter case ignored; nullptr when there is none.
