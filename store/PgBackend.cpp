@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 namespace Store {
 
@@ -393,6 +394,8 @@ void PgBackend::raise(const PGresult *result, const std::string &context)
 
 PgResultHandle PgBackend::run(const std::string &sql, const std::string &context)
 {
+    if (m_beginPending)
+        beginNow();
     PgResultHandle result(PQexec(conn(), sql.c_str()));
     const auto status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
@@ -434,14 +437,58 @@ std::unique_ptr<BackendStatement> PgBackend::prepare(const std::string &sql)
 
 void PgBackend::begin()
 {
-    // The transaction's number is taken with the BEGIN (one round trip): a COMMIT whose answer is
-    // lost is then asked about instead of guessed.
+    // Sent with the transaction's first statement (one round trip for both).
+    m_beginPending = true;
+}
+
+void PgBackend::beginNow()
+{
+    // The transaction's number is taken with the BEGIN: a COMMIT whose answer is lost is then
+    // asked about instead of guessed.
+    m_beginPending = false;
     const PgResultHandle r = run("BEGIN; SELECT txid_current()", "Ошибка начала транзакции");
     m_transaction = PQntuples(r.get()) == 1 ? PQgetvalue(r.get(), 0, 0) : "";
 }
 
+PgResultHandle PgBackend::execute(const std::string &sql, const std::vector<const char *> &values)
+{
+    PGconn *c = conn();
+    const int count = static_cast<int>(values.size());
+    if (!m_beginPending)
+        return PgResultHandle(PQexecParams(c, sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0));
+    // BEGIN, the transaction's number and its first statement in one pipeline.
+    if (PQenterPipelineMode(c) != 1) {
+        beginNow();
+        return PgResultHandle(PQexecParams(c, sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0));
+    }
+    m_beginPending = false;
+    const bool sent = PQsendQueryParams(c, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                      PQsendQueryParams(c, "SELECT txid_current()", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                      PQsendQueryParams(c, sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0) == 1 &&
+                      PQpipelineSync(c) == 1;
+    std::vector<PgResultHandle> results = sent ? pipelineResults() : std::vector<PgResultHandle>();
+    PQexitPipelineMode(c);
+    const auto failed = [](const PgResultHandle &r) {
+        const auto status = PQresultStatus(r.get());
+        return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+    };
+    if (results.size() < 3 || failed(results[0]) || failed(results[1])) {
+        // The statement never ran: the first failure, or the connection's, is the outcome.
+        for (auto &r : results)
+            if (failed(r))
+                return std::move(r);
+        return results.size() == 3 ? std::move(results[2]) : PgResultHandle();
+    }
+    m_transaction = PQntuples(results[1].get()) == 1 ? PQgetvalue(results[1].get(), 0, 0) : "";
+    return std::move(results[2]);
+}
+
 void PgBackend::commit()
 {
+    if (m_beginPending) { // nothing ran: nothing to commit
+        m_beginPending = false;
+        return;
+    }
     // Never on a new connection: that one holds no transaction, and its COMMIT would say nothing.
     if (!connected() && !m_transaction.empty()) {
         settleLostCommit();
@@ -480,23 +527,28 @@ PgResultHandle PgBackend::commitTelling(const std::vector<std::string> &toTell)
         sent = sent && PQsendQueryParams(c, kNotify, 1, nullptr, params, nullptr, nullptr, 0) == 1;
     }
     sent = sent && PQpipelineSync(c) == 1;
-    PgResultHandle commitResult;
+    std::vector<PgResultHandle> results = sent ? pipelineResults() : std::vector<PgResultHandle>();
+    PQexitPipelineMode(c);
+    return results.empty() ? PgResultHandle() : std::move(results.front());
+}
+
+std::vector<PgResultHandle> PgBackend::pipelineResults()
+{
     // Every result up to the pipeline's end (each statement's is followed by a null); a broken
     // connection ends the reading early.
-    while (sent && connected()) {
-        PgResultHandle r(PQgetResult(c));
+    std::vector<PgResultHandle> results;
+    while (connected()) {
+        PgResultHandle r(PQgetResult(m_conn.get()));
         if (!r) {
-            if (PQstatus(c) == CONNECTION_BAD)
+            if (PQstatus(m_conn.get()) == CONNECTION_BAD)
                 break;
             continue;
         }
         if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
             break;
-        if (!commitResult)
-            commitResult = std::move(r);
+        results.push_back(std::move(r));
     }
-    PQexitPipelineMode(c);
-    return commitResult;
+    return results;
 }
 
 void PgBackend::settleLostCommit()
@@ -546,6 +598,8 @@ void PgBackend::rollback() noexcept
 {
     m_transaction.clear();
     m_toTell.clear();
+    if (std::exchange(m_beginPending, false))
+        return;
     if (connected())
         PQclear(PQexec(m_conn.get(), "ROLLBACK"));
 }
@@ -562,6 +616,8 @@ bool PgBackend::inTransaction() const
 {
     // A lost connection (PQTRANS_UNKNOWN) holds no transaction: what comes next reconnects and must
     // begin its own, or its statements would each commit alone.
+    if (m_beginPending)
+        return true;
     if (!m_conn)
         return false;
     const PGTransactionStatusType status = PQtransactionStatus(m_conn.get());

@@ -99,6 +99,9 @@ public:
     PGconn *conn();
     // Raises the error of a failed result (or of the connection when there is none).
     [[noreturn]] void raise(const PGresult *result, const std::string &context);
+    // Runs a statement with its parameters (text or null), as the first of a transaction that
+    // begin() opened when it is one; the result may be a failure to raise.
+    PgResultHandle execute(const std::string &sql, const std::vector<const char *> &values);
     // Runs a statement without parameters, raising on failure.
     PgResultHandle run(const std::string &sql, const std::string &context);
     // The base table, column and declared type of a result column read from a table.
@@ -118,6 +121,9 @@ private:
     // After a COMMIT whose answer was lost: returns when the server stored the transaction, raises
     // when it did not (ProviderError) or cannot tell (OutcomeUnknown).
     void settleLostCommit();
+    void beginNow();
+    // The results of the pipeline sent on the connection, up to its sync.
+    std::vector<PgResultHandle> pipelineResults();
     PgResultHandle commitTelling(const std::vector<std::string> &toTell);
     void notify(const std::string &action);
     std::string lostConnectionText() const;
@@ -133,6 +139,7 @@ private:
     PgHandle m_conn;
     unsigned m_connections = 0;
     std::string m_transaction; // txid_current() of the open write transaction
+    bool m_beginPending = false; // begin() was called and nothing has run since
     std::vector<std::string> m_toTell; // what the open write transaction tells other desks at its commit
     std::map<std::string, std::vector<std::string>> m_primaryKeys;
     std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;

@@ -144,9 +144,7 @@ bool PgStatement::step()
         }
     // The parameters go as untyped text, so that the server gives each the type of what it is
     // compared with or stored in, as SQLite's affinity does.
-    PGconn *conn = m_backend.conn();
-    PgResultHandle result(PQexecParams(conn, m_sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                       nullptr, nullptr, 0));
+    PgResultHandle result = m_backend.execute(m_sql, values);
     switch (PQresultStatus(result.get())) {
     case PGRES_TUPLES_OK:
         m_result = std::move(result);
