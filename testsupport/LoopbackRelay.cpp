@@ -132,8 +132,9 @@ std::string LoopbackRelay::relayed(const std::string &connectionString) const
     return without(connectionString, {"host", "hostaddr", "port"}) + " host=127.0.0.1 port=" + std::to_string(m_port);
 }
 
-void LoopbackRelay::cutAtNextCommit(bool forward)
+void LoopbackRelay::cutAtNextCommit(bool forward, bool thenGone)
 {
+    m_goneAfterCut = thenGone;
     m_armed = forward ? 1 : 2;
 }
 
@@ -221,6 +222,8 @@ void LoopbackRelay::run()
                 if (m_armed != 0 && holdsCommit(chunk.bytes)) {
                     const bool forward = m_armed.exchange(0) == 1;
                     ++m_cuts;
+                    if (m_goneAfterCut)
+                        m_server = Server::Gone;
                     if (!forward) {
                         closePair(*p);
                         continue;

@@ -25,8 +25,9 @@ public:
     int port() const { return m_port; }
 
     // The next COMMIT a desk sends through the relay: the server gets it (forward) or not, and
-    // the desk's connection is cut before any answer reaches it.
-    void cutAtNextCommit(bool forward);
+    // the desk's connection is cut before any answer reaches it; thenGone: the server is gone
+    // from then on (see setServer).
+    void cutAtNextCommit(bool forward, bool thenGone = false);
     // Connections cut so far.
     int cuts() const { return m_cuts; }
 
@@ -45,6 +46,7 @@ private:
     int m_port = 0;
     int m_wake[2] = {-1, -1};
     std::atomic<int> m_armed{0}; // 0 none, 1 forward then cut, 2 cut before
+    std::atomic<bool> m_goneAfterCut{false};
     std::atomic<int> m_cuts{0};
     std::atomic<Server> m_server{Server::There};
     std::thread m_thread;

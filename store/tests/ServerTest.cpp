@@ -264,6 +264,14 @@ TEST_F(ServerTest, aSaveWhoseCommitAnswerIsLostIsReportedAsTheServerDecidedIt)
     rs.update();
     EXPECT_EQ(count(check, "family = 'Несохранённый'"), 1);
     EXPECT_EQ(relay.cuts(), 2);
+
+    // The server cannot be asked (gone right after the COMMIT): the desk says it does not know.
+    relay.cutAtNextCommit(true, true);
+    rs.setField("family", "Неизвестный");
+    const Error unknown = thrownError([&] { rs.update(); });
+    EXPECT_EQ(unknown.number(), ErrorNumber::OutcomeUnknown);
+    EXPECT_NE(unknown.description().find("неизвестно, записано ли"), std::string::npos) << unknown.description();
+    EXPECT_NE(unknown.description().find("«Сброс»"), std::string::npos) << unknown.description();
 }
 
 TEST_F(ServerTest, twoDesksChangingTheSameApplicantTheSecondIsRefusedAndNothingIsOverwritten)
