@@ -1,12 +1,12 @@
 #include "app/StartUp.h"
 
-#include "app/DeskSettings.h"
 #include "app/ErrorReporter.h"
-#include "app/InstallationSettings.h"
-#include "app/ProgramPaths.h"
 #include "app/ProgramState.h"
 #include "app/Splash.h"
 #include "platform/FileSystem.h"
+#include "settings/DeskSettings.h"
+#include "settings/InstallationSettings.h"
+#include "settings/ProgramPaths.h"
 #include "store/SafetyCopies.h"
 
 #include <QCoreApplication>
@@ -27,13 +27,13 @@ QString howToSetTheFolder()
 {
     return QStringLiteral("Укажите папку программы при запуске (kerlan --folder ПАПКА) или, для всех пользователей "
                           "компьютера, строками [Program] и Folder=ПАПКА в файле %1.")
-        .arg(QDir::toNativeSeparators(systemSettingsFile()));
+        .arg(QDir::toNativeSeparators(Settings::systemSettingsFile()));
 }
 
 // What keeps start-up from having a program folder to work in; empty when it has one.
 QString folderProblem(const StartUpContext &ctx, const QString &databasePath, bool onServer)
 {
-    using Origin = ProgramFolderChoice::Origin;
+    using Origin = Settings::ProgramFolderChoice::Origin;
     const QString folder = ctx.programFolder;
     if (ctx.folderOrigin == Origin::Executable && !onServer && !QFileInfo::exists(databasePath))
         return QStringLiteral("Папка программы не задана: нет ни параметра --folder, ни настройки Program/Folder, а в "
@@ -79,13 +79,13 @@ QString readOnlyProblem(const QString &databasePath)
 std::string serverAccountAdvice(const QString &folder, const Store::ServerLogin &login)
 {
     QString user = QString::fromStdString(login.user);
-    if (const auto pairs = parseConnectionText(QString::fromStdString(login.connectionString)))
+    if (const auto pairs = Settings::parseConnectionText(QString::fromStdString(login.connectionString)))
         for (const auto &[keyword, value] : *pairs)
             if (keyword == QLatin1String("user"))
                 user = value;
     return QStringLiteral("Имя и пароль учётной записи сервера для этого рабочего места записывает команда %1 "
                           "(пароль — со стандартного ввода).")
-        .arg(serverAccountCommand(folder, user.isEmpty() ? QStringLiteral("ИМЯ") : user))
+        .arg(Settings::serverAccountCommand(folder, user.isEmpty() ? QStringLiteral("ИМЯ") : user))
         .toStdString();
 }
 
@@ -139,8 +139,8 @@ bool startUp(StartUpContext &ctx)
             },
             [&] {
                 state.programFolder = ctx.programFolder;
-                databasePath = joinProgramPath(ctx.programFolder, QStringLiteral("data\\pk_base.mdb"));
-                workgroupPath = joinProgramPath(ctx.programFolder, QStringLiteral("system.mdw"));
+                databasePath = Settings::joinProgramPath(ctx.programFolder, QStringLiteral("data\\pk_base.mdb"));
+                workgroupPath = Settings::joinProgramPath(ctx.programFolder, QStringLiteral("system.mdw"));
             },
             [&] {
                 splash->setInfo(QStringLiteral("Подключение к базе данных"));
@@ -177,7 +177,7 @@ bool startUp(StartUpContext &ctx)
                 if (const std::string told = Store::finishInterruptedRestore(databasePath.toStdString()); !told.empty())
                     ctx.box.tell(QString::fromStdString(told), MsgIcon::Exclamation);
             },
-            [&] { text = connectionText(databasePath, workgroupPath); },
+            [&] { text = Settings::connectionText(databasePath, workgroupPath); },
             [&] {
                 state.cnBase.setMode(Store::Option::ModeReadWrite);
                 state.cnBase.setCursorLocation(Store::Option::UseClient);
@@ -198,7 +198,7 @@ bool startUp(StartUpContext &ctx)
                     }
                     return;
                 }
-                const Account account = ctx.account();
+                const Settings::Account account = ctx.account();
                 for (;;) {
                     try {
                         state.cnBase.open(text.toStdString(), account.user, account.password,
@@ -249,7 +249,7 @@ bool startUp(StartUpContext &ctx)
                     return;
                 const std::time_t now = ctx.clock ? ctx.clock() : std::time(nullptr);
                 // As many copies as the installation keeps ("Настройка").
-                const int keep = readDeskSettings(InstallationSettings(state.programFolder)).safetyCopies;
+                const int keep = Settings::readDeskSettings(Settings::InstallationSettings(state.programFolder)).safetyCopies;
                 Store::dailySafetyCopy(databasePath.toStdString(), now, static_cast<std::size_t>(keep));
             },
         });

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Account.h"
-#include "app/InstallationSettings.h"
 #include "app/MessageBox.h"
+#include "settings/Account.h"
+#include "settings/InstallationSettings.h"
 #include "store/Connection.h"
 
 #include <QString>
@@ -31,7 +31,7 @@ struct StartUpContext {
     ProgramState &state;
     MessageBoxInterface &box;
     // The workgroup account, read when the connection opens (a failure is reported like any other).
-    std::function<Account()> account;
+    std::function<Settings::Account()> account;
     // The program's folder as the platform reports it.
     QString programFolder;
     MainWindowInterface &mainWindow;
@@ -46,7 +46,7 @@ struct StartUpContext {
     std::function<std::optional<Store::ServerLogin>()> server = {};
     // Where the program folder came from (a folder that is not there, or none set for an installed
     // program, is named with it).
-    ProgramFolderChoice::Origin folderOrigin = ProgramFolderChoice::Origin::Given;
+    Settings::ProgramFolderChoice::Origin folderOrigin = Settings::ProgramFolderChoice::Origin::Given;
     QString folderSettingFile = {};
 };
 

@@ -90,7 +90,7 @@ QString ChangeLogForm::actionText(Action action)
     return QStringLiteral("изменён");
 }
 
-void ChangeLogForm::tellUnread(const Core::Error &error)
+void ChangeLogForm::tellUnread(const Errors::Error &error)
 {
     m_box.tell(QStringLiteral("Журнал изменений не прочитан: ") + App::fromStored(error.description()),
                App::MsgIcon::Exclamation);

@@ -19,9 +19,9 @@ class MessageBoxInterface;
 namespace Store {
 class Connection;
 } // namespace Store
-namespace Core {
+namespace Errors {
 class Error;
-} // namespace Core
+} // namespace Errors
 
 namespace Changes {
 
@@ -103,7 +103,7 @@ signals:
 
 private:
     void reread(int atLeast);
-    void tellUnread(const Core::Error &error);
+    void tellUnread(const Errors::Error &error);
     std::vector<Entry> readPage(std::optional<std::int64_t> before, int limit, bool &more,
                                 std::optional<std::int64_t> newerThan = std::nullopt);
     Store::ChangeLogFilter filter() const;

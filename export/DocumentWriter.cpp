@@ -1,11 +1,11 @@
 #include "export/DocumentWriter.h"
 
-#include "app/Texts.h"
+#include "app/ErrorReporter.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
-#include "app/DeskSettings.h"
-#include "app/ErrorReporter.h"
+#include "app/Texts.h"
 #include "export/DocumentBlocks.h"
+#include "settings/DeskSettings.h"
 #include "store/Recordset.h"
 #include "word/Application.h"
 #include "word/Errors.h"
@@ -248,13 +248,13 @@ void DocumentWriter::finishDocument()
                            {Mark, QStringLiteral("Ответственный секретарь\r\n"),
                             QStringLiteral("приемной комиссии\t\t\t\t") + job.otvet, Mark},
                            12, Left);
-            const QString folder = App::documentsFolder(m_state.programFolder);
+            const QString folder = Settings::documentsFolder(m_state.programFolder);
             // Named by its kind, its order number and its faculty where it holds only one.
             const QString kind = job.orderName.isEmpty() ? kindName(job.kind) : kindName(job.kind) + u' ' + job.orderName;
             const DocumentTitle title{kind, {m_faculties.size() == 1 ? m_faculties.front() : QString()}};
             const QString path =
                 saveUnderFreeName(*m_wordDoc, folder, title, m_seed(),
-                                  App::numberedDocumentNames(m_state.programFolder) ? NameStyle::Numbered
+                                  Settings::numberedDocumentNames(m_state.programFolder) ? NameStyle::Numbered
                                                                                     : NameStyle::ByContents);
             m_lastSaved = path;
             m_savedDocument = m_wordDoc;

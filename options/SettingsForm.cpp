@@ -1,14 +1,14 @@
 #include "options/SettingsForm.h"
 
-#include "app/InstallationSettings.h"
 #include "app/MessageBox.h"
+#include "settings/InstallationSettings.h"
 
 #include <QSettings>
 
 namespace Options {
 
-SettingsForm::SettingsForm(App::InstallationSettings &settings, App::MessageBoxInterface &box)
-    : m_settings(settings), m_box(box), m_stored(App::readDeskSettings(settings)), m_seen(m_stored)
+SettingsForm::SettingsForm(Settings::InstallationSettings &settings, App::MessageBoxInterface &box)
+    : m_settings(settings), m_box(box), m_stored(Settings::readDeskSettings(settings)), m_seen(m_stored)
 {
 }
 
@@ -29,10 +29,10 @@ QString SettingsForm::storedServerNote() const
 // window's value instead of writing the old one back over it; a setting both changed, each to its
 // own value, is not overwritten unasked: the save is refused once, naming it, and the next save
 // writes the clerk's values knowingly.
-bool SettingsForm::followOtherWindows(App::DeskSettings &values)
+bool SettingsForm::followOtherWindows(Settings::DeskSettings &values)
 {
     m_settings.sync(); // also takes in what other programs stored meanwhile
-    const App::DeskSettings now = App::readDeskSettings(m_settings);
+    const Settings::DeskSettings now = Settings::readDeskSettings(m_settings);
     QStringList both;
     const auto follow = [&](auto member, const QString &caption, const auto &shown) {
         auto &mine = values.*member;
@@ -45,18 +45,18 @@ bool SettingsForm::followOtherWindows(App::DeskSettings &values)
     };
     const auto text = [](const QString &t) { return t; };
     const auto none = [](const auto &) { return QString(); }; // not edited in the window: no caption
-    follow(&App::DeskSettings::documentsFolder, QStringLiteral("Папка для документов"), text);
-    follow(&App::DeskSettings::askBeforeOpening, QStringLiteral("Спрашивать перед открытием каждого документа"),
+    follow(&Settings::DeskSettings::documentsFolder, QStringLiteral("Папка для документов"), text);
+    follow(&Settings::DeskSettings::askBeforeOpening, QStringLiteral("Спрашивать перед открытием каждого документа"),
            [](bool ask) { return ask ? QStringLiteral("да") : QStringLiteral("нет"); });
-    follow(&App::DeskSettings::numberedNames, kNumberedNamesCaption,
+    follow(&Settings::DeskSettings::numberedNames, kNumberedNamesCaption,
            [](bool numbered) { return numbered ? QStringLiteral("да") : QStringLiteral("нет"); });
-    follow(&App::DeskSettings::safetyCopies, QStringLiteral("Хранить копий реестра"),
+    follow(&Settings::DeskSettings::safetyCopies, QStringLiteral("Хранить копий реестра"),
            [](int n) { return QString::number(n); });
-    follow(&App::DeskSettings::server, QStringLiteral("Сервер"), text);
-    follow(&App::DeskSettings::serverDatabase, QStringLiteral("База данных"), text);
-    follow(&App::DeskSettings::otherServerOptions, QString(), none);
-    follow(&App::DeskSettings::storedPassword, QString(), none);
-    follow(&App::DeskSettings::unreadableServerText, QString(), none);
+    follow(&Settings::DeskSettings::server, QStringLiteral("Сервер"), text);
+    follow(&Settings::DeskSettings::serverDatabase, QStringLiteral("База данных"), text);
+    follow(&Settings::DeskSettings::otherServerOptions, QString(), none);
+    follow(&Settings::DeskSettings::storedPassword, QString(), none);
+    follow(&Settings::DeskSettings::unreadableServerText, QString(), none);
     m_seen = now;
     if (both.isEmpty())
         return true;
@@ -69,13 +69,13 @@ bool SettingsForm::followOtherWindows(App::DeskSettings &values)
     return false;
 }
 
-bool SettingsForm::save(const App::DeskSettings &values)
+bool SettingsForm::save(const Settings::DeskSettings &values)
 {
-    App::DeskSettings cleaned = values;
+    Settings::DeskSettings cleaned = values;
     cleaned.documentsFolder = cleaned.documentsFolder.trimmed();
     cleaned.server = cleaned.server.trimmed();
     cleaned.serverDatabase = cleaned.serverDatabase.trimmed();
-    const QStringList problems = App::deskSettingsProblems(cleaned);
+    const QStringList problems = Settings::deskSettingsProblems(cleaned);
     if (!problems.isEmpty()) {
         m_box.tell(QStringLiteral("Настройки не сохранены:\n") + problems.join(QLatin1Char('\n')),
                    App::MsgIcon::Exclamation);
@@ -85,9 +85,9 @@ bool SettingsForm::save(const App::DeskSettings &values)
         return true;
     if (!followOtherWindows(cleaned))
         return false;
-    if (!App::writeDeskSettings(m_settings, cleaned)) {
+    if (!Settings::writeDeskSettings(m_settings, cleaned)) {
         m_box.tell(QStringLiteral("Настройки не сохранены: файл настроек установки %1 недоступен для записи.")
-                       .arg(App::installationSettingsFile(m_settings.programFolder())),
+                       .arg(Settings::installationSettingsFile(m_settings.programFolder())),
                    App::MsgIcon::Critical);
         return false;
     }
@@ -98,7 +98,7 @@ bool SettingsForm::save(const App::DeskSettings &values)
         return false;
     }
     const bool serverChanged = cleaned.server != m_stored.server || cleaned.serverDatabase != m_stored.serverDatabase;
-    m_stored = m_seen = App::readDeskSettings(m_settings);
+    m_stored = m_seen = Settings::readDeskSettings(m_settings);
     if (serverChanged)
         m_box.tell(QStringLiteral("Настройки сохранены. Сервер и база данных будут использованы при следующем запуске "
                                   "программы."),

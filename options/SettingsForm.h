@@ -1,11 +1,14 @@
 #pragma once
 
-#include "app/DeskSettings.h"
+#include "settings/DeskSettings.h"
 
 #include <QString>
 
-namespace App {
+namespace Settings {
 class InstallationSettings;
+} // namespace Settings
+
+namespace App {
 class MessageBoxInterface;
 } // namespace App
 
@@ -20,11 +23,11 @@ inline const QString kNumberedNamesCaption = QStringLiteral("Называть д
 // at the next start (the open register is not moved to another database under the user's hands).
 class SettingsForm {
 public:
-    SettingsForm(App::InstallationSettings &settings, App::MessageBoxInterface &box);
+    SettingsForm(Settings::InstallationSettings &settings, App::MessageBoxInterface &box);
 
     // The values as stored when the window read them (at opening, then at each save): what its
     // fields show, and what tells the clerk's changes from the rest.
-    const App::DeskSettings &stored() const { return m_stored; }
+    const Settings::DeskSettings &stored() const { return m_stored; }
     // What the window says of the stored connection where saving will not keep it as shown: a
     // password in it is dropped, a text the window cannot read is kept until a server is given.
     // Empty otherwise.
@@ -32,19 +35,19 @@ public:
     // Checks and stores; true when stored (also when nothing changed). Only what was changed here
     // is written: a setting another program window stored meanwhile keeps its value, and one that
     // both changed is refused once, naming it (the next save writes the values given).
-    bool save(const App::DeskSettings &values);
+    bool save(const Settings::DeskSettings &values);
 
 private:
     // Takes in the settings as stored now; false (told) when the clerk and another window both
     // changed a setting since this window read them.
-    bool followOtherWindows(App::DeskSettings &values);
+    bool followOtherWindows(Settings::DeskSettings &values);
 
-    App::InstallationSettings &m_settings;
+    Settings::InstallationSettings &m_settings;
     App::MessageBoxInterface &m_box;
-    App::DeskSettings m_stored;
+    Settings::DeskSettings m_stored;
     // What the store held when last looked at: a setting both changed is refused only while another
     // window's value is new since then.
-    App::DeskSettings m_seen;
+    Settings::DeskSettings m_seen;
 };
 
 } // namespace Options

@@ -1,6 +1,6 @@
 #include "options/SettingsWindow.h"
 
-#include "app/InstallationSettings.h"
+#include "settings/InstallationSettings.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -26,7 +26,7 @@ template <class T> T *named(T *widget, const char *objectName, const QString &ac
 
 } // namespace
 
-SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::MessageBoxInterface &box,
+SettingsWindow::SettingsWindow(Settings::InstallationSettings &settings, App::MessageBoxInterface &box,
                                FolderPrompt prompt, QWidget *parent)
     : QDialog(parent), m_form(settings, box), m_prompt(std::move(prompt))
 {
@@ -60,7 +60,7 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
     auto *copiesForm = new QFormLayout(copies);
     const QString copiesCaption = QStringLiteral("Хранить копий реестра");
     m_spnCopies = named(new QSpinBox(copies), "spnCopies", copiesCaption);
-    m_spnCopies->setRange(App::kMinSafetyCopies, App::kMaxSafetyCopies);
+    m_spnCopies->setRange(Settings::kMinSafetyCopies, Settings::kMaxSafetyCopies);
     // The number is typed into the spin box's own field, which a screen reader announces.
     if (auto *field = m_spnCopies->findChild<QLineEdit *>())
         field->setAccessibleName(copiesCaption);
@@ -98,7 +98,7 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
     buttons->addWidget(cancel);
     root->addLayout(buttons);
 
-    const App::DeskSettings &stored = m_form.stored();
+    const Settings::DeskSettings &stored = m_form.stored();
     m_txtFolder->setText(stored.documentsFolder);
     m_chkAsk->setChecked(stored.askBeforeOpening);
     m_chkNumbered->setChecked(stored.numberedNames);
@@ -115,10 +115,10 @@ SettingsWindow::SettingsWindow(App::InstallationSettings &settings, App::Message
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-App::DeskSettings SettingsWindow::typed() const
+Settings::DeskSettings SettingsWindow::typed() const
 {
     // What the window does not edit (the connection text's other keywords) stays as stored.
-    App::DeskSettings d = m_form.stored();
+    Settings::DeskSettings d = m_form.stored();
     d.documentsFolder = m_txtFolder->text();
     d.askBeforeOpening = m_chkAsk->isChecked();
     d.numberedNames = m_chkNumbered->isChecked();
@@ -136,7 +136,7 @@ void SettingsWindow::save()
 
 void openSettingsWindow(const QString &programFolder, App::MessageBoxInterface &box, QWidget *parent)
 {
-    App::InstallationSettings settings(programFolder);
+    Settings::InstallationSettings settings(programFolder);
     SettingsWindow window(settings, box,
                           [parent](const QString &start) {
                               return QFileDialog::getExistingDirectory(parent, QStringLiteral("Папка для документов"),

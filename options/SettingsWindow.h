@@ -20,10 +20,10 @@ public:
     // Asks for a folder, starting at the one given; an empty answer keeps the field.
     using FolderPrompt = std::function<QString(const QString &start)>;
 
-    SettingsWindow(App::InstallationSettings &settings, App::MessageBoxInterface &box, FolderPrompt prompt,
+    SettingsWindow(Settings::InstallationSettings &settings, App::MessageBoxInterface &box, FolderPrompt prompt,
                    QWidget *parent = nullptr);
 
-    App::DeskSettings typed() const;
+    Settings::DeskSettings typed() const;
     void save();
 
 private:

@@ -8,7 +8,7 @@ class PagedDocument;
 
 // Writes the document as a PDF file: its pages as the preview shows them, its fonts embedded (the
 // glyphs it uses), `title` in the file's properties. The file appears complete or not at all;
-// failures raise Core::Error as the document files do (FileOpenElsewhere when the file is held
+// failures raise Errors::Error as the document files do (FileOpenElsewhere when the file is held
 // open, CannotWrite with the cause otherwise).
 void savePdf(const PagedDocument &document, const QString &path, const QString &title);
 

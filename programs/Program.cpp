@@ -1,14 +1,14 @@
 #include "programs/Program.h"
 
 #include "app/AccessKeyGuard.h"
-#include "app/Account.h"
-#include "app/InstallationSettings.h"
-#include "app/Keyring.h"
-#include "app/ProgramPaths.h"
-#include "app/ServerSettings.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
 #include "platform/Arguments.h"
+#include "settings/Account.h"
+#include "settings/InstallationSettings.h"
+#include "settings/Keyring.h"
+#include "settings/ProgramPaths.h"
+#include "settings/ServerSettings.h"
 
 #include <QApplication>
 
@@ -43,18 +43,18 @@ std::optional<int> readCommandLine(const QString &program, const App::Words &sum
 bool startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::MainWindowInterface &window,
                   const QString &given)
 {
-    const App::ProgramFolderChoice choice = App::chooseProgramFolderWithOrigin(given);
+    const Settings::ProgramFolderChoice choice = Settings::chooseProgramFolderWithOrigin(given);
     const QString folder = choice.folder;
     App::StartUpContext context{
         state,
         box,
-        [folder] { return App::readAccount(App::InstallationSettings(folder), App::desktopKeyring().get()); },
+        [folder] { return Settings::readAccount(Settings::InstallationSettings(folder), Settings::desktopKeyring().get()); },
         folder,
         window,
         {},
         {},
         {},
-        [folder] { return App::readServerLogin(folder); },
+        [folder] { return Settings::readServerLogin(folder); },
         choice.origin,
         choice.settingFile,
     };

@@ -1,6 +1,4 @@
 // The program: start-up wires the state, the message boxes, the settings and the main window.
-#include "app/DeskSettings.h"
-#include "app/InstallationSettings.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "changes/ChangeLogWindow.h"
@@ -13,12 +11,14 @@
 #include "platform/ProgramLauncher.h"
 #include "platform/Registry.h"
 #include "programs/Program.h"
+#include "publish/PublishWindow.h"
 #include "register/MainWindow.h"
 #include "register/OrderAssignmentWindow.h"
-#include "publish/PublishWindow.h"
 #include "reports/RegisterCsv.h"
 #include "reports/StatisticsWindow.h"
 #include "search/SearchWindows.h"
+#include "settings/DeskSettings.h"
+#include "settings/InstallationSettings.h"
 #include "word/DesktopViewer.h"
 
 #include <QFileDialog>
@@ -41,7 +41,7 @@ int main(int argc, char **argv)
         [&box](const QString &path) { box.tell(Export::notShownMessage(path), App::MsgIcon::Exclamation); });
     // The installation's "ask before opening" is read at each document, so a change counts at once.
     Options::AskingViewer documentViewer(desktopViewer, box,
-                                         [&state] { return App::askBeforeOpening(state.programFolder); });
+                                         [&state] { return Settings::askBeforeOpening(state.programFolder); });
     children.openExport = [&](QWidget *parent) { Export::openBrowsWindow(state, box, documentViewer, parent); };
     children.openStatistics = [&](QWidget *parent) {
         Reports::openStatisticsWindow(state, box, documentViewer, parent);
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
         Register::openOrderAssignmentWindow(state, box, host, parent);
     };
     children.saveRegisterCsv = [&](QWidget *parent) {
-        Reports::saveRegisterCsvAsked(state.cnBase, state.session.sqlAbitur, App::documentsFolder(state.programFolder),
+        Reports::saveRegisterCsvAsked(state.cnBase, state.session.sqlAbitur, Settings::documentsFolder(state.programFolder),
                                       box, [parent](const QString &suggested) {
                                           return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить список в CSV"),
                                                                               suggested,
@@ -71,10 +71,10 @@ int main(int argc, char **argv)
         Info::showAbout(box, {*registry, *launcher, &Info::fileExists}, parent);
     };
     children.readGridColumns = [&state] {
-        return App::InstallationSettings(state.programFolder).value(App::kGridColumnsKey).toStringList();
+        return Settings::InstallationSettings(state.programFolder).value(Settings::kGridColumnsKey).toStringList();
     };
     children.storeGridColumns = [&state](const QStringList &columns) {
-        App::InstallationSettings(state.programFolder).setValue(App::kGridColumnsKey, columns);
+        Settings::InstallationSettings(state.programFolder).setValue(Settings::kGridColumnsKey, columns);
     };
     Register::MainWindow mainWindow(state, box, children);
     return program.run(mainWindow);

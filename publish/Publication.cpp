@@ -1,6 +1,6 @@
 #include "publish/Publication.h"
 
-#include "core/Error.h"
+#include "errors/Error.h"
 #include "reports/Csv.h"
 #include "reports/ReportQueries.h"
 #include "store/Recordset.h"
@@ -20,7 +20,7 @@ constexpr const char *kErrorSource = "Kerlan.Publish";
 
 [[noreturn]] void fail(const QString &destination, const QString &why)
 {
-    throw Core::Error(kPublishFailed,
+    throw Errors::Error(kPublishFailed,
                       QStringLiteral("Не удалось опубликовать списки в %1: %2")
                           .arg(QDir::toNativeSeparators(destination), why)
                           .toStdString(),

@@ -61,7 +61,7 @@ QString folderName(const QDateTime &made);
 // missing), named by `made` (a suffix "-2", "-3", ... where a folder of that name exists: an
 // earlier publication is never replaced): index.html, style.css, and a page and a CSV file per
 // list. The folder appears complete or not at all. Returns its path and how many lists it holds;
-// a failure raises Core::Error naming the cause, with nothing left behind.
+// a failure raises Errors::Error naming the cause, with nothing left behind.
 struct Published {
     QString folder;
     int lists = 0;

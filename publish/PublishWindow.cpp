@@ -1,9 +1,9 @@
 #include "publish/PublishWindow.h"
 
 #include "app/Captions.h"
-#include "app/InstallationSettings.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
+#include "settings/InstallationSettings.h"
 #include "shared/Controls.h"
 #include "store/Error.h"
 
@@ -88,10 +88,10 @@ PublishWindow::PublishWindow(App::ProgramState &state, App::MessageBoxInterface 
     resize(560, sizeHint().height());
 }
 
-std::unique_ptr<App::InstallationSettings> PublishWindow::settings() const
+std::unique_ptr<Settings::InstallationSettings> PublishWindow::settings() const
 {
-    return m_iniFile.isEmpty() ? std::make_unique<App::InstallationSettings>(m_state.programFolder)
-                               : std::make_unique<App::InstallationSettings>(m_state.programFolder, m_iniFile);
+    return m_iniFile.isEmpty() ? std::make_unique<Settings::InstallationSettings>(m_state.programFolder)
+                               : std::make_unique<Settings::InstallationSettings>(m_state.programFolder, m_iniFile);
 }
 
 void PublishWindow::setSettingsFile(const QString &iniFile)
@@ -102,7 +102,7 @@ void PublishWindow::setSettingsFile(const QString &iniFile)
 
 void PublishWindow::showSettings()
 {
-    const std::unique_ptr<App::InstallationSettings> stored = settings();
+    const std::unique_ptr<Settings::InstallationSettings> stored = settings();
     m_txtFolder->setText(stored->value(kFolderKey).toString());
     const NameStyle style = nameStyleOf(stored->value(kNamesKey).toString());
     (style == NameStyle::FullName ? m_optFull : style == NameStyle::RegisterNumber ? m_optNumber : m_optInitials)
@@ -120,7 +120,7 @@ NameStyle PublishWindow::nameStyle() const
 
 void PublishWindow::publishLists()
 {
-    const std::unique_ptr<App::InstallationSettings> stored = settings();
+    const std::unique_ptr<Settings::InstallationSettings> stored = settings();
     stored->setValue(kFolderKey, m_txtFolder->text().trimmed());
     stored->setValue(kNamesKey, settingOf(nameStyle()));
     stored->sync();

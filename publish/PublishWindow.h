@@ -11,8 +11,11 @@
 class QLineEdit;
 class QRadioButton;
 
-namespace App {
+namespace Settings {
 class InstallationSettings;
+} // namespace Settings
+
+namespace App {
 struct ProgramState;
 class MessageBoxInterface;
 } // namespace App
@@ -44,7 +47,7 @@ public:
     void publishLists();
 
 private:
-    std::unique_ptr<App::InstallationSettings> settings() const;
+    std::unique_ptr<Settings::InstallationSettings> settings() const;
     void showSettings();
 
     App::ProgramState &m_state;

@@ -17,7 +17,7 @@ inline const QString kOtchPlaceholder = QStringLiteral(".");
 // The largest register: positions and counts travel as 16-bit values.
 inline constexpr int kMaxApplicants = 32767;
 
-// The largest score the score column holds; the installation's scale is lower (App::highestScore).
+// The largest score the score column holds; the installation's scale is lower (Settings::highestScore).
 inline constexpr int kMaxScore = 32767;
 
 // The score as stored: decimal digits only, 0 to kMaxScore; anything else (a pasted text, a sign,

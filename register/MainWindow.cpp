@@ -3,9 +3,9 @@
 #include "register/MainWindow.h"
 #include "shared/TextTips.h"
 
-#include "app/DeskSettings.h"
 #include "app/ProgramState.h"
 #include "app/Twips.h"
+#include "settings/DeskSettings.h"
 #include "shared/ChoiceList.h"
 #include "shared/Lookups.h"
 #include "shared/RecordsetModel.h"
@@ -211,7 +211,7 @@ void MainWindow::loadWindow()
 {
     App::runGuarded([&] { hide(); }, m_report);
     // The register's folder is known once the program has started on it.
-    setWindowTitle(QStringLiteral("Kerlan — реестр абитуриентов, ") + App::registerPlace(m_programFolder));
+    setWindowTitle(QStringLiteral("Kerlan — реестр абитуриентов, ") + Settings::registerPlace(m_programFolder));
     if (m_children.readGridColumns)
         m_form.setFurtherColumns(m_children.readGridColumns());
     m_form.load();

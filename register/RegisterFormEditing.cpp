@@ -1,13 +1,13 @@
 // Adding, changing and deleting applicants: the rules behind the five editing buttons.
 #include "register/RegisterForm.h"
 
-#include "app/DeskSettings.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/Texts.h"
 #include "register/ApplicantFields.h"
 #include "register/ApplicantKey.h"
 #include "register/SamePerson.h"
+#include "settings/DeskSettings.h"
 #include "shared/Lookups.h"
 #include "store/Error.h"
 #include "store/Schema.h"
@@ -187,7 +187,7 @@ bool RegisterForm::prepareSave(std::int16_t &score)
     };
     if (text(Field::Score).isEmpty())
         return refuseScore(QStringLiteral("баллы не введены."));
-    const int highest = App::highestScore(m_state.programFolder);
+    const int highest = Settings::highestScore(m_state.programFolder);
     const std::optional<std::int16_t> parsed = parseScore(text(Field::Score));
     if (!parsed || *parsed > highest)
         return refuseScore(QStringLiteral("нужно ввести целое число от 0 до %1.").arg(highest));

@@ -1,11 +1,11 @@
 #include "reports/StatisticsForm.h"
 
-#include "app/DeskSettings.h"
 #include "app/ErrorReporter.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "reports/Csv.h"
 #include "reports/ReportDocuments.h"
+#include "settings/DeskSettings.h"
 #include "shared/DocumentOutput.h"
 #include "word/Application.h"
 #include "word/DocumentFile.h"
@@ -36,7 +36,7 @@ StatisticsForm::StatisticsForm(App::ProgramState &state, App::MessageBoxInterfac
 
 QString StatisticsForm::documentsFolder() const
 {
-    return m_folder ? m_folder() : App::documentsFolder(m_state.programFolder);
+    return m_folder ? m_folder() : Settings::documentsFolder(m_state.programFolder);
 }
 
 bool StatisticsForm::selectionAvailable() const
@@ -132,7 +132,7 @@ QString StatisticsForm::rankedSelectionText() const
 
 Export::NameStyle StatisticsForm::nameStyle() const
 {
-    return App::numberedDocumentNames(m_state.programFolder) ? Export::NameStyle::Numbered
+    return Settings::numberedDocumentNames(m_state.programFolder) ? Export::NameStyle::Numbered
                                                              : Export::NameStyle::ByContents;
 }
 

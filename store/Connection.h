@@ -160,8 +160,4 @@ struct ChangeRecord {
 };
 std::vector<ChangeRecord> readChangeLog(Connection &connection, std::optional<std::int32_t> key = std::nullopt);
 
-// Runs statements on a server database that need not hold Kerlan's tables (set-up tools: making a
-// database or a role). Several statements run as one transaction unless one of them may not.
-void executeOnServer(const ServerLogin &login, const std::string &sql);
-
 } // namespace Store

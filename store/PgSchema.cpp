@@ -186,12 +186,6 @@ void createServerDatabase(const ServerLogin &login)
     tx.commit();
 }
 
-void executeOnServer(const ServerLogin &login, const std::string &sql)
-{
-    PgBackend backend(login, false);
-    backend.run(sql, "Ошибка выполнения запроса");
-}
-
 ServerRolesMade createServerDatabase(const ServerLogin &admin, const ServerRoles &roles,
                                      const std::function<void(Connection &)> &fill)
 {

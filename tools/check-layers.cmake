@@ -1,7 +1,9 @@
 # Every import runs down the tree. A folder's sources include, and its CMake targets link, only
 # what lies in its own folder or in a folder of a lower layer; a folder's tests (its tests/ and
-# bench/) may also use testsupport/, which no program code may use. A folder that holds sources
-# and is missing from the list below fails the check too, so a new folder is given its place.
+# bench/) may also use testsupport/, which no program code may use. A folder's testing/ (its own
+# fixtures: the store's, the settings') is test code as well, and only tests and benchmarks may
+# use it. A folder that holds sources and is missing from the list below fails the check too, so
+# a new folder is given its place.
 #
 #     cmake -DROOT=<source tree> -P tools/check-layers.cmake
 #
@@ -12,17 +14,18 @@ cmake_minimum_required(VERSION 3.20)
 
 # The layers from the bottom up. Folders on one line are peers: neither uses the other.
 set(layers
-    "core"                                     # the error type every layer raises
+    "errors"                                   # the error type every layer raises
     "platform"                                 # what differs between systems
     "store"                                    # record sets over SQLite or PostgreSQL
-    "word legacy"                              # the .doc writer; reading Jet registers
+    "word legacy settings"                     # the .doc writer; reading Jet registers; the
+                                               # installation's settings, accounts and keyring
     "app print"                                # start-up, program state, error reporter, boxes;
                                                # the document model on printers and PDF
     "shared testsupport"                       # what several windows share; the tests' fixtures
     "register export reference info options"   # the windows
     "search reports changes"                   # windows built on the register's and the export's
     "publish"                                  # the ranked lists as pages for the website
-    "tools programs"                           # the programs' composition roots
+    "programs"                                 # the programs' composition roots
     "tests"                                    # the suites that look at every program
 )
 # Folders that hold no code of the program.
@@ -59,7 +62,8 @@ function(may_use from inTests to result)
 endfunction()
 
 function(in_tests relative result)
-    if(relative MATCHES "(^|/)(tests|bench)/" OR relative MATCHES "^tests/" OR relative MATCHES "^testsupport/")
+    if(relative MATCHES "(^|/)(tests|bench)/" OR relative MATCHES "^tests/" OR relative MATCHES "^testsupport/"
+       OR relative MATCHES "(^|/)testing/")
         set(${result} TRUE PARENT_SCOPE)
     else()
         set(${result} FALSE PARENT_SCOPE)
@@ -96,6 +100,9 @@ foreach(folder IN LISTS known)
         foreach(definition IN LISTS definitions)
             string(REGEX REPLACE ".*\\([ \t\n]*" "" target "${definition}")
             set(folder_of_${target} ${folder})
+            if(cmakeFile MATCHES "/testing/")
+                set(test_only_${target} TRUE)
+            endif()
             list(APPEND targets ${target})
         endforeach()
     endforeach()
@@ -129,6 +136,9 @@ foreach(cmakeFile IN LISTS cmakeFiles)
                 continue()
             endif()
             may_use(${folder} ${inTests} ${folder_of_${library}} ok)
+            if(test_only_${library} AND NOT inTests)
+                list(APPEND faults "${cmakeFile}: ${target} links ${library}, which only tests and benchmarks may use")
+            endif()
             if(NOT ok)
                 list(APPEND faults "${cmakeFile}: ${target} links ${library} (${folder_of_${library}}/), a folder not below ${folder}/")
             endif()
@@ -150,6 +160,9 @@ foreach(folder IN LISTS known)
                 continue()
             endif()
             may_use(${folder} ${inTests} ${to} ok)
+            if(header MATCHES "^[^/]+/testing/" AND NOT inTests)
+                list(APPEND faults "${source} includes ${header}, which only tests and benchmarks may use")
+            endif()
             if(NOT ok)
                 list(APPEND faults "${source} includes ${header}, from a folder not below ${folder}/")
             endif()

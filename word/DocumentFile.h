@@ -13,7 +13,7 @@ namespace Word {
 bool isHeldOpen(const QString &path);
 
 // Writes `bytes` to `path` through a temporary file in the same folder that is renamed into place,
-// so the final name only ever holds a complete file. Raises Core::Error: FileOpenElsewhere (5356,
+// so the final name only ever holds a complete file. Raises Errors::Error: FileOpenElsewhere (5356,
 // nothing written) when the file is held open, CannotWrite or CannotReplace otherwise.
 void saveDocumentFile(const QString &path, const std::vector<std::uint8_t> &bytes);
 

@@ -9,7 +9,7 @@ namespace Word {
 class DocumentViewer {
 public:
     virtual ~DocumentViewer() = default;
-    // Opens the file at `path`; raises Core::Error (ErrorKind::CannotShowDocument) when it cannot.
+    // Opens the file at `path`; raises Errors::Error (ErrorKind::CannotShowDocument) when it cannot.
     virtual void open(const QString &path) = 0;
 };
 

@@ -36,7 +36,7 @@ void raise(ErrorKind kind, const QString &fileName, const QString &reason)
         message = message.arg(QDir::toNativeSeparators(fileName));
     if (!reason.isEmpty() && message.endsWith(QLatin1Char('.')))
         message = message.chopped(1) + QStringLiteral(": ") + reason + QLatin1Char('.');
-    throw Core::Error(static_cast<std::int32_t>(kind), message.toStdString(), ErrorSource);
+    throw Errors::Error(static_cast<std::int32_t>(kind), message.toStdString(), ErrorSource);
 }
 
 } // namespace Word

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Error.h"
+#include "errors/Error.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ namespace Word {
 // Every failure the document layer reports. Where Word has a number for the same failure, the
 // kind carries Word's number, so callers that tell Word's errors apart keep working.
 enum class ErrorKind : std::int32_t {
-    FileOpenElsewhere = Core::ErrorNumber::FileOpenElsewhere, // 5356, as Word
+    FileOpenElsewhere = Errors::ErrorNumber::FileOpenElsewhere, // 5356, as Word
     ValueOutOfRange = 4608,                                     // as Word
     NoDocumentOpen = 4248,                                      // as Word
     UnsupportedFileFormat = 5901,
@@ -27,7 +27,7 @@ inline constexpr const char *ErrorSource = "Kerlan.Word";
 // The Russian message of a kind; "%1" stands for the file name where the message has one.
 QString errorMessage(ErrorKind kind);
 
-// Raises Core::Error with the kind's number, its message (the file name filled in) and ErrorSource;
+// Raises Errors::Error with the kind's number, its message (the file name filled in) and ErrorSource;
 // a `reason`, where given, follows the message after a colon ("Не удалось записать файл X: папки Y нет.").
 [[noreturn]] void raise(ErrorKind kind, const QString &fileName = {}, const QString &reason = {});
 

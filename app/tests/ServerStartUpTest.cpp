@@ -1,12 +1,12 @@
-#include "app/Account.h"
-#include "app/InstallationSettings.h"
 #include "app/ProgramState.h"
-#include "app/ServerSettings.h"
 #include "app/StartUp.h"
+#include "settings/Account.h"
+#include "settings/InstallationSettings.h"
+#include "settings/ServerSettings.h"
+#include "settings/testing/MemoryKeyring.h"
 #include "store/Error.h"
-#include "testsupport/MemoryKeyring.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace App;
+using namespace Settings;
 using TestSupport::ScriptedMessageBox;
 using TestSupport::TestDatabase;
 
@@ -72,7 +73,7 @@ TEST_F(ServerStartUpTest, theServerSettingOpensTheRegisterOnTheServer)
 TEST_F(ServerStartUpTest, aRefusedOrUnreachableServerIsReportedByNameAndNoWindowOpens)
 {
     const std::string role = db.serverDatabase() + "_clerk";
-    Store::executeOnServer(db.serverLogin(), "CREATE ROLE " + role + " LOGIN PASSWORD 'верный'");
+    TestSupport::executeOnServer(db.serverLogin(), "CREATE ROLE " + role + " LOGIN PASSWORD 'верный'");
     struct Case {
         const char *name;
         std::string server;
@@ -98,7 +99,7 @@ TEST_F(ServerStartUpTest, aRefusedOrUnreachableServerIsReportedByNameAndNoWindow
         EXPECT_TRUE(text.contains(QString::number(c.number))) << c.name << ": " << text.toStdString();
         EXPECT_FALSE(shown.isVisible()) << c.name << ": a window with no register to work on";
     }
-    Store::executeOnServer(db.serverLogin(), "DROP ROLE " + role);
+    TestSupport::executeOnServer(db.serverLogin(), "DROP ROLE " + role);
 }
 
 TEST(ServerSettingsTest, theFileIsTheRegisterUnlessASettingNamesAServer)
@@ -157,7 +158,7 @@ TEST(ServerSettingsTest, theKeyringIsReadOnceAndNeverAtAConnect)
 TEST_F(ServerStartUpTest, aRefusedLoginNamesTheCommandThatPutsItRight)
 {
     const std::string desk = db.serverDatabase() + "_petrova";
-    Store::executeOnServer(db.serverLogin(), "CREATE ROLE " + desk +
+    TestSupport::executeOnServer(db.serverLogin(), "CREATE ROLE " + desk +
                                                  " LOGIN PASSWORD 'её пароль'; GRANT USAGE ON "
                                                  "SCHEMA kerlan TO " +
                                                  desk +
@@ -220,7 +221,7 @@ TEST_F(ServerStartUpTest, aRefusedLoginNamesTheCommandThatPutsItRight)
     EXPECT_TRUE(fixed.shown().empty()) << fixed.texts().join("\n").toStdString();
     EXPECT_TRUE(fixedWindow.openAtLoad);
     EXPECT_EQ(readAccount(InstallationSettings(folder, settingsFile)).user, "clerk"); // left as it was
-    Store::executeOnServer(db.serverLogin(), "DROP OWNED BY " + desk + "; DROP ROLE " + desk);
+    TestSupport::executeOnServer(db.serverLogin(), "DROP OWNED BY " + desk + "; DROP ROLE " + desk);
 }
 
 // With Database/Server set the register is on the server: a setting that cannot be read is named

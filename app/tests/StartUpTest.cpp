@@ -1,14 +1,14 @@
-#include "app/InstallationSettings.h"
 #include "app/ProgramState.h"
 #include "app/Splash.h"
 #include "app/StartUp.h"
 #include "platform/FileLock.h"
+#include "settings/InstallationSettings.h"
 #include "store/Recordset.h"
 #include "store/SafetyCopies.h"
-#include "testsupport/KilledRestore.h"
-#include "testsupport/OrdinaryUser.h"
+#include "store/testing/KilledRestore.h"
+#include "store/testing/OrdinaryUser.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 #include "testsupport/Windows.h"
 
 #include <QApplication>
@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 using namespace App;
+using namespace Settings;
 using TestSupport::ScriptedMessageBox;
 using TestSupport::TestDatabase;
 
@@ -260,7 +261,7 @@ TEST(StartUpFailureTest, aDatabaseLockedByAnotherProgramIsOfferedAgain)
             }
         };
         FakeMainWindow window(state);
-        StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
+        StartUpContext ctx{state, box, [] { return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
                            QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}};
         const bool started = startUp(ctx);
         ASSERT_GE(box.shown().size(), 2u);
@@ -320,7 +321,7 @@ TEST(StartUpFailureTest, eachFaultOfTheFoldersIsToldAtStartWithItsFolder)
             ProgramState state;
             ScriptedMessageBox box;
             FakeMainWindow window(state);
-            StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
+            StartUpContext ctx{state, box, [] { return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
                                folder, window, [] {}, {}, [] { return std::time_t(1798000000); }, {}, c.origin,
                                "/home/clerk/.config/Kerlan/Kerlan.conf"};
             const bool opened = startUp(ctx);
@@ -348,7 +349,7 @@ TEST(StartUpFailureTest, aRestoreCutShortIsCompletedAndToldAtStart)
     ProgramState state;
     ScriptedMessageBox box;
     FakeMainWindow window(state);
-    StartUpContext ctx{state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
+    StartUpContext ctx{state, box, [] { return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
                        QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {},
                        [] { return std::time_t(1798000200); }};
     ASSERT_TRUE(startUp(ctx));
@@ -379,7 +380,7 @@ TEST(StartUpSafetyCopyTest, theFirstStartOfADayCopiesASoundRegisterAndADamagedOn
         auto state = std::make_unique<ProgramState>();
         ScriptedMessageBox box;
         FakeMainWindow window(*state);
-        StartUpContext ctx{*state, box, [] { return App::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
+        StartUpContext ctx{*state, box, [] { return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
                            folder, window, [] {}, {}, [&] { return now; }};
         startUp(ctx);
         EXPECT_TRUE(window.isVisible());

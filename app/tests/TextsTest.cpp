@@ -1,5 +1,8 @@
-// Stored texts reach the windows with every character, and one-line names refuse control characters.
+// Stored texts reach the windows with every character, one-line names refuse control characters, and
+// Qt's own buttons read in Russian.
 #include "app/Texts.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,12 @@ TEST(TextsTest, controlCharactersAreFoundAndNamedFormatCharactersAreNot)
     EXPECT_TRUE(App::controlCharacterMessage("Имя", "Ли").isEmpty());
     const QString message = App::controlCharacterMessage("Имя", QStringLiteral("Ли") + QChar(0x1B));
     EXPECT_TRUE(message.startsWith("В поле «Имя» есть управляющий символ (U+001B, позиция 3)")) << message.toStdString();
+}
+
+TEST(TranslationsTest, qtButtonsReadInRussian)
+{
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Да");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), "&Нет");
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 // window itself, shown, beside plain SQLite reading the same page of the log once.
 #include "changes/ChangeLogWindow.h"
 #include "register/ChangesElsewhere.h"
+#include "store/testing/SideBySide.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/QtBenchMain.h"
-#include "testsupport/SideBySide.h"
 #include "testsupport/SilentMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
 

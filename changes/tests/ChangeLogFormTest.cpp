@@ -2,8 +2,8 @@
 // restore of a deleted applicant, on a file and on a server.
 #include "changes/ChangeLogForm.h"
 #include "store/Recordset.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

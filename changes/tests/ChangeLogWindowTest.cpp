@@ -5,8 +5,8 @@
 #include "register/ChangesElsewhere.h"
 #include "register/MainWindow.h"
 #include "store/Recordset.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,13 +4,13 @@
 // synced to disk (fdatasync): the least a durable export has to do.
 
 #include "app/MessageBox.h"
-#include "platform/FileSystem.h"
 #include "app/ProgramState.h"
 #include "export/DocumentWriter.h"
 #include "export/ExportQuery.h"
-#include "testsupport/SideBySide.h"
+#include "platform/FileSystem.h"
+#include "store/testing/SideBySide.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/SilentMessageBox.h"
-#include "testsupport/TestDatabase.h"
 #include "word/DocumentViewer.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 // Documents exported through the real window, read back from the saved .doc paragraph by paragraph.
 
 #include "ExportFixture.h"
-#include "app/DeskSettings.h"
-#include "app/InstallationSettings.h"
 #include "export/BrowsForm.h"
 #include "export/DocumentWriter.h"
+#include "settings/DeskSettings.h"
+#include "settings/InstallationSettings.h"
 
 #include "print/PagedDocument.h"
 #include "print/Preview.h"
@@ -577,7 +577,7 @@ struct NumberedNamesTest : ExportDocumentTest {
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-        App::InstallationSettings(state.programFolder).setValue(App::kNumberedNamesKey, true);
+        Settings::InstallationSettings(state.programFolder).setValue(Settings::kNumberedNamesKey, true);
     }
 };
 

@@ -3,8 +3,8 @@
 #include "app/ProgramState.h"
 #include "export/BrowsWindow.h"
 #include "print/tests/RecordingPreview.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 #include "word/DocumentViewer.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
-#include "export/ExportQuery.h"
 #include "export/DocumentNames.h"
+#include "export/ExportQuery.h"
 #include "export/StoredTexts.h"
 #include "store/Recordset.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "legacy/JetFile.h"
 #include "legacy/LegacyImport.h"
 #include "store/Connection.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 

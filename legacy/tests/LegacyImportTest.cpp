@@ -5,7 +5,7 @@
 #include "store/Error.h"
 #include "store/Recordset.h"
 #include "store/TextFold.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

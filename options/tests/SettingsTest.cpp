@@ -1,7 +1,7 @@
 // "Настройка": values checked before they are stored, stored per installation, the password never.
-#include "app/InstallationSettings.h"
-#include "app/ServerSettings.h"
 #include "options/SettingsWindow.h"
+#include "settings/InstallationSettings.h"
+#include "settings/ServerSettings.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using App::DeskSettings;
+using Settings::DeskSettings;
 
 namespace {
 
@@ -27,7 +27,7 @@ struct SettingsTest : ::testing::Test {
     }
     QString program() const { return dir.filePath("program"); }
     QString iniFile() const { return dir.filePath("Kerlan.conf"); }
-    App::InstallationSettings settings() const { return App::InstallationSettings(program(), iniFile()); }
+    Settings::InstallationSettings settings() const { return Settings::InstallationSettings(program(), iniFile()); }
     DeskSettings good() const
     {
         DeskSettings d;
@@ -80,7 +80,7 @@ TEST_F(SettingsTest, shouldRefuseWhatCannotWorkAndStoreNothing)
         ASSERT_EQ(box.shown().size(), 1u);
         EXPECT_TRUE(box.shown()[0].text.startsWith("Настройки не сохранены:\n"));
         EXPECT_TRUE(box.shown()[0].text.contains(QString::fromUtf8(c.says))) << box.shown()[0].text.toStdString();
-        EXPECT_EQ(App::readDeskSettings(settings()), DeskSettings{});
+        EXPECT_EQ(Settings::readDeskSettings(settings()), DeskSettings{});
     }
     // Every problem is told at once.
     auto s = settings();
@@ -97,7 +97,7 @@ TEST_F(SettingsTest, shouldStoreForThisInstallationOnlyAndLeaveThePasswordAlone)
 {
     {
         auto s = settings();
-        s.setValue(App::kPasswordKey, "secret");
+        s.setValue(Settings::kPasswordKey, "secret");
         s.sync();
     }
     auto s = settings();
@@ -105,11 +105,11 @@ TEST_F(SettingsTest, shouldStoreForThisInstallationOnlyAndLeaveThePasswordAlone)
     ASSERT_TRUE(form.save(good()));
     EXPECT_EQ(box.texts(), QStringList{"Настройки сохранены. Сервер и база данных будут использованы при следующем "
                                        "запуске программы."});
-    EXPECT_EQ(App::readDeskSettings(settings()), good());
-    EXPECT_EQ(settings().value(App::kPasswordKey).toString(), "secret");
+    EXPECT_EQ(Settings::readDeskSettings(settings()), good());
+    EXPECT_EQ(settings().value(Settings::kPasswordKey).toString(), "secret");
     // Another installation on the same account sees none of it.
     QDir(dir.path()).mkdir("other");
-    EXPECT_EQ(App::readDeskSettings(App::InstallationSettings(dir.filePath("other"), iniFile())), DeskSettings{});
+    EXPECT_EQ(Settings::readDeskSettings(Settings::InstallationSettings(dir.filePath("other"), iniFile())), DeskSettings{});
 
     // Taking the server away, and the folder back to the program's, removes the keys again.
     box.clear();
@@ -118,9 +118,9 @@ TEST_F(SettingsTest, shouldStoreForThisInstallationOnlyAndLeaveThePasswordAlone)
     local.serverDatabase.clear();
     local.documentsFolder.clear();
     ASSERT_TRUE(form.save(local));
-    EXPECT_FALSE(settings().hasOwn(App::kServerKey));
-    EXPECT_FALSE(settings().hasOwn(App::kDocumentsFolderKey));
-    EXPECT_EQ(App::readDeskSettings(settings()).safetyCopies, 7);
+    EXPECT_FALSE(settings().hasOwn(Settings::kServerKey));
+    EXPECT_FALSE(settings().hasOwn(Settings::kDocumentsFolderKey));
+    EXPECT_EQ(Settings::readDeskSettings(settings()).safetyCopies, 7);
 }
 
 // Two program windows of one installation: each writes only what was changed in it, and a setting
@@ -145,7 +145,7 @@ TEST_F(SettingsTest, shouldKeepWhatAnotherWindowStoredMeanwhile)
     expected.documentsFolder = dir.filePath("documents");
     expected.safetyCopies = 3;
     expected.askBeforeOpening = true;
-    EXPECT_EQ(App::readDeskSettings(settings()), expected);
+    EXPECT_EQ(Settings::readDeskSettings(settings()), expected);
 
     {
         auto otherSettings = settings();
@@ -162,18 +162,18 @@ TEST_F(SettingsTest, shouldKeepWhatAnotherWindowStoredMeanwhile)
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_TRUE(box.shown()[0].text.contains("«Хранить копий реестра»: сохранено сейчас «5», у вас «20»"))
         << box.shown()[0].text.toStdString();
-    EXPECT_EQ(App::readDeskSettings(settings()).safetyCopies, 5);
+    EXPECT_EQ(Settings::readDeskSettings(settings()).safetyCopies, 5);
     EXPECT_TRUE(form.save(mine)); // asked once: the second save writes the clerk's value
-    EXPECT_EQ(App::readDeskSettings(settings()).safetyCopies, 20);
+    EXPECT_EQ(Settings::readDeskSettings(settings()).safetyCopies, 20);
     EXPECT_EQ(box.shown().size(), 1u);
-    EXPECT_EQ(App::readDeskSettings(settings()).documentsFolder, dir.filePath("elsewhere"));
+    EXPECT_EQ(Settings::readDeskSettings(settings()).documentsFolder, dir.filePath("elsewhere"));
 }
 
 TEST_F(SettingsTest, shouldShowTheStoredValuesAndStayOpenWhenRefused)
 {
     {
         auto s = settings();
-        App::writeDeskSettings(s, good());
+        Settings::writeDeskSettings(s, good());
         s.sync();
     }
     auto s = settings();
@@ -197,8 +197,8 @@ TEST_F(SettingsTest, shouldShowTheStoredValuesAndStayOpenWhenRefused)
     window.findChild<QSpinBox *>("spnCopies")->setValue(3);
     window.findChild<QPushButton *>("cmdOk")->click();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(App::readDeskSettings(settings()).safetyCopies, 3);
-    EXPECT_EQ(App::documentsFolder(program()), program()); // the user's own store knows nothing of this test
+    EXPECT_EQ(Settings::readDeskSettings(settings()).safetyCopies, 3);
+    EXPECT_EQ(Settings::documentsFolder(program()), program()); // the user's own store knows nothing of this test
 }
 
 } // namespace
@@ -248,10 +248,10 @@ TEST(ConnectionText, shouldReadAndWriteKeywordPairsAsLibpqDoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto parsed = App::parseConnectionText(c.text);
+        const auto parsed = Settings::parseConnectionText(c.text);
         EXPECT_EQ(parsed, c.pairs);
         if (parsed) {
-            EXPECT_EQ(App::parseConnectionText(App::composeConnectionText(*parsed)), parsed);
+            EXPECT_EQ(Settings::parseConnectionText(Settings::composeConnectionText(*parsed)), parsed);
         }
     }
 }
@@ -260,7 +260,7 @@ TEST_F(SettingsTest, shouldEditHostPortAndDatabaseOfTheConnectionTextKeepTheRest
 {
     {
         auto s = settings();
-        s.setValue(App::kServerKey, "host=old.local dbname=k2025 user=desk1 password=secret sslmode=require");
+        s.setValue(Settings::kServerKey, "host=old.local dbname=k2025 user=desk1 password=secret sslmode=require");
         s.sync();
     }
     auto s = settings();
@@ -274,9 +274,9 @@ TEST_F(SettingsTest, shouldEditHostPortAndDatabaseOfTheConnectionTextKeepTheRest
     d.server = "db.priem.local:6432";
     d.serverDatabase = "kerlan_2026";
     ASSERT_TRUE(form.save(d));
-    EXPECT_EQ(settings().value(App::kServerKey).toString(),
+    EXPECT_EQ(settings().value(Settings::kServerKey).toString(),
               "host=db.priem.local port=6432 dbname=kerlan_2026 user=desk1 sslmode=require");
-    const auto login = App::readServerLogin(program(), iniFile());
+    const auto login = Settings::readServerLogin(program(), iniFile());
     ASSERT_TRUE(login);
     EXPECT_EQ(login->connectionString, "host=db.priem.local port=6432 dbname=kerlan_2026 user=desk1 sslmode=require");
     EXPECT_FALSE(form.stored().storedPassword);
@@ -285,7 +285,7 @@ TEST_F(SettingsTest, shouldEditHostPortAndDatabaseOfTheConnectionTextKeepTheRest
     // A text the window cannot take apart is named and kept while no server is typed.
     {
         auto unreadable = settings();
-        unreadable.setValue(App::kServerKey, "postgresql://desk1@db.priem.local/k2026");
+        unreadable.setValue(Settings::kServerKey, "postgresql://desk1@db.priem.local/k2026");
         unreadable.sync();
     }
     auto again = settings();

@@ -3,8 +3,8 @@
 // (register_memory_probe), beside an empty main window of a program linked with Qt Widgets alone
 // (empty_window_probe) plus the database file. A register of 32,767 applicants should cost little
 // more than the floor every Qt program stands on and the file it reads.
+#include "store/testing/TestDatabase.h"
 #include "testsupport/QtBenchMain.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "app/ProgramState.h"
 #include "programs/bench/ProcessMemory.h"
 #include "register/MainWindow.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/SilentMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
 #include <QThread>

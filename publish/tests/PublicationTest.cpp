@@ -3,14 +3,14 @@
 #include "publish/Publication.h"
 #include "publish/PublishWindow.h"
 
-#include "app/InstallationSettings.h"
 #include "app/ProgramState.h"
 #include "reports/Csv.h"
 #include "reports/RankedListModel.h"
 #include "reports/ReportQueries.h"
+#include "settings/InstallationSettings.h"
 #include "store/Error.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 #include "word/tests/TestSupport.h"
 
 #include <QDir>
@@ -264,7 +264,7 @@ TEST_F(PublicationTest, shouldPublishFromTheWindowWithTheInstallationsSettings)
     TestSupport::ScriptedMessageBox box;
     const QString ini = out.filePath("settings.ini");
     {
-        App::InstallationSettings settings(state.programFolder, ini);
+        Settings::InstallationSettings settings(state.programFolder, ini);
         settings.setValue(Publish::kNamesKey, "number");
         settings.sync();
     }
@@ -281,7 +281,7 @@ TEST_F(PublicationTest, shouldPublishFromTheWindowWithTheInstallationsSettings)
     ASSERT_EQ(box.texts().size(), 2);
     EXPECT_EQ(box.texts()[1], "Списки опубликованы (1) в папке " + QDir::toNativeSeparators(folder) + ".");
     EXPECT_TRUE(contents(QDir(folder).filePath("spec21-form1-oplat1.html")).contains("Петров Иван Сергеевич"));
-    const App::InstallationSettings settings(state.programFolder, ini);
+    const Settings::InstallationSettings settings(state.programFolder, ini);
     EXPECT_EQ(settings.value(Publish::kNamesKey).toString(), "full");
     EXPECT_EQ(settings.value(Publish::kFolderKey).toString(), out.filePath("site"));
 }

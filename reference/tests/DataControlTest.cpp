@@ -1,8 +1,8 @@
+#include "Typing.h"
 #include "reference/DataControl.h"
 #include "store/Recordset.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
-#include "Typing.h"
 
 #include <QLabel>
 #include <QLineEdit>

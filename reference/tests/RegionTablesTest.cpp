@@ -1,7 +1,7 @@
 #include "reference/RegionTables.h"
 #include "store/Error.h"
 #include "store/Recordset.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "app/Account.h"
+#include "Typing.h"
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/StartUp.h"
 #include "reference/DataControl.h"
 #include "reference/RegionsWindow.h"
+#include "settings/Account.h"
 #include "shared/ChoiceList.h"
 #include "store/Recordset.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
-#include "Typing.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -509,7 +509,7 @@ TEST(RegionsStartUp, aRefusedAccountIsToldOnce)
     App::ProgramState state;
     ScriptedMessageBox box;
     RegionsWindow window(state.cnBase, box);
-    App::StartUpContext context{state, box, [] { return App::Account{TestDatabase::user(), "wrong", {}}; },
+    App::StartUpContext context{state, box, [] { return Settings::Account{TestDatabase::user(), "wrong", {}}; },
                                 QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}, {}};
     App::startUp(context);
     ASSERT_EQ(box.texts().size(), 1) << box.texts().join("\n---\n").toStdString();

@@ -5,13 +5,13 @@
 // resident memory after a load is measured by memory_bench (programs/bench).
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
-#include "shared/ChoiceList.h"
 #include "register/GridColumns.h"
 #include "register/MainWindow.h"
+#include "shared/ChoiceList.h"
+#include "store/testing/SideBySide.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/QtBenchMain.h"
-#include "testsupport/SideBySide.h"
 #include "testsupport/SilentMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
 #include <QPushButton>

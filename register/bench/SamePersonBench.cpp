@@ -5,8 +5,8 @@
 // applicant through a record set, the reference a save already costs.
 #include "register/SamePerson.h"
 #include "store/Recordset.h"
-#include "testsupport/SharedFixture.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/SharedFixture.h"
+#include "store/testing/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 

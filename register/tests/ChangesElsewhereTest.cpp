@@ -3,7 +3,7 @@
 
 #include "register/ChangesElsewhere.h"
 #include "store/Recordset.h"
-#include "testsupport/LoopbackRelay.h"
+#include "store/testing/LoopbackRelay.h"
 
 #include <QSignalSpy>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/ProgramState.h"
-#include "shared/ChoiceList.h"
 #include "register/MainWindow.h"
+#include "shared/ChoiceList.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QLabel>
 #include <QLineEdit>

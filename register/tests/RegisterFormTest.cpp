@@ -1,10 +1,10 @@
 // The register's rules without a window: moving, the choices, editing, and what a desk does when
 // another desk has changed or deleted the applicant first.
-#include "app/DeskSettings.h"
 #include "app/ProgramState.h"
 #include "register/RegisterForm.h"
+#include "settings/DeskSettings.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -296,8 +296,8 @@ TEST_F(RegisterFormTest, theHighestScoreIsTheInstallationsSettingCheckedAtTheSav
         CaseRegister r(1);
         r.state.programFolder = QString::fromStdString(TestSupport::utf8(r.db.folder()));
         if (c.setting)
-            QSettings(App::installationSettingsFile(r.state.programFolder), QSettings::IniFormat)
-                .setValue(App::kHighestScoreKey, QString::fromUtf8(c.setting));
+            QSettings(Settings::installationSettingsFile(r.state.programFolder), QSettings::IniFormat)
+                .setValue(Settings::kHighestScoreKey, QString::fromUtf8(c.setting));
         r.form.add();
         r.form.setText(Field::Score, QString::number(c.highest + 1));
         EXPECT_FALSE(r.form.saveNew()) << c.name;

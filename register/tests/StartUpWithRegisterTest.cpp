@@ -1,11 +1,11 @@
 // The program's start with the real register window.
-#include "app/Account.h"
 #include "app/ProgramState.h"
 #include "app/Splash.h"
 #include "app/StartUp.h"
 #include "register/MainWindow.h"
+#include "settings/Account.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 #include "testsupport/Windows.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
     App::StartUpContext context{
         state,
         box,
-        [] { return App::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), {}}; },
+        [] { return Settings::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), {}}; },
         QString::fromStdString(TestSupport::utf8(db.folder())),
         window,
         [&] { windowVisibleWithSplash = windowVisibleWithSplash || (window.isVisible() && TestSupport::topLevelVisible("frmSplash")); },
@@ -60,7 +60,7 @@ TEST(StartUpWithRegister, aRefusedAccountIsToldOnceNotOncePerRecordSet)
     TestSupport::ScriptedMessageBox box;
     Register::MainWindow window(state, box);
     App::StartUpContext context{
-        state, box, [] { return App::Account{TestSupport::TestDatabase::user(), "wrong", {}}; },
+        state, box, [] { return Settings::Account{TestSupport::TestDatabase::user(), "wrong", {}}; },
         QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}, {}};
     App::startUp(context);
     ASSERT_EQ(box.texts().size(), 1) << box.texts().join("\n---\n").toStdString();

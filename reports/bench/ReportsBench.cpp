@@ -7,9 +7,9 @@
 #include "reports/StatisticsModel.h"
 #include "reports/StatisticsWindow.h"
 #include "store/Recordset.h"
+#include "store/testing/SharedFixture.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/SilentMessageBox.h"
-#include "testsupport/SharedFixture.h"
-#include "testsupport/TestDatabase.h"
 #include "word/DocumentViewer.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "ReportsFixture.h"
 
-#include "core/Error.h"
+#include "errors/Error.h"
 #include "reports/Csv.h"
 #include "reports/RegisterCsv.h"
 #include "word/DocumentFile.h"
@@ -80,7 +80,7 @@ TEST(Csv, aFullDiskIsNamedForADocumentAndATable)
     QString document;
     try {
         Word::saveDocumentFile(small + "/Result0001.doc", std::vector<std::uint8_t>(1 << 20, 1));
-    } catch (const Core::Error &e) {
+    } catch (const Errors::Error &e) {
         document = QString::fromStdString(e.description());
     }
     const QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ProgramState.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 #include "word/tests/TestSupport.h"
 
 #include <QList>

@@ -9,14 +9,14 @@
 #include "register/MainWindow.h"
 #include "register/RegisterHost.h"
 #include "search/Find.h"
-#include "search/SearchWindows.h"
 #include "search/Queries.h"
+#include "search/SearchWindows.h"
 #include "search/SurnameSearch.h"
 #include "store/Recordset.h"
+#include "store/testing/SideBySide.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/QtBenchMain.h"
-#include "testsupport/SideBySide.h"
 #include "testsupport/SilentMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>

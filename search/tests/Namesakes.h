@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testsupport/TestDatabase.h"
+#include "store/testing/TestDatabase.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "app/ProgramState.h"
-#include "shared/ChoiceList.h"
-#include "shared/Lookups.h"
 #include "register/RegisterHost.h"
 #include "search/SelectionWindow.h"
 #include "search/tests/WorkedExamples.h"
+#include "shared/ChoiceList.h"
+#include "shared/Lookups.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>

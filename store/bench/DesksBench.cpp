@@ -5,7 +5,7 @@
 // throwaway server: run through tools/run-server-bench.sh.
 #include "store/Error.h"
 #include "store/Recordset.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/TestDatabase.h"
 
 #include <libpq-fe.h>
 

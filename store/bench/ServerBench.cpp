@@ -4,9 +4,9 @@
 // alone), directly and through a relay that adds 5 ms each way. Needs the throwaway server: run
 // through tools/run-server-bench.sh (on a durable cluster).
 #include "store/Recordset.h"
-#include "testsupport/LoopbackRelay.h"
-#include "testsupport/SideBySide.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/LoopbackRelay.h"
+#include "store/testing/SideBySide.h"
+#include "store/testing/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>

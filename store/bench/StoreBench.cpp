@@ -4,8 +4,8 @@
 // not.
 #include "store/Recordset.h"
 #include "store/SafetyCopies.h"
-#include "testsupport/SideBySide.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/SideBySide.h"
+#include "store/testing/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 

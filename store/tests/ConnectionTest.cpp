@@ -1,7 +1,7 @@
 #include "store/Error.h"
 #include "store/Recordset.h"
 #include "store/Workgroup.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/TestDatabase.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Workgroup.h"
-#include "testsupport/OrdinaryUser.h"
+#include "store/testing/OrdinaryUser.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 #include "store/Error.h"
 #include "store/Recordset.h"
-#include "testsupport/TestDatabase.h"
-#include "testsupport/Thrown.h"
+#include "store/testing/TestDatabase.h"
+#include "store/testing/Thrown.h"
 
 #include <gtest/gtest.h>
 

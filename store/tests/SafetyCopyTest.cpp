@@ -1,12 +1,12 @@
 // Safety copies of a register, its check at open, and a damaged register that takes no changes.
+#include "platform/FileLock.h"
 #include "store/Connection.h"
 #include "store/Error.h"
 #include "store/Recordset.h"
-#include "platform/FileLock.h"
 #include "store/SafetyCopies.h"
-#include "testsupport/KilledRestore.h"
-#include "testsupport/OrdinaryUser.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/KilledRestore.h"
+#include "store/testing/OrdinaryUser.h"
+#include "store/testing/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

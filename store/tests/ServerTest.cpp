@@ -6,9 +6,9 @@
 #include "store/PgMessages.h"
 #include "store/Recordset.h"
 #include "store/Schema.h"
-#include "testsupport/LoopbackRelay.h"
-#include "testsupport/TestDatabase.h"
-#include "testsupport/Thrown.h"
+#include "store/testing/LoopbackRelay.h"
+#include "store/testing/TestDatabase.h"
+#include "store/testing/Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ struct ServerTest : ::testing::Test {
     void TearDown() override
     {
         for (const auto &role : m_roles)
-            executeOnServer(db.serverLogin(), "DROP OWNED BY " + role + "; DROP ROLE " + role);
+            TestSupport::executeOnServer(db.serverLogin(), "DROP OWNED BY " + role + "; DROP ROLE " + role);
     }
 
 private:
@@ -118,7 +118,7 @@ TEST_F(ServerTest, faultsAtConnectAreClearMessagesThatNeverShowThePassword)
         EXPECT_EQ(cn.state(), c.number ? Option::StateClosed : Option::StateOpen) << c.name;
     }
     admin.execute("DROP DATABASE " + db.serverDatabase() + "_empty");
-    executeOnServer(db.serverLogin(), "DROP ROLE " + noRights);
+    TestSupport::executeOnServer(db.serverLogin(), "DROP ROLE " + noRights);
 }
 
 // The server's refusals are told apart by their SQLSTATE whatever language the server speaks, and
@@ -196,7 +196,7 @@ TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneRec
     rs.open(kRegister, desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.setField("family", "Потерянный");
     // The server ends every session of the desk, as a restart does.
-    executeOnServer(TestSupport::serverAdminLogin(),
+    TestSupport::executeOnServer(TestSupport::serverAdminLogin(),
                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.serverDatabase() +
                         "' AND pid <> pg_backend_pid()");
     const Error lost = thrownError([&] { rs.update(); });
@@ -209,7 +209,7 @@ TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneRec
 
     // A loss the desk learnt of while listening: what runs as one transaction after it connects
     // again and is still one transaction, so a failure half-way leaves nothing stored.
-    executeOnServer(TestSupport::serverAdminLogin(),
+    TestSupport::executeOnServer(TestSupport::serverAdminLogin(),
                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.serverDatabase() +
                         "' AND pid <> pg_backend_pid()");
     // Heard on the connection's socket, without a query: the server's farewell and the closed

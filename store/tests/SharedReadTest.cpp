@@ -5,8 +5,8 @@
 #include "store/Error.h"
 #include "store/Recordset.h"
 #include "store/RowStore.h"
-#include "testsupport/TestDatabase.h"
-#include "testsupport/Thrown.h"
+#include "store/testing/TestDatabase.h"
+#include "store/testing/Thrown.h"
 
 #include <gtest/gtest.h>
 

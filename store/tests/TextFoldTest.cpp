@@ -1,6 +1,6 @@
 #include "store/Recordset.h"
 #include "store/TextFold.h"
-#include "testsupport/TestDatabase.h"
+#include "store/testing/TestDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,11 @@
 #include "app/Captions.h"
 #include "app/ProgramState.h"
 #include "app/Splash.h"
-#include "app/InstallationSettings.h"
 #include "changes/ChangeLogWindow.h"
 #include "export/BrowsWindow.h"
-#include "options/SettingsWindow.h"
 #include "info/AboutWindow.h"
 #include "info/WhatsNewWindow.h"
+#include "options/SettingsWindow.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Registry.h"
 #include "reference/DataControl.h"
@@ -19,8 +18,9 @@
 #include "reports/StatisticsWindow.h"
 #include "search/SearchWindows.h"
 #include "search/SelectionWindow.h"
+#include "settings/InstallationSettings.h"
+#include "store/testing/TestDatabase.h"
 #include "testsupport/ScriptedMessageBox.h"
-#include "testsupport/TestDatabase.h"
 #include "word/DocumentViewer.h"
 
 #include <QAbstractButton>
@@ -67,7 +67,7 @@ struct Program {
     std::unique_ptr<Platform::ProgramLauncher> launcher = Platform::systemLauncher();
     // Windows a case opens before the one it checks (frmVibor needs the register loaded).
     std::vector<std::unique_ptr<QWidget>> keep;
-    std::unique_ptr<App::InstallationSettings> settings;
+    std::unique_ptr<Settings::InstallationSettings> settings;
     Register::ChangesElsewhere elsewhere{state.cnBase};
 
     Program()
@@ -129,7 +129,7 @@ const WindowCase kWindows[] = {
      }},
     {"frmNastr",
      [](Program &p) -> std::unique_ptr<QWidget> {
-         p.settings = std::make_unique<App::InstallationSettings>(
+         p.settings = std::make_unique<Settings::InstallationSettings>(
              p.state.programFolder, p.state.programFolder + QStringLiteral("/Kerlan.conf"));
          return std::make_unique<Options::SettingsWindow>(*p.settings, p.box, nullptr);
      }},

@@ -1,5 +1,5 @@
 # The layer check on a small tree: each kind of upward import is named, and what runs down (or
-# stays inside a folder, or is test code using testsupport/) passes.
+# stays inside a folder, or is test code using testsupport/ or a folder's testing/) passes.
 #
 #     cmake -DCHECK=<tools/check-layers.cmake> -DWORK=<empty folder to build the tree in> -P ...
 
@@ -10,8 +10,8 @@ function(put path text)
     file(WRITE "${WORK}/${path}" "${text}\n")
 endfunction()
 
-put(core/Error.h "#pragma once")
-put(store/Value.h "#include \"core/Error.h\"")
+put(errors/Error.h "#pragma once")
+put(store/Value.h "#include \"errors/Error.h\"")
 put(store/Value.cpp "#include \"store/Value.h\"\n#include \"register/Form.h\"")
 put(store/tests/ValueTest.cpp "#include \"store/Value.h\"\n#include \"testsupport/Db.h\"")
 put(testsupport/Db.h "#include \"store/Value.h\"")
@@ -19,12 +19,18 @@ put(register/Form.h "#include \"store/Value.h\"\n  #  include \"search/Find.h\""
 put(register/Form.cpp "#include \"testsupport/Db.h\"")
 put(search/Find.h "#include \"register/Form.h\"")
 put(export/Job.h "#include \"register/Form.h\"")
-put(store/CMakeLists.txt "add_library(kerlan_store STATIC Value.cpp)\n# target_link_libraries(kerlan_store PUBLIC kerlan_search)\ntarget_link_libraries(kerlan_store PUBLIC kerlan_core)")
-put(core/CMakeLists.txt "add_library(kerlan_core INTERFACE)")
+put(store/CMakeLists.txt "add_library(kerlan_store STATIC Value.cpp)\n# target_link_libraries(kerlan_store PUBLIC kerlan_search)\ntarget_link_libraries(kerlan_store PUBLIC kerlan_errors)")
+put(errors/CMakeLists.txt "add_library(kerlan_errors INTERFACE)")
 put(register/CMakeLists.txt "add_library(kerlan_register STATIC Form.cpp)\ntarget_link_libraries(kerlan_register\n    PUBLIC kerlan_store kerlan_search)")
 put(search/CMakeLists.txt "add_library(kerlan_search STATIC)\ntarget_link_libraries(kerlan_search PUBLIC kerlan_register)")
 put(store/tests/CMakeLists.txt "kerlan_add_test(store_tests SOURCES ValueTest.cpp LIBRARIES kerlan_store kerlan_testdb kerlan_search)")
 put(testsupport/CMakeLists.txt "add_library(kerlan_testdb STATIC)")
+put(store/testing/Fixture.h "#include \"store/Value.h\"")
+put(store/testing/CMakeLists.txt "add_library(kerlan_storefixture STATIC)")
+put(search/Find.cpp "#include \"store/testing/Fixture.h\"")
+put(search/tests/FindTest.cpp "#include \"store/testing/Fixture.h\"")
+put(export/CMakeLists.txt "add_library(kerlan_export STATIC)\ntarget_link_libraries(kerlan_export PUBLIC kerlan_storefixture)")
+put(export/tests/CMakeLists.txt "kerlan_add_test(export_tests SOURCES JobTest.cpp LIBRARIES kerlan_export kerlan_storefixture)")
 put(newfolder/Thing.h "#pragma once")
 put(build-x/Generated.h "#include \"search/Find.h\"")
 
@@ -41,13 +47,18 @@ set(named
     "export/Job.h includes register/Form.h"
     "register/CMakeLists.txt: kerlan_register links kerlan_search"
     "store/tests/CMakeLists.txt: store_tests links kerlan_search"
-    "newfolder/ holds sources but has no layer")
+    "newfolder/ holds sources but has no layer"
+    "search/Find.cpp includes store/testing/Fixture.h"
+    "export/CMakeLists.txt: kerlan_export links kerlan_storefixture")
 set(passed
     "store/tests/ValueTest.cpp includes"
     "testsupport/Db.h includes"
     "search/Find.h includes"
     "kerlan_store links"
     "links kerlan_testdb"
+    "search/tests/FindTest.cpp includes"
+    "store/testing/Fixture.h includes"
+    "export_tests links"
     "build-x")
 foreach(text IN LISTS named)
     string(FIND "${flat}" "${text}" at)

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "core/Error.h"
+#include "errors/Error.h"
 #include "platform/FileLock.h"
 #include "word/DocumentFile.h"
 
@@ -55,7 +55,7 @@ protected:
     {
         try {
             doc.saveAs(path, 0);
-        } catch (const Core::Error &error) {
+        } catch (const Errors::Error &error) {
             if (description)
                 *description = error.description();
             return error.number();

@@ -3,7 +3,7 @@
 
 #include "TestSupport.h"
 
-#include "core/Error.h"
+#include "errors/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +216,7 @@ TEST_P(Errors, raiseTheirNumberWithRussianTextAndTheLayerAsSource)
     try {
         GetParam().act(app);
         FAIL() << "no error";
-    } catch (const Core::Error &error) {
+    } catch (const ::Errors::Error &error) {
         EXPECT_EQ(error.number(), GetParam().number);
         EXPECT_EQ(error.source(), "Kerlan.Word");
         EXPECT_TRUE(QString::fromStdString(error.description()).contains(QRegularExpression(QStringLiteral("[а-я]"))));
