@@ -41,8 +41,9 @@ CommandLine::CommandLine(QString program, Words summary, Words arguments)
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     addOption({QStringLiteral("h"), QStringLiteral("help")},
               {QStringLiteral("показать эту справку и выйти"), QStringLiteral("show this help and exit")});
-    addOption({QStringLiteral("v"), QStringLiteral("version")},
-              {QStringLiteral("показать версию программы и выйти"), QStringLiteral("show the program's version and exit")});
+    addOption(
+        {QStringLiteral("v"), QStringLiteral("version")},
+        {QStringLiteral("показать версию программы и выйти"), QStringLiteral("show the program's version and exit")});
 }
 
 void CommandLine::addOption(const QStringList &names, Words description, Words valueName)
@@ -99,9 +100,11 @@ std::optional<int> CommandLine::parse(const QStringList &arguments)
                          QStringLiteral("unknown option %1").arg(optionNames({unknown.first()}))});
         // The only other failure is an option given without its value.
         for (const Described &o : m_options)
-            if (!o.valueName.ru.isEmpty() && m_parser.errorText().contains(QLatin1Char('\'') + optionNames({o.names.last()})))
-                return fail({QStringLiteral("после %1 нужно указать %2").arg(optionNames({o.names.last()}), o.valueName.ru),
-                             QStringLiteral("%1 needs a value (%2)").arg(optionNames({o.names.last()}), o.valueName.en)});
+            if (!o.valueName.ru.isEmpty() &&
+                m_parser.errorText().contains(QLatin1Char('\'') + optionNames({o.names.last()})))
+                return fail(
+                    {QStringLiteral("после %1 нужно указать %2").arg(optionNames({o.names.last()}), o.valueName.ru),
+                     QStringLiteral("%1 needs a value (%2)").arg(optionNames({o.names.last()}), o.valueName.en)});
         return fail({QStringLiteral("неверная командная строка"), QStringLiteral("wrong command line")});
     }
     if (m_parser.isSet(QStringLiteral("help"))) {

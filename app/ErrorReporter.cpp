@@ -57,8 +57,8 @@ MsgIcon myErrorIcon(std::int32_t number)
 
 void MyError(MessageBoxInterface &box, const std::int32_t &errNum, const Store::Error &current)
 {
-    const QString text = myErrorText(errNum, QString::fromStdString(current.description()),
-                                     QString::fromStdString(current.source()));
+    const QString text =
+        myErrorText(errNum, QString::fromStdString(current.description()), QString::fromStdString(current.source()));
     box.show(text, kTitle, myErrorIcon(errNum), MsgButtons::Ok);
 }
 

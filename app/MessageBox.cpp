@@ -28,9 +28,9 @@ MsgAnswer QtMessageBox::show(const QString &text, const QString &title, MsgIcon 
     const bool cancel = buttons == MsgButtons::YesNoCancel;
     const bool question = cancel || buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoDefaultNo;
     const bool retry = buttons == MsgButtons::RetryCancel;
-    QMessageBox::StandardButtons qtButtons = question ? (QMessageBox::Yes | QMessageBox::No)
-                                                      : (retry ? (QMessageBox::Retry | QMessageBox::Cancel)
-                                                               : QMessageBox::StandardButtons(QMessageBox::Ok));
+    QMessageBox::StandardButtons qtButtons =
+        question ? (QMessageBox::Yes | QMessageBox::No)
+                 : (retry ? (QMessageBox::Retry | QMessageBox::Cancel) : QMessageBox::StandardButtons(QMessageBox::Ok));
     if (cancel)
         qtButtons |= QMessageBox::Cancel;
     QMessageBox box(qtIcon, title, text, qtButtons, QApplication::activeWindow());

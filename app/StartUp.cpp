@@ -66,7 +66,8 @@ QString readOnlyProblem(const QString &databasePath)
                           "Изменения в реестр не сохранятся.")
                .arg(folderWritable ? QStringLiteral("файл") : QStringLiteral("папка данных"), place,
                     folderWritable ? QStringLiteral("недоступен") : QStringLiteral("недоступна"),
-                    QString::fromStdString(Platform::fileErrorWords(why ? why : std::make_error_code(std::errc::permission_denied))),
+                    QString::fromStdString(
+                        Platform::fileErrorWords(why ? why : std::make_error_code(std::errc::permission_denied))),
                     access.empty() ? QString() : QStringLiteral("; ") + QString::fromStdString(access)) +
            (writers.empty() ? QString()
                             : QStringLiteral(" Записывать в %1 может %2: начните программу от имени такого "
@@ -249,7 +250,8 @@ bool startUp(StartUpContext &ctx)
                     return;
                 const std::time_t now = ctx.clock ? ctx.clock() : std::time(nullptr);
                 // As many copies as the installation keeps ("Настройка").
-                const int keep = Settings::readDeskSettings(Settings::InstallationSettings(state.programFolder)).safetyCopies;
+                const int keep =
+                    Settings::readDeskSettings(Settings::InstallationSettings(state.programFolder)).safetyCopies;
                 Store::dailySafetyCopy(databasePath.toStdString(), now, static_cast<std::size_t>(keep));
             },
         });
@@ -258,21 +260,21 @@ bool startUp(StartUpContext &ctx)
         return false;
     }
     runEachStep(report, {
-        [&] {
-            splash->setInfo(QStringLiteral("Загрузка модуля программы"));
-            processEvents();
-        },
-        [&] { ctx.mainWindow.loadWindow(); },
-        [&] {
-            ctx.mainWindow.widget()->hide();
-            if (splash) {
-                splash->activateWindow();
-                splash->close();
-                splash.reset();
-            }
-            ctx.mainWindow.widget()->show();
-        },
-    });
+                            [&] {
+                                splash->setInfo(QStringLiteral("Загрузка модуля программы"));
+                                processEvents();
+                            },
+                            [&] { ctx.mainWindow.loadWindow(); },
+                            [&] {
+                                ctx.mainWindow.widget()->hide();
+                                if (splash) {
+                                    splash->activateWindow();
+                                    splash->close();
+                                    splash.reset();
+                                }
+                                ctx.mainWindow.widget()->show();
+                            },
+                        });
     return true;
 }
 

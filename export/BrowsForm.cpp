@@ -1,15 +1,15 @@
 #include "export/BrowsForm.h"
 
-#include "app/Texts.h"
 #include "app/ErrorReporter.h"
 #include "app/ProgramState.h"
+#include "app/Texts.h"
 #include "export/DocumentWriter.h"
 #include "print/PdfFile.h"
 #include "shared/DocumentOutput.h"
-#include "word/Document.h"
 #include "shared/Lookups.h"
 #include "store/Error.h"
 #include "store/Recordset.h"
+#include "word/Document.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,8 +26,8 @@ const QString kNotCreated = QStringLiteral("Документ не создан.\
 ControlStates controlStates(const FormFlags &flags)
 {
     const bool act = flags.kind == DocumentKind::Act;
-    ControlStates states{flags.textsChanged, !flags.exporting, flags.useOrder && !act, act, !act,
-                         act ? kActIgnoresOrder : QString()};
+    ControlStates states{
+        flags.textsChanged, !flags.exporting, flags.useOrder && !act, act, !act, act ? kActIgnoresOrder : QString()};
     states.documentOutputs = flags.documentSaved && !flags.exporting;
     return states;
 }
@@ -48,8 +48,7 @@ bool BrowsForm::mayClose()
     }
 }
 
-BrowsForm::BrowsForm(App::ProgramState &state, App::MessageBoxInterface &box, DocumentWriter &writer,
-                     QObject *parent)
+BrowsForm::BrowsForm(App::ProgramState &state, App::MessageBoxInterface &box, DocumentWriter &writer, QObject *parent)
     : QObject(parent), m_state(state), m_box(box), m_writer(writer)
 {
     for (int f = 0; f < TextFieldCount; ++f)
@@ -228,7 +227,8 @@ void BrowsForm::keepEditsOverStoredNow()
     const auto storedTexts = [&rs] {
         std::array<QString, TextFieldCount> texts;
         for (int f = 0; f < TextFieldCount; ++f)
-            texts[static_cast<std::size_t>(f)] = App::storedAsText(rs.field(textFields()[static_cast<std::size_t>(f)].column));
+            texts[static_cast<std::size_t>(f)] =
+                App::storedAsText(rs.field(textFields()[static_cast<std::size_t>(f)].column));
         return texts;
     };
     std::array<QString, TextFieldCount> read; // the row as this window read it

@@ -2,8 +2,8 @@
 
 #include "export/ExportJob.h"
 #include "export/ExportQuery.h"
-#include "store/Recordset.h"
 #include "export/StoredTexts.h"
+#include "store/Recordset.h"
 
 #include <QObject>
 #include <QString>
@@ -17,7 +17,7 @@ class MessageBoxInterface;
 } // namespace App
 namespace Print {
 class Preview;
-}
+} // namespace Print
 
 namespace Export {
 
@@ -27,9 +27,9 @@ class DocumentWriter;
 struct FormFlags {
     bool textsChanged = false; // a field changed since the last load or save
     bool exporting = false;
-    bool useOrder = true;      // "Учитывать приказ"
+    bool useOrder = true;                    // "Учитывать приказ"
     DocumentKind kind = DocumentKind::Order; // the selected tab
-    bool documentSaved = false; // an export saved its document in this window
+    bool documentSaved = false;              // an export saved its document in this window
 };
 struct ControlStates {
     bool cmdUpdate = false;
@@ -39,7 +39,7 @@ struct ControlStates {
     // The act lists every applicant of the faculty whatever his order: on its tab the order's
     // controls would promise what the act does not do, so they are off and say why.
     bool chkPrikaz = true;
-    QString orderHint; // the order controls' tool tip; empty where they take effect
+    QString orderHint;            // the order controls' tool tip; empty where they take effect
     bool documentOutputs = false; // "Просмотр и печать…" and "Сохранить PDF" of the saved document
 };
 // What the order controls' tool tip says on the act's tab.

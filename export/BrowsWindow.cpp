@@ -6,10 +6,10 @@
 #include "export/BrowsForm.h"
 #include "export/DocumentWriter.h"
 #include "print/Preview.h"
-#include "shared/TextTips.h"
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
 #include "shared/Lookups.h"
+#include "shared/TextTips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -108,13 +108,13 @@ struct FieldPlace {
 };
 // Places of the seven fields and their labels, in TextField order.
 constexpr FieldPlace kFieldPlaces[TextFieldCount] = {
-    {240, 600, 240, 840, 5055, 1815},   // txtPrikaz
-    {240, 2880, 240, 3120, 4935, 1935}, // txtOsnov
-    {240, 600, 240, 840, 4935, 855},    // txtShapka
-    {240, 1800, 240, 2040, 4935, 1815}, // txtPredstav
-    {360, 4080, 240, 4320, 1575, 375},  // txtData
+    {240, 600, 240, 840, 5055, 1815},    // txtPrikaz
+    {240, 2880, 240, 3120, 4935, 1935},  // txtOsnov
+    {240, 600, 240, 840, 4935, 855},     // txtShapka
+    {240, 1800, 240, 2040, 4935, 1815},  // txtPredstav
+    {360, 4080, 240, 4320, 1575, 375},   // txtData
     {2160, 4080, 2040, 4320, 2775, 375}, // txtOtvet
-    {240, 600, 240, 840, 4935, 3375},   // txtAct
+    {240, 600, 240, 840, 4935, 3375},    // txtAct
 };
 
 } // namespace
@@ -203,7 +203,8 @@ void BrowsWindow::buildControls()
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     m_cmdPreview = Shared::placedButton(this, "cmdPreview", QStringLiteral("&Просмотр и печать…"), 120,
                                         kDocumentButtonsY, 1815, 375);
-    m_cmdPdf = Shared::placedButton(this, "cmdPdf", QStringLiteral("Сох&ранить PDF"), 2040, kDocumentButtonsY, 1455, 375);
+    m_cmdPdf =
+        Shared::placedButton(this, "cmdPdf", QStringLiteral("Сох&ранить PDF"), 2040, kDocumentButtonsY, 1455, 375);
     for (QPushButton *button : {m_cmdPreview, m_cmdPdf})
         button->setToolTip(QStringLiteral("Документ последнего экспорта"));
 
@@ -244,7 +245,8 @@ QWidget *BrowsWindow::addTextField(int field, QWidget *page)
     } else {
         auto *edit = new QLineEdit(info.initialText, page);
         edit->setMaxLength(info.maxLength);
-        connect(edit, &QLineEdit::textChanged, this, [this, field](const QString &text) { m_form->textChanged(field, text); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, field](const QString &text) { m_form->textChanged(field, text); });
         widget = edit;
     }
     widget->setObjectName(info.objectName);

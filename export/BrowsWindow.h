@@ -20,13 +20,13 @@ class MessageBoxInterface;
 } // namespace App
 namespace Print {
 class Preview;
-}
+} // namespace Print
 namespace Shared {
 class ChoiceList;
-}
+} // namespace Shared
 namespace Word {
 class DocumentViewer;
-}
+} // namespace Word
 
 namespace Export {
 

@@ -13,7 +13,7 @@
 
 namespace Word {
 class Selection;
-}
+} // namespace Word
 
 namespace Export {
 

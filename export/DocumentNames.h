@@ -10,7 +10,7 @@
 
 namespace Word {
 class Document;
-}
+} // namespace Word
 class QDateTime;
 
 namespace Export {

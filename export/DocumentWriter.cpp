@@ -73,8 +73,8 @@ void DocumentWriter::writeExport(const ExportJob &job, Store::Recordset &rows)
         return;
     try {
         m_col = {columnOf(rs, "facultet"), columnOf(rs, "shifr_spec"), columnOf(rs, "name_spec"),
-                 columnOf(rs, "otdel_kr"),  columnOf(rs, "family"),     columnOf(rs, "name"),
-                 columnOf(rs, "otch"),      columnOf(rs, "kol_bal")};
+                 columnOf(rs, "otdel_kr"), columnOf(rs, "family"),     columnOf(rs, "name"),
+                 columnOf(rs, "otch"),     columnOf(rs, "kol_bal")};
         do {
             rs.currentRowViews(m_row);
             readRow(Level::Facultet);
@@ -250,12 +250,12 @@ void DocumentWriter::finishDocument()
                            12, Left);
             const QString folder = Settings::documentsFolder(m_state.programFolder);
             // Named by its kind, its order number and its faculty where it holds only one.
-            const QString kind = job.orderName.isEmpty() ? kindName(job.kind) : kindName(job.kind) + u' ' + job.orderName;
+            const QString kind =
+                job.orderName.isEmpty() ? kindName(job.kind) : kindName(job.kind) + u' ' + job.orderName;
             const DocumentTitle title{kind, {m_faculties.size() == 1 ? m_faculties.front() : QString()}};
-            const QString path =
-                saveUnderFreeName(*m_wordDoc, folder, title, m_seed(),
-                                  Settings::numberedDocumentNames(m_state.programFolder) ? NameStyle::Numbered
-                                                                                    : NameStyle::ByContents);
+            const QString path = saveUnderFreeName(
+                *m_wordDoc, folder, title, m_seed(),
+                Settings::numberedDocumentNames(m_state.programFolder) ? NameStyle::Numbered : NameStyle::ByContents);
             m_lastSaved = path;
             m_savedDocument = m_wordDoc;
             m_docDone = true;

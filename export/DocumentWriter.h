@@ -19,7 +19,7 @@ class MessageBoxInterface;
 } // namespace App
 namespace Store {
 class Recordset;
-}
+} // namespace Store
 namespace Word {
 class Application;
 class Document;

@@ -11,8 +11,7 @@ const QString F4 = QStringLiteral(" And abitur.kod_form =");
 const QString F5 = QStringLiteral(" And abitur.kod_idp=");
 const QString F6a = QStringLiteral(" and abitur.kod_fac = facultet.kod_fac And  ");
 const QString F6b = QStringLiteral(" And abitur.kod_fac = facultet.kod_fac And  ");
-const QString F7 =
-    QStringLiteral("abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY ");
+const QString F7 = QStringLiteral("abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY ");
 const QString F8 = QStringLiteral("abitur.kod_fac, abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;");
 const QString F9 = QStringLiteral(" and abitur.kod_fac=");
 } // namespace

@@ -12,14 +12,14 @@ namespace Export {
 enum TextField { Prikaz, Osnov, Shapka, Predstav, Data, Otvet, Act, TextFieldCount };
 
 struct TextFieldInfo {
-    const char *objectName;   // the field in the export window
-    const char *column;       // the column of table prikaz
-    const char *labelName;    // the label above the field
-    QString label;            // its caption
-    QString initialText;      // shown until a stored row is loaded
-    int tab;                  // the page of ssShapka that holds the field
+    const char *objectName; // the field in the export window
+    const char *column;     // the column of table prikaz
+    const char *labelName;  // the label above the field
+    QString label;          // its caption
+    QString initialText;    // shown until a stored row is loaded
+    int tab;                // the page of ssShapka that holds the field
     bool multiLine;
-    int maxLength;            // the width of the column: the field takes no more, so a save never fails on it
+    int maxLength; // the width of the column: the field takes no more, so a save never fails on it
 };
 const std::array<TextFieldInfo, TextFieldCount> &textFields();
 

@@ -6,7 +6,7 @@
 
 namespace App {
 class MessageBoxInterface;
-}
+} // namespace App
 
 namespace Info {
 

@@ -13,7 +13,8 @@ namespace Info {
 
 QString whatsNewText()
 {
-    return QStringLiteral("Kerlan ") + versionLine().mid(QStringLiteral("Версия ").size()) + QStringLiteral(R"( — что нового
+    return QStringLiteral("Kerlan ") + versionLine().mid(QStringLiteral("Версия ").size()) +
+           QStringLiteral(R"( — что нового
 
 Реестр
 • Главное окно растягивается: таблица абитуриентов занимает всё место, которое окно получает, списки становятся шире.

@@ -6,7 +6,7 @@ class QPlainTextEdit;
 
 namespace App {
 class MessageBoxInterface;
-}
+} // namespace App
 
 namespace Info {
 

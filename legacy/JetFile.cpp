@@ -3,8 +3,6 @@
 #include "store/Error.h"
 #include "store/TextFold.h"
 
-#include <mdbtools.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mdbtools.h>
 #include <utility>
 
 namespace Legacy {
@@ -47,22 +46,38 @@ using TablePtr = std::unique_ptr<MdbTableDef, TableFree>;
 std::string typeName(int type)
 {
     switch (type) {
-    case MDB_BOOL: return "Yes/No";
-    case MDB_BYTE: return "Byte";
-    case MDB_INT: return "Integer";
-    case MDB_LONGINT: return "Long Integer";
-    case MDB_MONEY: return "Currency";
-    case MDB_FLOAT: return "Single";
-    case MDB_DOUBLE: return "Double";
-    case MDB_DATETIME: return "Date/Time";
-    case MDB_BINARY: return "Binary";
-    case MDB_TEXT: return "Text";
-    case MDB_OLE: return "OLE Object";
-    case MDB_MEMO: return "Memo";
-    case MDB_REPID: return "Replication ID";
-    case MDB_NUMERIC: return "Decimal";
-    case MDB_COMPLEX: return "Attachment";
-    default: return "Unknown (" + std::to_string(type) + ")";
+    case MDB_BOOL:
+        return "Yes/No";
+    case MDB_BYTE:
+        return "Byte";
+    case MDB_INT:
+        return "Integer";
+    case MDB_LONGINT:
+        return "Long Integer";
+    case MDB_MONEY:
+        return "Currency";
+    case MDB_FLOAT:
+        return "Single";
+    case MDB_DOUBLE:
+        return "Double";
+    case MDB_DATETIME:
+        return "Date/Time";
+    case MDB_BINARY:
+        return "Binary";
+    case MDB_TEXT:
+        return "Text";
+    case MDB_OLE:
+        return "OLE Object";
+    case MDB_MEMO:
+        return "Memo";
+    case MDB_REPID:
+        return "Replication ID";
+    case MDB_NUMERIC:
+        return "Decimal";
+    case MDB_COMPLEX:
+        return "Attachment";
+    default:
+        return "Unknown (" + std::to_string(type) + ")";
     }
 }
 
@@ -168,7 +183,8 @@ std::string jetCurrencyToText(std::int64_t units)
 {
     const bool negative = units < 0;
     // The magnitude of INT64_MIN does not fit in int64; unsigned arithmetic keeps it.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
     std::string fraction = std::to_string(magnitude % 10000);
     fraction.insert(0, 4 - fraction.size(), '0');
     std::string text = negative ? "-" : "";
@@ -250,7 +266,8 @@ Store::Value fieldValue(MdbHandle *mdb, const MdbColumn *column, const MdbField 
     case MDB_DATETIME:
         return Store::Value(jetDateToIso(mdb_get_double(mdb->pg_buf, field.start)));
     case MDB_NUMERIC:
-        return Store::Value(trimDecimal(takeText(mdb_numeric_to_string(mdb, field.start, column->col_scale, column->col_prec))));
+        return Store::Value(
+            trimDecimal(takeText(mdb_numeric_to_string(mdb, field.start, column->col_scale, column->col_prec))));
     case MDB_REPID:
         return Store::Value(takeText(mdb_uuid_to_string(mdb->pg_buf, field.start)));
     case MDB_TEXT:
@@ -329,7 +346,8 @@ const JetTable *JetFile::findTable(const std::string &name) const
     return nullptr;
 }
 
-void JetFile::readRows(const std::string &name, const std::function<void(const std::vector<Store::Value> &)> &onRow) const
+void JetFile::readRows(const std::string &name,
+                       const std::function<void(const std::vector<Store::Value> &)> &onRow) const
 {
     const JetTable *wanted = findTable(name);
     if (!wanted)

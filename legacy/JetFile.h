@@ -14,8 +14,8 @@ namespace Legacy {
 // One column of a Jet table as the file declares it.
 struct JetColumn {
     std::string name;
-    std::string type;  // the Jet type's name: "Text", "Long Integer", "Date/Time", ...
-    int size = 0;      // declared size in bytes (characters for Text in Jet 3)
+    std::string type; // the Jet type's name: "Text", "Long Integer", "Date/Time", ...
+    int size = 0;     // declared size in bytes (characters for Text in Jet 3)
     // False for OLE objects, binary and attachment columns: the register holds no such data, so
     // their values read as Null and a caller that needs one must refuse the column.
     bool readable = true;

@@ -69,8 +69,8 @@ std::string whyRefused(const Store::Error &e, const Store::SchemaColumn &column,
     case Store::ErrorNumber::TypeMismatch:
         return "значение " + shown(raw) + " не является числом";
     case Store::ErrorNumber::ValueTooLong:
-        return "текст длиной " + std::to_string(utf8Length(raw.toText())) + " знаков не помещается в поле (" + column.type +
-               "); урезать его без спроса нельзя";
+        return "текст длиной " + std::to_string(utf8Length(raw.toText())) + " знаков не помещается в поле (" +
+               column.type + "); урезать его без спроса нельзя";
     default:
         return e.description();
     }
@@ -115,7 +115,8 @@ std::size_t columnIndex(const Store::SchemaTable &table, const std::string &name
         if (table.columns[j].name == name)
             return j;
     }
-    throw Store::Error(Store::ErrorNumber::FieldNotFound, "В таблице " + table.name + " нет поля " + name + ".", kSource);
+    throw Store::Error(Store::ErrorNumber::FieldNotFound, "В таблице " + table.name + " нет поля " + name + ".",
+                       kSource);
 }
 
 void checkReferences(ImportPlan &plan)
@@ -289,8 +290,9 @@ ImportPlan planImport(const std::vector<LegacyTable> &legacy)
         }
         if (table.name == "abitur" && out.rows.size() > kMaxApplicants)
             throw Store::Error(Store::ErrorNumber::ProviderError,
-                               "В файле " + std::to_string(out.rows.size()) + " абитуриентов, а реестр вмещает не больше " +
-                                   std::to_string(kMaxApplicants) + "; перенос невозможен.",
+                               "В файле " + std::to_string(out.rows.size()) +
+                                   " абитуриентов, а реестр вмещает не больше " + std::to_string(kMaxApplicants) +
+                                   "; перенос невозможен.",
                                kSource);
         plan.tables.push_back(std::move(out));
     }
@@ -305,7 +307,8 @@ void writeImport(Store::Connection &connection, const ImportPlan &plan,
     connection.execute("BEGIN");
     try {
         for (const TableImport &t : plan.tables) {
-            const auto table = std::find_if(schema.begin(), schema.end(), [&](const auto &s) { return s.name == t.table; });
+            const auto table =
+                std::find_if(schema.begin(), schema.end(), [&](const auto &s) { return s.name == t.table; });
             if (table == schema.end())
                 throw Store::Error(Store::ErrorNumber::ProviderError, "В схеме нет таблицы " + t.table + ".", kSource);
             // The statements name only the register's own tables and columns; every value is bound.

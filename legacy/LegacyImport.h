@@ -28,11 +28,11 @@ inline constexpr std::size_t kMaxApplicants = 32767;
 
 // How one table of the register is filled.
 struct TableImport {
-    std::string table;                             // the register's table
-    std::string source;                            // the old file's table, as it spells it
+    std::string table;  // the register's table
+    std::string source; // the old file's table, as it spells it
     std::size_t read = 0;
-    std::vector<std::vector<Store::Value>> rows;   // to write: one value per column of the register's table
-    std::vector<std::string> refused;              // one line per row left out: where, and why
+    std::vector<std::vector<Store::Value>> rows; // to write: one value per column of the register's table
+    std::vector<std::string> refused;            // one line per row left out: where, and why
 };
 
 // What moving an old register into a new one will do. Rows that cannot be kept as they are do not

@@ -46,8 +46,8 @@ SettingsWindow::SettingsWindow(Settings::InstallationSettings &settings, App::Me
     folderRow->addWidget(m_txtFolder, 1);
     folderRow->addWidget(browse);
     docForm->addRow(folderCaption, folderRow);
-    m_chkAsk = named(new QCheckBox(QStringLiteral("Спр&ашивать перед открытием каждого документа"), documents), "chkAsk",
-                     QStringLiteral("Спрашивать перед открытием каждого документа"));
+    m_chkAsk = named(new QCheckBox(QStringLiteral("Спр&ашивать перед открытием каждого документа"), documents),
+                     "chkAsk", QStringLiteral("Спрашивать перед открытием каждого документа"));
     docForm->addRow(m_chkAsk);
     m_chkNumbered = named(new QCheckBox(QStringLiteral("Называть документы Result000n.doc (по &номеру)"), documents),
                           "chkNumbered", kNumberedNamesCaption);
@@ -137,12 +137,12 @@ void SettingsWindow::save()
 void openSettingsWindow(const QString &programFolder, App::MessageBoxInterface &box, QWidget *parent)
 {
     Settings::InstallationSettings settings(programFolder);
-    SettingsWindow window(settings, box,
-                          [parent](const QString &start) {
-                              return QFileDialog::getExistingDirectory(parent, QStringLiteral("Папка для документов"),
-                                                                       start);
-                          },
-                          parent);
+    SettingsWindow window(
+        settings, box,
+        [parent](const QString &start) {
+            return QFileDialog::getExistingDirectory(parent, QStringLiteral("Папка для документов"), start);
+        },
+        parent);
     window.exec();
 }
 

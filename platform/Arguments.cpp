@@ -1,8 +1,8 @@
 #include "platform/Arguments.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 namespace Platform {

@@ -1,8 +1,8 @@
 #include "platform/FileLock.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <filesystem>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -22,8 +22,9 @@ std::unique_ptr<FileLock> FileLock::tryTake(const std::string &utf8Path, Kind ki
     std::unique_ptr<FileLock> lock(new FileLock);
 #ifdef _WIN32
     const std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         if (failure)
             *failure = std::error_code(static_cast<int>(GetLastError()), std::system_category());

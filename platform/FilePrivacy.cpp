@@ -12,8 +12,8 @@ bool othersCanAccess(const QString &path)
     return false;
 #else
     const auto perms = QFileInfo(path).permissions();
-    return perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                    QFileDevice::WriteOther);
+    return perms &
+           (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther);
 #endif
 }
 

@@ -29,8 +29,8 @@ bool syncFile(const std::string &path);
 bool syncFileData(const std::string &path);
 
 // Makes folder (and missing parents), giving each folder made the group, the set-group-ID bit and
-// the owner's and group's permissions of the folder it is made in, so that a folder made by an administrator (root) for a committee's shared
-// program folder stays writable for the committee's group. Returns the failure, empty on success.
+// the owner's and group's permissions of the folder it is made in, so that a folder made by an administrator (root) for
+// a committee's shared program folder stays writable for the committee's group. Returns the failure, empty on success.
 std::error_code makeFolderLikeItsParent(const std::string &folder);
 
 // The cause of a failed file operation in Russian words ("нет прав на запись", "на диске нет

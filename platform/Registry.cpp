@@ -3,9 +3,8 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-
 #include <cstring>
+#include <windows.h>
 #endif
 
 namespace Platform {
@@ -24,8 +23,7 @@ public:
     RegistryValue getKeyValue(RegistryRoot root, const QString &key, const QString &valueName) override
     {
         HKEY handle = nullptr;
-        if (RegOpenKeyExW(rootKey(root), reinterpret_cast<LPCWSTR>(key.utf16()), 0, KEY_READ, &handle) !=
-            ERROR_SUCCESS)
+        if (RegOpenKeyExW(rootKey(root), reinterpret_cast<LPCWSTR>(key.utf16()), 0, KEY_READ, &handle) != ERROR_SUCCESS)
             return {};
         struct Closer {
             HKEY h;

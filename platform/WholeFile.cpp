@@ -38,8 +38,8 @@ std::error_code lastErrno(int fallback)
 void removeLeftovers(const QDir &folder)
 {
     static const QRegularExpression temporary(QStringLiteral("^.+\\.saving-[0-9a-z]{6}$"));
-    for (const QString &name : folder.entryList({QStringLiteral("*") + kSaving + QStringLiteral("*")},
-                                                QDir::Files | QDir::Hidden))
+    for (const QString &name :
+         folder.entryList({QStringLiteral("*") + kSaving + QStringLiteral("*")}, QDir::Files | QDir::Hidden))
         if (temporary.match(name).hasMatch())
             FileLock::removeIfLeftover(utf8(folder.filePath(name)));
 }

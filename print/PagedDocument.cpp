@@ -39,7 +39,7 @@ QList<QTextOption::Tab> tabsOf(const std::vector<Word::TabStop> &stops)
     for (const Word::TabStop &stop : stops) {
         const QTextOption::TabType type = stop.alignment == Word::TabAlignment::Right    ? QTextOption::RightTab
                                           : stop.alignment == Word::TabAlignment::Centre ? QTextOption::CenterTab
-                                                                                          : QTextOption::LeftTab;
+                                                                                         : QTextOption::LeftTab;
         tabs.append(QTextOption::Tab(stop.position, type));
     }
     return tabs;
@@ -83,8 +83,8 @@ PagedDocument::PagedDocument(const Word::Content &content) : m_page(content.page
                 break; // the run goes on in the next paragraph
         }
         // A line break (VT) starts a segment: a tab's stop is found within its own line.
-        const QString text = QString(reinterpret_cast<const QChar *>(content.text.data() + start),
-                                     static_cast<qsizetype>(mark - start));
+        const QString text =
+            QString(reinterpret_cast<const QChar *>(content.text.data() + start), static_cast<qsizetype>(mark - start));
         for (qsizetype from = 0;;) {
             const qsizetype breakAt = text.indexOf(QChar(u'\v'), from);
             const qsizetype end = breakAt < 0 ? text.size() : breakAt;
@@ -93,7 +93,8 @@ PagedDocument::PagedDocument(const Word::Content &content) : m_page(content.page
                 const qsizetype begin = std::max<qsizetype>(range.start, from);
                 const qsizetype stop = std::min<qsizetype>(range.start + range.length, end);
                 if (begin < stop)
-                    segment.formats.append({static_cast<int>(begin - from), static_cast<int>(stop - begin), range.format});
+                    segment.formats.append(
+                        {static_cast<int>(begin - from), static_cast<int>(stop - begin), range.format});
             }
             paragraph.segments.push_back(std::move(segment));
             if (breakAt < 0)
@@ -143,7 +144,8 @@ LinePosition PagedDocument::pageEnd(int page) const
     return page + 1 < pageCount() ? m_pages[static_cast<std::size_t>(page) + 1] : LinePosition{m_paragraphs.size(), 0};
 }
 
-void PagedDocument::forEachLine(int page, const std::function<void(const QTextLine &, const QString &, double)> &visit) const
+void PagedDocument::forEachLine(int page,
+                                const std::function<void(const QTextLine &, const QString &, double)> &visit) const
 {
     const LinePosition from = m_pages[static_cast<std::size_t>(page)], to = pageEnd(page);
     double y = 0;

@@ -48,7 +48,9 @@ bool startProgram(App::ProgramState &state, App::MessageBoxInterface &box, App::
     App::StartUpContext context{
         state,
         box,
-        [folder] { return Settings::readAccount(Settings::InstallationSettings(folder), Settings::desktopKeyring().get()); },
+        [folder] {
+            return Settings::readAccount(Settings::InstallationSettings(folder), Settings::desktopKeyring().get());
+        },
         folder,
         window,
         {},

@@ -25,10 +25,11 @@
 
 int main(int argc, char **argv)
 {
-    Programs::Program program(QStringLiteral("kerlan"),
-                              {QStringLiteral("Приёмная комиссия: реестр абитуриентов и документы комиссии (приказ, представление, акт)."),
-                               QStringLiteral("The admissions committee program: the register of applicants and the committee's documents.")},
-                              argc, argv);
+    Programs::Program program(
+        QStringLiteral("kerlan"),
+        {QStringLiteral("Приёмная комиссия: реестр абитуриентов и документы комиссии (приказ, представление, акт)."),
+         QStringLiteral("The admissions committee program: the register of applicants and the committee's documents.")},
+        argc, argv);
     if (const auto stop = program.stop())
         return *stop;
     App::ProgramState &state = program.state();
@@ -52,13 +53,13 @@ int main(int argc, char **argv)
         Register::openOrderAssignmentWindow(state, box, host, parent);
     };
     children.saveRegisterCsv = [&](QWidget *parent) {
-        Reports::saveRegisterCsvAsked(state.cnBase, state.session.sqlAbitur, Settings::documentsFolder(state.programFolder),
-                                      box, [parent](const QString &suggested) {
-                                          return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить список в CSV"),
-                                                                              suggested,
-                                                                              QStringLiteral("Таблица CSV (*.csv)"));
-                                      },
-                                      state.session.sqlAbiturValues());
+        Reports::saveRegisterCsvAsked(
+            state.cnBase, state.session.sqlAbitur, Settings::documentsFolder(state.programFolder), box,
+            [parent](const QString &suggested) {
+                return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить список в CSV"), suggested,
+                                                    QStringLiteral("Таблица CSV (*.csv)"));
+            },
+            state.session.sqlAbiturValues());
     };
     children.openChangeLog = [&](Register::RegisterHost &host, Register::ChangesElsewhere &elsewhere, int shown,
                                  QWidget *parent) {

@@ -7,10 +7,11 @@
 
 int main(int argc, char **argv)
 {
-    Programs::Program program(QStringLiteral("kerlan-regions"),
-                              {QStringLiteral("Справочник областей и районов программы приёмной комиссии."),
-                               QStringLiteral("The regions and districts reference editor of the admissions committee program.")},
-                              argc, argv);
+    Programs::Program program(
+        QStringLiteral("kerlan-regions"),
+        {QStringLiteral("Справочник областей и районов программы приёмной комиссии."),
+         QStringLiteral("The regions and districts reference editor of the admissions committee program.")},
+        argc, argv);
     if (const auto stop = program.stop())
         return *stop;
     Reference::RegionsWindow window(program.state().cnBase, program.box());

@@ -21,10 +21,10 @@ constexpr const char *kErrorSource = "Kerlan.Publish";
 [[noreturn]] void fail(const QString &destination, const QString &why)
 {
     throw Errors::Error(kPublishFailed,
-                      QStringLiteral("Не удалось опубликовать списки в %1: %2")
-                          .arg(QDir::toNativeSeparators(destination), why)
-                          .toStdString(),
-                      kErrorSource);
+                        QStringLiteral("Не удалось опубликовать списки в %1: %2")
+                            .arg(QDir::toNativeSeparators(destination), why)
+                            .toStdString(),
+                        kErrorSource);
 }
 
 QString textOf(const Store::Value &v)
@@ -136,13 +136,17 @@ QString publishedName(const Reports::RankedListModel::Entry &entry, NameStyle st
 {
     switch (style) {
     case NameStyle::FullName:
-        return QStringList{entry.family.trimmed(), entry.name.trimmed(), entry.otch.trimmed()}.join(QLatin1Char(' ')).simplified();
+        return QStringList{entry.family.trimmed(), entry.name.trimmed(), entry.otch.trimmed()}
+            .join(QLatin1Char(' '))
+            .simplified();
     case NameStyle::RegisterNumber:
         return QString::number(entry.kodId);
     case NameStyle::Initials:
         break;
     }
-    return QStringList{entry.family.trimmed(), initial(entry.name), initial(entry.otch)}.join(QLatin1Char(' ')).simplified();
+    return QStringList{entry.family.trimmed(), initial(entry.name), initial(entry.otch)}
+        .join(QLatin1Char(' '))
+        .simplified();
 }
 
 std::vector<PublishedList> readLists(const Store::Connection &connection, NameStyle style)
@@ -187,10 +191,12 @@ std::vector<PublishedList> readLists(const Store::Connection &connection, NameSt
 QString indexPage(const std::vector<PublishedList> &lists, const QDateTime &made)
 {
     QString html = pageStart(QStringLiteral("Рейтинговые списки"));
-    html += QStringLiteral("<header>\n<h1>Рейтинговые списки</h1>\n") + madeLine(made) + QStringLiteral("</header>\n<main>\n");
+    html += QStringLiteral("<header>\n<h1>Рейтинговые списки</h1>\n") + madeLine(made) +
+            QStringLiteral("</header>\n<main>\n");
     if (lists.empty())
-        html += QStringLiteral("<p>Списков нет: в реестре нет абитуриентов с указанными специальностью, формой обучения "
-                               "и формой оплаты.</p>\n");
+        html +=
+            QStringLiteral("<p>Списков нет: в реестре нет абитуриентов с указанными специальностью, формой обучения "
+                           "и формой оплаты.</p>\n");
     for (std::size_t i = 0; i < lists.size();) {
         const QString facultet = lists[i].facultet;
         html += QStringLiteral("<section>\n<h2>%1</h2>\n<div class=\"wide\">\n<table>\n<thead>\n<tr>"
@@ -272,7 +278,8 @@ Published publish(const Store::Connection &connection, const QString &destinatio
     writeText(work.filePath(QStringLiteral("index.html")), indexPage(lists, made), destination);
     for (const PublishedList &list : lists) {
         writeText(work.filePath(list.fileName() + QStringLiteral(".html")), listPage(list, style, made), destination);
-        const QString failure = Reports::writeCsvFile(work.filePath(list.fileName() + QStringLiteral(".csv")), list.csvRows);
+        const QString failure =
+            Reports::writeCsvFile(work.filePath(list.fileName() + QStringLiteral(".csv")), list.csvRows);
         if (!failure.isEmpty())
             fail(destination, failure);
     }

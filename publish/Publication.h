@@ -12,7 +12,7 @@
 
 namespace Store {
 class Connection;
-}
+} // namespace Store
 
 namespace Publish {
 
@@ -30,10 +30,10 @@ QString settingOf(NameStyle style);
 // One ranked list: a specialty with one form of study and one form of payment.
 struct PublishedList {
     int kodSpec = 0, kodForm = 0, kodOplat = 0;
-    QString form, oplat;       // the forms' names
+    QString form, oplat; // the forms' names
     QString facultet, shifrSpec, nameSpec;
     std::vector<Reports::RankedListModel::Entry> entries; // in the ranked-list document's order
-    QList<QStringList> csvRows; // the ranked-list CSV's header and rows, names as published
+    QList<QStringList> csvRows;                           // the ranked-list CSV's header and rows, names as published
 
     // The name its page and CSV file are saved under, without the extension (ASCII, so that any
     // web server serves it).

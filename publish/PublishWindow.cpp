@@ -105,7 +105,9 @@ void PublishWindow::showSettings()
     const std::unique_ptr<Settings::InstallationSettings> stored = settings();
     m_txtFolder->setText(stored->value(kFolderKey).toString());
     const NameStyle style = nameStyleOf(stored->value(kNamesKey).toString());
-    (style == NameStyle::FullName ? m_optFull : style == NameStyle::RegisterNumber ? m_optNumber : m_optInitials)
+    (style == NameStyle::FullName         ? m_optFull
+     : style == NameStyle::RegisterNumber ? m_optNumber
+                                          : m_optInitials)
         ->setChecked(true);
 }
 
@@ -129,7 +131,8 @@ void PublishWindow::publishLists()
 
 void openPublishWindow(App::ProgramState &state, App::MessageBoxInterface &box, QWidget *parent)
 {
-    PublishWindow window(state, box, [] { return QDateTime::currentDateTime(); }, parent);
+    PublishWindow window(
+        state, box, [] { return QDateTime::currentDateTime(); }, parent);
     window.setFolderPrompt([parent](const QString &suggested) {
         return QFileDialog::getExistingDirectory(parent, QStringLiteral("Папка для сайта"), suggested);
     });

@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace Store {
 class Recordset;
-}
+} // namespace Store
 
 namespace Reference {
 

@@ -1,7 +1,6 @@
 #include "reference/FieldBinding.h"
 
 #include "app/Texts.h"
-
 #include "store/Recordset.h"
 
 #include <QLineEdit>
@@ -19,7 +18,9 @@ QString shownText(const Store::Recordset *recordset, const std::string &column)
 }
 } // namespace
 
-FieldBinding::FieldBinding(QObject *parent) : QObject(parent) {}
+FieldBinding::FieldBinding(QObject *parent) : QObject(parent)
+{
+}
 
 void FieldBinding::setRecordset(std::shared_ptr<Store::Recordset> recordset)
 {

@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace Store {
 class Recordset;
-}
+} // namespace Store
 
 namespace Reference {
 

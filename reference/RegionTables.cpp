@@ -1,7 +1,7 @@
 #include "reference/RegionTables.h"
 
-#include "app/Texts.h"
 #include "app/ErrorReporter.h"
+#include "app/Texts.h"
 #include "reference/CodeValue.h"
 #include "store/Error.h"
 #include "store/Recordset.h"
@@ -147,16 +147,18 @@ void RegionTables::chooseRegion(int listPosition)
 
 void RegionTables::openDistricts(const std::function<void()> &assign)
 {
-    App::runEachStep(App::ignoreFailure(), {
-        [this] { m_rsRaion = std::shared_ptr<Store::Recordset>(m_rsObl->clone(Store::Option::Unspecified)); },
-        [this] {
-            if (m_rsRaion->state() == Store::Option::StateOpen)
-                m_rsRaion->close();
-        },
-        [this] { useServerCursor(*m_rsRaion, m_cnBase); },
-        [this] { openQuery(*m_rsRaion, m_sqlRaion); },
-        assign,
-    });
+    App::runEachStep(
+        App::ignoreFailure(),
+        {
+            [this] { m_rsRaion = std::shared_ptr<Store::Recordset>(m_rsObl->clone(Store::Option::Unspecified)); },
+            [this] {
+                if (m_rsRaion->state() == Store::Option::StateOpen)
+                    m_rsRaion->close();
+            },
+            [this] { useServerCursor(*m_rsRaion, m_cnBase); },
+            [this] { openQuery(*m_rsRaion, m_sqlRaion); },
+            assign,
+        });
 }
 
 void startRow(Store::Recordset &rs)

@@ -97,8 +97,8 @@ struct TypedField {
     std::string column;
 };
 struct RefusedRow {
-    Store::Value code;  // the code of the refused row as it was read
-    QStringList lost;   // "caption «typed»" of each field whose text is not what is stored
+    Store::Value code; // the code of the refused row as it was read
+    QStringList lost;  // "caption «typed»" of each field whose text is not what is stored
 };
 // Ends the refused edit of the current row (typed: the code's field first) and tells what of the
 // typed texts is lost; a delete loses no text.

@@ -26,7 +26,7 @@ namespace {
 const QStringList kGridColumns = {QStringLiteral("kod_raion"), QStringLiteral("kod_obl"), QStringLiteral("raion")};
 const QStringList kGridCaptions = {QStringLiteral("Код района"), QStringLiteral("Код области"),
                                    QStringLiteral("Район")};
-}
+} // namespace
 
 RegionsWindow::RegionsWindow(const Store::Connection &cnBase, App::MessageBoxInterface &box, QWidget *parent)
     : QWidget(parent, Qt::Window), m_box(box), m_plainError(App::reportPlain(box, App::MsgIcon::Critical)),
@@ -73,14 +73,14 @@ void RegionsWindow::buildControls()
     m_adObl->binding().addMapping(m_txtKodObl, "kod_obl");
     m_adObl->binding().addMapping(m_txtNameObl, "obl");
 
-    QPushButton *add = addButton("cmdAdd", QStringLiteral("&Добавить"), QStringLiteral("Добавить область"),
-                                 240, 3000, 975, 495);
-    QPushButton *cancel = addButton("cmdCancel", QStringLiteral("&Отменить"), QStringLiteral("Отменить изменения области"),
-                                    1440, 3000, 975, 495);
-    QPushButton *update = addButton("cmdUpdate", QStringLiteral("&Сохранить"), QStringLiteral("Сохранить область"),
-                                    2640, 3000, 975, 495);
-    QPushButton *del = addButton("cmdDel", QStringLiteral("&Удалить"), QStringLiteral("Удалить область"),
-                                 2640, 3720, 975, 495);
+    QPushButton *add =
+        addButton("cmdAdd", QStringLiteral("&Добавить"), QStringLiteral("Добавить область"), 240, 3000, 975, 495);
+    QPushButton *cancel = addButton("cmdCancel", QStringLiteral("&Отменить"),
+                                    QStringLiteral("Отменить изменения области"), 1440, 3000, 975, 495);
+    QPushButton *update =
+        addButton("cmdUpdate", QStringLiteral("&Сохранить"), QStringLiteral("Сохранить область"), 2640, 3000, 975, 495);
+    QPushButton *del =
+        addButton("cmdDel", QStringLiteral("&Удалить"), QStringLiteral("Удалить область"), 2640, 3720, 975, 495);
 
     // The districts of the region chosen in the list, as the district data control's record set
     // holds them, with that control's current row as the grid's.
@@ -112,23 +112,22 @@ void RegionsWindow::buildControls()
     m_adRaion->binding().addMapping(m_txtKodRaion, "kod_raion");
     m_adRaion->binding().addMapping(m_txtNameRaion, "raion");
 
-    QPushButton *addR = addButton("cmdAddR", QStringLiteral("Доб&авить"), QStringLiteral("Добавить район"),
-                                  4440, 3000, 975, 495);
-    QPushButton *cancelR = addButton("cmdCancelR", QStringLiteral("Отм&енить"), QStringLiteral("Отменить изменения района"),
-                                     5520, 3000, 975, 495);
-    QPushButton *updateR = addButton("cmdUpdateR", QStringLiteral("Сохра&нить"), QStringLiteral("Сохранить район"),
-                                     6600, 3000, 975, 495);
-    QPushButton *delR = addButton("cmdDelR", QStringLiteral("Удал&ить"), QStringLiteral("Удалить район"),
-                                  6600, 3720, 975, 495);
+    QPushButton *addR =
+        addButton("cmdAddR", QStringLiteral("Доб&авить"), QStringLiteral("Добавить район"), 4440, 3000, 975, 495);
+    QPushButton *cancelR = addButton("cmdCancelR", QStringLiteral("Отм&енить"),
+                                     QStringLiteral("Отменить изменения района"), 5520, 3000, 975, 495);
+    QPushButton *updateR =
+        addButton("cmdUpdateR", QStringLiteral("Сохра&нить"), QStringLiteral("Сохранить район"), 6600, 3000, 975, 495);
+    QPushButton *delR =
+        addButton("cmdDelR", QStringLiteral("Удал&ить"), QStringLiteral("Удалить район"), 6600, 3720, 975, 495);
 
     connect(m_cboObl, &Shared::ChoiceList::chosen, this, &RegionsWindow::regionChosen);
     connect(m_msRaion->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { App::runGuarded([this] { msGrid(); }, m_plainError); });
     connect(m_adRaion, &DataControl::moved, this, &RegionsWindow::followDistrictRow);
     connect(add, &QPushButton::clicked, this, [this] { addRow(*m_adObl, startRow); });
-    connect(addR, &QPushButton::clicked, this, [this] {
-        addRow(*m_adRaion, [this](Store::Recordset &rs) { startDistrict(rs, m_tables.curKodObl()); });
-    });
+    connect(addR, &QPushButton::clicked, this,
+            [this] { addRow(*m_adRaion, [this](Store::Recordset &rs) { startDistrict(rs, m_tables.curKodObl()); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { cancelRow(*m_adObl); });
     connect(cancelR, &QPushButton::clicked, this, [this] { cancelRow(*m_adRaion); });
     connect(update, &QPushButton::clicked, this, &RegionsWindow::updateRegion);
@@ -256,7 +255,8 @@ void RegionsWindow::deleteRegion()
         [this] {
             Store::Recordset &rs = m_adObl->requireRecordset();
             const QString name = App::storedAsText(rs.field("obl"));
-            const RegionDelete question = regionDeleteQuestion(name, m_tables.districtCount(rs.field("kod_obl").toInt16()));
+            const RegionDelete question =
+                regionDeleteQuestion(name, m_tables.districtCount(rs.field("kod_obl").toInt16()));
             if (!question.allowed) {
                 m_box.tell(question.text, App::MsgIcon::Exclamation);
                 return;

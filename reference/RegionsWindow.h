@@ -18,11 +18,11 @@ class Recordset;
 } // namespace Store
 namespace App {
 class MessageBoxInterface;
-}
+} // namespace App
 namespace Shared {
 class ChoiceList;
 class RecordsetModel;
-}
+} // namespace Shared
 
 namespace Reference {
 

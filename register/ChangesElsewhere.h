@@ -9,7 +9,7 @@ class QSocketNotifier;
 
 namespace Store {
 class Connection;
-}
+} // namespace Store
 
 namespace Register {
 

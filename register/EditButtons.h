@@ -21,8 +21,8 @@ struct EditControls {
 
 // What just happened to the window.
 enum class EditStep {
-    Loaded,    // the window's full load: the initial state
-    Reopened,  // the register reopened on a new query: the save button goes off; an open add ends
+    Loaded,   // the window's full load: the initial state
+    Reopened, // the register reopened on a new query: the save button goes off; an open add ends
     AddStarted,
     AddSaved,
     ChangeStarted,

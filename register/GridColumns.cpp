@@ -54,8 +54,8 @@ QHash<std::int32_t, QString> readCodeNames(const Store::Connection &connection, 
     if (!column.nameTable)
         return names;
     Store::Recordset rs;
-    rs.open(std::string("select ") + column.nameKey + ", " + column.nameColumn + " from " + column.nameTable, connection,
-            Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+    rs.open(std::string("select ") + column.nameKey + ", " + column.nameColumn + " from " + column.nameTable,
+            connection, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
     for (int row = 0; row < rs.recordCount(); ++row) {
         const Store::Value code = rs.cell(row, 0);
         if (!code.isNull())
@@ -71,12 +71,11 @@ QString orderedQuery(const QString &sql, const RegisterOrder &order)
     const QString trimmed = sql.trimmed();
     if (!column || !trimmed.endsWith(keyOrder, Qt::CaseInsensitive))
         return sql;
-    const QString value =
-        column->nameTable
-            ? QStringLiteral("(select %1.%2 from %1 where %1.%3 = abitur.%4)")
-                  .arg(QLatin1String(column->nameTable), QLatin1String(column->nameColumn),
-                       QLatin1String(column->nameKey), QLatin1String(column->column))
-            : QStringLiteral("abitur.") + QLatin1String(column->column);
+    const QString value = column->nameTable
+                              ? QStringLiteral("(select %1.%2 from %1 where %1.%3 = abitur.%4)")
+                                    .arg(QLatin1String(column->nameTable), QLatin1String(column->nameColumn),
+                                         QLatin1String(column->nameKey), QLatin1String(column->column))
+                              : QStringLiteral("abitur.") + QLatin1String(column->column);
     // SQLite puts empty values first and PostgreSQL last: "is null" first makes them last on both.
     return trimmed.left(trimmed.size() - keyOrder.size()) +
            QStringLiteral("order by %1 is null, %1%2, abitur.kod_id;")

@@ -9,7 +9,7 @@
 
 namespace Store {
 class Connection;
-}
+} // namespace Store
 
 namespace Register {
 

@@ -1,7 +1,6 @@
 // The window itself: its controls bound to the register form, the menus' child windows, closing
 // and Enter.
 #include "register/MainWindow.h"
-#include "shared/TextTips.h"
 
 #include "app/ProgramState.h"
 #include "app/Twips.h"
@@ -9,17 +8,18 @@
 #include "shared/ChoiceList.h"
 #include "shared/Lookups.h"
 #include "shared/RecordsetModel.h"
+#include "shared/TextTips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -27,8 +27,7 @@
 
 namespace Register {
 
-MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, ChildWindows children,
-                       QWidget *parent)
+MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, ChildWindows children, QWidget *parent)
     : QMainWindow(parent), m_box(box), m_children(std::move(children)), m_programFolder(state.programFolder),
       m_report(App::reportThroughMyError(state, box)), m_form(state, box), m_elsewhere(state.cnBase)
 {
@@ -41,9 +40,7 @@ MainWindow::MainWindow(App::ProgramState &state, App::MessageBoxInterface &box, 
     resize(width(), height() + menuBar()->sizeHint().height());
 
     bindForm();
-    connect(m_cmdPrint, &QPushButton::clicked, this, [this] {
-        openChild(m_children.openExport);
-    });
+    connect(m_cmdPrint, &QPushButton::clicked, this, [this] { openChild(m_children.openExport); });
     if (m_children.buildSearch)
         m_children.buildSearch(*this, m_frame1);
     new Shared::TextTips(this);
@@ -98,12 +95,11 @@ void MainWindow::bindForm()
         if (!m_showing)
             m_form.setPosition(value);
     });
-    connect(m_dbBase->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
-                // The grid follows a move made by the form: the form shows the applicant itself.
-                if (current.isValid() && !m_syncingGrid)
-                    m_form.pickGridRow(current.row());
-            });
+    connect(m_dbBase->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        // The grid follows a move made by the form: the form shows the applicant itself.
+        if (current.isValid() && !m_syncingGrid)
+            m_form.pickGridRow(current.row());
+    });
     connect(m_cmdAdd, &QPushButton::clicked, &m_form, &RegisterForm::add);
     connect(m_cmdUpdate, &QPushButton::clicked, &m_form, &RegisterForm::saveNew);
     connect(m_cmdDel, &QPushButton::clicked, &m_form, &RegisterForm::remove);

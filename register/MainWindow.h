@@ -30,7 +30,7 @@ class MessageBoxInterface;
 
 namespace Shared {
 class ChoiceList;
-}
+} // namespace Shared
 
 namespace Register {
 

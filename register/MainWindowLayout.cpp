@@ -1,4 +1,6 @@
 // The window's controls and menus, placed in twips as the register's layout gives them.
+#include "app/ProgramState.h"
+#include "app/Twips.h"
 #include "register/GridColumns.h"
 #include "register/MainWindow.h"
 #include "register/RowNumberHeader.h"
@@ -6,9 +8,6 @@
 #include "shared/ChoiceList.h"
 #include "shared/Controls.h"
 #include "shared/RecordsetModel.h"
-
-#include "app/ProgramState.h"
-#include "app/Twips.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -19,8 +18,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace Register {
 
@@ -232,9 +231,8 @@ void MainWindow::buildMenus()
     operations->setObjectName(QStringLiteral("mnuOper"));
     connect(item(operations, "mnuVibor", QStringLiteral("&Выборка")), &QAction::triggered, this,
             &MainWindow::openSelection);
-    connect(item(operations, "mnuStat", QStringLiteral("&Статистика")), &QAction::triggered, this, [this] {
-        openChild(m_children.openStatistics);
-    });
+    connect(item(operations, "mnuStat", QStringLiteral("&Статистика")), &QAction::triggered, this,
+            [this] { openChild(m_children.openStatistics); });
     connect(item(operations, "mnuPublish", QStringLiteral("Оп&убликовать списки…")), &QAction::triggered, this,
             [this] { openChild(m_children.openPublish); });
     connect(item(operations, "mnuPrikazAll", QStringLiteral("Номер &приказа для списка…")), &QAction::triggered, this,
@@ -250,18 +248,15 @@ void MainWindow::buildMenus()
             [openChangeLog] { openChangeLog(0); });
     connect(item(operations, "mnuHistory", QStringLiteral("&История…")), &QAction::triggered, this,
             [this, openChangeLog] { openChangeLog(canMove() ? m_form.position() : 0); });
-    connect(item(operations, "mnuNastr", QStringLiteral("&Настройка")), &QAction::triggered, this, [this] {
-        openChild(m_children.openSettings);
-    });
+    connect(item(operations, "mnuNastr", QStringLiteral("&Настройка")), &QAction::triggered, this,
+            [this] { openChild(m_children.openSettings); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Помощь"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    connect(item(help, "mnuNew", QStringLiteral("&Новое в этой версии")), &QAction::triggered, this, [this] {
-        openChild(m_children.openWhatsNew);
-    });
-    connect(item(help, "mnuAbout", QStringLiteral("&О программе")), &QAction::triggered, this, [this] {
-        openChild(m_children.openAbout);
-    });
+    connect(item(help, "mnuNew", QStringLiteral("&Новое в этой версии")), &QAction::triggered, this,
+            [this] { openChild(m_children.openWhatsNew); });
+    connect(item(help, "mnuAbout", QStringLiteral("&О программе")), &QAction::triggered, this,
+            [this] { openChild(m_children.openAbout); });
 }
 
 } // namespace Register

@@ -42,7 +42,8 @@ void OrderAssignment::load(const Store::Connection &connection, const QString &s
         a.kodId = rs.field(kodId).toInt32();
         if (kodIdp >= 0 && !rs.field(kodIdp).isNull())
             a.kodIdp = rs.field(kodIdp).toInt16();
-        a.fullName = QStringList{textAt(a.row, family), textAt(a.row, name), textAt(a.row, otch)}.join(QLatin1Char(' '));
+        a.fullName =
+            QStringList{textAt(a.row, family), textAt(a.row, name), textAt(a.row, otch)}.join(QLatin1Char(' '));
         applicants.push_back(std::move(a));
     }
     m_applicants = std::move(applicants);
@@ -171,9 +172,12 @@ bool OrderAssignment::assignAsked(Store::Connection &connection, App::MessageBox
                  App::kTitle, App::MsgIcon::Question, App::MsgButtons::YesNoDefaultNo) != App::MsgAnswer::Yes)
         return false;
     Result result;
-    const bool done = App::runGuarded([&] { result = assign(connection, *kodIdp); }, [&](const Store::Error &error) {
-        box.tell(QStringLiteral("Приказ не назначен никому: ") + App::plainErrorText(error), App::MsgIcon::Critical);
-    });
+    const bool done =
+        App::runGuarded([&] { result = assign(connection, *kodIdp); },
+                        [&](const Store::Error &error) {
+                            box.tell(QStringLiteral("Приказ не назначен никому: ") + App::plainErrorText(error),
+                                     App::MsgIcon::Critical);
+                        });
     if (!done)
         return false;
     if (!result.changedElsewhere.isEmpty()) {

@@ -13,10 +13,10 @@
 
 namespace Store {
 class Connection;
-}
+} // namespace Store
 namespace App {
 class MessageBoxInterface;
-}
+} // namespace App
 
 namespace Register {
 
@@ -35,7 +35,7 @@ public:
         std::vector<Store::Value> row; // every column as read, for the optimistic check
     };
     struct Result {
-        int changed = 0;             // applicants given the number
+        int changed = 0;              // applicants given the number
         QStringList changedElsewhere; // full names of applicants changed meanwhile (nothing written)
     };
 

@@ -131,7 +131,8 @@ void OrderAssignmentWindow::assign()
 void openOrderAssignmentWindow(App::ProgramState &state, App::MessageBoxInterface &box, RegisterHost &host,
                                QWidget *parent)
 {
-    OrderAssignmentWindow window(state, box, [&host] { host.openFormKerlan(); }, parent);
+    OrderAssignmentWindow window(
+        state, box, [&host] { host.openFormKerlan(); }, parent);
     window.load();
     window.exec();
 }

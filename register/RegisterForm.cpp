@@ -101,18 +101,18 @@ void RegisterForm::load()
         m_report);
     reopenRegister();
     App::runEachStep(m_report, {
-        [&] { Shared::SprFacultet(m_state); },
-        [&] { Shared::SprOtdel(m_state); },
-        [&] { Shared::SprFormObuch(m_state); },
-        [&] { Shared::SprOplata(m_state); },
-        [&] { Shared::SprPrikaz(m_state); },
-        [&] { readCodeNames(); },
-        [&] { fill(Choice::Faculty); },
-        [&] { fill(Choice::Department); },
-        [&] { fill(Choice::Form); },
-        [&] { fill(Choice::Payment); },
-        [&] { fill(Choice::Order); },
-    });
+                                   [&] { Shared::SprFacultet(m_state); },
+                                   [&] { Shared::SprOtdel(m_state); },
+                                   [&] { Shared::SprFormObuch(m_state); },
+                                   [&] { Shared::SprOplata(m_state); },
+                                   [&] { Shared::SprPrikaz(m_state); },
+                                   [&] { readCodeNames(); },
+                                   [&] { fill(Choice::Faculty); },
+                                   [&] { fill(Choice::Department); },
+                                   [&] { fill(Choice::Form); },
+                                   [&] { fill(Choice::Payment); },
+                                   [&] { fill(Choice::Order); },
+                               });
     showReopenedRegister();
     m_selectionShown = m_state.session.viborFlag;
     emit selectionShownChanged(m_selectionShown);
@@ -148,22 +148,22 @@ void RegisterForm::showReopenedRegister()
     // fields, the lists as they stand, "Записей нет", nobody to delete or change, and no error.
     const bool empty = !hasApplicant();
     App::runEachStep(m_report, {
-        [&] {
-            if (!empty)
-                showChoices();
-        },
-        [&] { showCounter(); },
-        [&] { reopened(); },
-        [&] { bindGrid(); },
-        [&] { gridVid(); },
-        [&] {
-            if (empty)
-                return;
-            const int position = m_state.session.rsGrid.absolutePosition();
-            requirePosition(position);
-            setValue(position);
-        },
-    });
+                                   [&] {
+                                       if (!empty)
+                                           showChoices();
+                                   },
+                                   [&] { showCounter(); },
+                                   [&] { reopened(); },
+                                   [&] { bindGrid(); },
+                                   [&] { gridVid(); },
+                                   [&] {
+                                       if (empty)
+                                           return;
+                                       const int position = m_state.session.rsGrid.absolutePosition();
+                                       requirePosition(position);
+                                       setValue(position);
+                                   },
+                               });
     publishControls();
     syncGrid();
 }
@@ -463,30 +463,32 @@ void RegisterForm::pickGridRow(int row)
         return;
     const App::FailureHandler ignore = App::ignoreFailure();
     App::runEachStep(ignore, {
-        [&] {
-            // The register's place of the applicant picked: the row with the same key, else the
-            // same place.
-            Store::Recordset &rs = m_state.session.rsAbitur;
-            const int position = m_state.session.rsGrid.absolutePosition();
-            int same = sameApplicantRow(m_state.session.rsGrid, position, rs);
-            if (same == 0 && !keyAt(m_state.session.rsGrid, position).isNull()) {
-                // The grid was read after the register and holds an applicant it lacks (another
-                // desk added him meanwhile): the register is read afresh too, so that the fields
-                // show the applicant picked rather than whoever stands at his place.
-                rs.requery(Store::Option::Unspecified);
-                same = sameApplicantRow(m_state.session.rsGrid, position, rs);
-                // The reading leaves the record set on its first row, wherever the position was.
-                if (const int count = rs.recordCount(); count > 0)
-                    rs.setAbsolutePosition(std::min(same > 0 ? same : position, count));
-                setRange(rs.recordCount());
-                showChoices();
-                showCounter();
-            }
-            setValue(same > 0 ? same : position);
-        },
-        [&] { loadTxt(); },
-        [&] { gridVid(); },
-    });
+                                 [&] {
+                                     // The register's place of the applicant picked: the row with the same key, else
+                                     // the same place.
+                                     Store::Recordset &rs = m_state.session.rsAbitur;
+                                     const int position = m_state.session.rsGrid.absolutePosition();
+                                     int same = sameApplicantRow(m_state.session.rsGrid, position, rs);
+                                     if (same == 0 && !keyAt(m_state.session.rsGrid, position).isNull()) {
+                                         // The grid was read after the register and holds an applicant it lacks
+                                         // (another desk added him meanwhile): the register is read afresh too, so that
+                                         // the fields show the applicant picked rather than whoever stands at his
+                                         // place.
+                                         rs.requery(Store::Option::Unspecified);
+                                         same = sameApplicantRow(m_state.session.rsGrid, position, rs);
+                                         // The reading leaves the record set on its first row, wherever the position
+                                         // was.
+                                         if (const int count = rs.recordCount(); count > 0)
+                                             rs.setAbsolutePosition(std::min(same > 0 ? same : position, count));
+                                         setRange(rs.recordCount());
+                                         showChoices();
+                                         showCounter();
+                                     }
+                                     setValue(same > 0 ? same : position);
+                                 },
+                                 [&] { loadTxt(); },
+                                 [&] { gridVid(); },
+                             });
 }
 
 void RegisterForm::fill(Choice c)

@@ -100,7 +100,7 @@ public:
     bool saveNew();
     void change();
     bool saveChange();
-    void remove();     // "Удалить", after the user's confirmation
+    void remove(); // "Удалить", after the user's confirmation
     // Escape: an open add or change is given up (after asking, when something was typed or
     // picked) and the stored applicant is shown again. Returns false when nothing was open or the
     // user chose to go on.

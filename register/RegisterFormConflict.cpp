@@ -4,12 +4,11 @@
 // is read again and shows the applicant as stored now (deleted: the register without him, on his
 // neighbour), editing ends, and the message says what happened and names the typed values that
 // are not stored, so that he can enter them again after looking at the other desk's change.
-#include "register/RegisterForm.h"
-
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/Texts.h"
 #include "register/ApplicantKey.h"
+#include "register/RegisterForm.h"
 #include "store/Error.h"
 
 #include <QStringList>
@@ -23,7 +22,7 @@ enum class Fate {
     Changed,    // stored with other values; the register shows him
     LeftSearch, // changed so that the current search no longer holds him
     Deleted,
-    Unknown,    // he could not be read again
+    Unknown, // he could not be read again
 };
 
 QString fullName(const Store::Recordset &rs)
@@ -65,8 +64,7 @@ QString rowChangedMessage(bool deleting, Fate fate, const QString &who, const QS
         return m;
     }
     if (!lost.isEmpty()) {
-        m += QStringLiteral("\nНе сохранено из введённого вами: ") + lost.join(QStringLiteral(", ")) +
-             QLatin1Char('.');
+        m += QStringLiteral("\nНе сохранено из введённого вами: ") + lost.join(QStringLiteral(", ")) + QLatin1Char('.');
         if (fate == Fate::Changed)
             m += QStringLiteral(" Чтобы сохранить это, нажмите «Изменить» и введите снова.");
         else if (fate == Fate::LeftSearch)
@@ -123,21 +121,21 @@ void RegisterForm::showAfterRowChanged(Refused act, const std::vector<Written> &
     // The register read again, on him when it still holds him, else on his neighbour.
     forgetTyped();
     App::runEachStep(m_report, {
-        [&] { applyControls(deleting ? EditStep::Deleted : EditStep::ChangeSaved); },
-        [&] {
-            rs.requery(Store::Option::Unspecified);
-            const int found = rowWithKey(rs, key);
-            if (fate == Fate::Changed && found == 0)
-                fate = Fate::LeftSearch;
-            setRange(rs.recordCount());
-            if (found > 0)
-                setValue(found);
-            showAtPosition();
-        },
-        [&] { showCounter(); },
-        [&] { requeryGridAt(m_position); },
-        [&] { gridVid(); },
-    });
+                                   [&] { applyControls(deleting ? EditStep::Deleted : EditStep::ChangeSaved); },
+                                   [&] {
+                                       rs.requery(Store::Option::Unspecified);
+                                       const int found = rowWithKey(rs, key);
+                                       if (fate == Fate::Changed && found == 0)
+                                           fate = Fate::LeftSearch;
+                                       setRange(rs.recordCount());
+                                       if (found > 0)
+                                           setValue(found);
+                                       showAtPosition();
+                                   },
+                                   [&] { showCounter(); },
+                                   [&] { requeryGridAt(m_position); },
+                                   [&] { gridVid(); },
+                               });
     setBrowsing(true);
     emit registerReopened();
     publishControls();

@@ -1,11 +1,10 @@
 // Adding, changing and deleting applicants: the rules behind the five editing buttons.
-#include "register/RegisterForm.h"
-
 #include "app/MessageBox.h"
 #include "app/ProgramState.h"
 #include "app/Texts.h"
 #include "register/ApplicantFields.h"
 #include "register/ApplicantKey.h"
+#include "register/RegisterForm.h"
 #include "register/SamePerson.h"
 #include "settings/DeskSettings.h"
 #include "shared/Lookups.h"
@@ -204,26 +203,27 @@ std::vector<RegisterForm::Written> RegisterForm::writtenColumns(bool adding, std
         QStringLiteral("Форма обучения"), QStringLiteral("Форма оплаты"),  QStringLiteral("Номер приказа"),
     };
     const std::array<Store::Value, kChoices> codes{
-        Store::Value(m_kodFac),  Store::Value(m_kodSpec.toStdString()), Store::Value(m_kodOtdel),
-        Store::Value(m_kodForm), Store::Value(m_kodOplat),              Store::Value(m_kodIdp),
+        Store::Value(m_kodFac),   Store::Value(m_kodSpec.toStdString()),
+        Store::Value(m_kodOtdel), Store::Value(m_kodForm),
+        Store::Value(m_kodOplat), Store::Value(m_kodIdp),
     };
     std::vector<Written> written;
     for (const auto &[field, column, caption] : kNameFields)
         written.push_back({column, caption, Store::Value(text(field).toStdString()), text(field)});
     // A list that shows no choice writes no code: a change keeps the stored one, a new applicant
     // gets none. A faculty without specialties leaves the applicant none (never another faculty's).
-    const bool facultyWithoutSpecialties = m_choices[index(Choice::Faculty)] >= 0 && !m_specialtiesUnread &&
-                                           m_specialties.count == 0;
+    const bool facultyWithoutSpecialties =
+        m_choices[index(Choice::Faculty)] >= 0 && !m_specialtiesUnread && m_specialties.count == 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const App::LookupList &list = entries(static_cast<Choice>(i));
         if (m_choices[i] >= 0)
-            written.push_back({columns[i], captions[i], codes[i],
-                               list.naim.value(static_cast<qsizetype>(m_choices[i]) + 1)});
+            written.push_back(
+                {columns[i], captions[i], codes[i], list.naim.value(static_cast<qsizetype>(m_choices[i]) + 1)});
         else if (adding || (i == index(Choice::Specialty) && facultyWithoutSpecialties))
             written.push_back({columns[i], captions[i], Store::Value(), QString()});
     }
-    written.push_back({"kol_bal", QStringLiteral("Баллы"), Store::Value(static_cast<int>(score)),
-                       QString::number(score)});
+    written.push_back(
+        {"kol_bal", QStringLiteral("Баллы"), Store::Value(static_cast<int>(score)), QString::number(score)});
     return written;
 }
 
@@ -270,8 +270,8 @@ bool RegisterForm::pairIsHeld(bool adding, const std::vector<Written> &written)
         return false;
     }
     const int faculty = m_choices[index(Choice::Faculty)];
-    const QString named = faculty >= 0 ? QStringLiteral(" «%1»").arg(entries(Choice::Faculty).naim.value(faculty + 1))
-                                       : QString();
+    const QString named =
+        faculty >= 0 ? QStringLiteral(" «%1»").arg(entries(Choice::Faculty).naim.value(faculty + 1)) : QString();
     m_box.tell(QStringLiteral("Специальность абитуриента не относится к факультету%1: выберите специальность "
                               "этого факультета. Запись не сохранена.")
                    .arg(named),
@@ -297,8 +297,7 @@ bool RegisterForm::storeApplicant(bool adding, const std::vector<Written> &writt
                 rowChanged = true;
                 return;
             }
-            m_box.tell(QStringLiteral("Абитуриент не сохранен: ") + App::plainErrorText(error),
-                       App::MsgIcon::Critical);
+            m_box.tell(QStringLiteral("Абитуриент не сохранен: ") + App::plainErrorText(error), App::MsgIcon::Critical);
         });
 }
 
@@ -327,17 +326,17 @@ bool RegisterForm::saveNew()
     // has no row in the requeried grid).
     forgetTyped();
     App::runEachStep(m_report, {
-        [&] { applyControls(EditStep::AddSaved); },
-        [&] {
-            const Store::Recordset &rs = m_state.session.rsAbitur;
-            setRange(rs.recordCount());
-            setValue(rs.absolutePosition());
-        },
-        [&] { showCounter(); },
-        [&] { requeryGridAt(m_position); },
-        [&] { gridVid(); },
-        [&] { setBrowsing(true); },
-    });
+                                   [&] { applyControls(EditStep::AddSaved); },
+                                   [&] {
+                                       const Store::Recordset &rs = m_state.session.rsAbitur;
+                                       setRange(rs.recordCount());
+                                       setValue(rs.absolutePosition());
+                                   },
+                                   [&] { showCounter(); },
+                                   [&] { requeryGridAt(m_position); },
+                                   [&] { gridVid(); },
+                                   [&] { setBrowsing(true); },
+                               });
     syncGrid();
     // The next applicant is typed from the surname on, whichever control pressed the save.
     emit focusRequested(Field::Family);
@@ -409,11 +408,11 @@ bool RegisterForm::saveChange()
     }
     forgetTyped();
     App::runEachStep(m_report, {
-        [&] { applyControls(EditStep::ChangeSaved); },
-        [&] { requeryGridAt(m_position); },
-        [&] { gridVid(); },
-        [&] { setBrowsing(true); },
-    });
+                                   [&] { applyControls(EditStep::ChangeSaved); },
+                                   [&] { requeryGridAt(m_position); },
+                                   [&] { gridVid(); },
+                                   [&] { setBrowsing(true); },
+                               });
     syncGrid();
     emit focusRequested(Field::Family);
     return true;
@@ -431,11 +430,11 @@ void RegisterForm::remove()
     // Each step runs whatever failed before it: the register browses again on every path (else
     // the grid would stop moving it, and show one applicant while the fields show another).
     App::runEachStep(m_report, {
-        [&] { showCounter(); },
-        [&] { requeryGridAt(m_position); },
-        [&] { applyControls(EditStep::Deleted); },
-        [&] { gridVid(); },
-    });
+                                   [&] { showCounter(); },
+                                   [&] { requeryGridAt(m_position); },
+                                   [&] { applyControls(EditStep::Deleted); },
+                                   [&] { gridVid(); },
+                               });
     setBrowsing(true);
     publishControls();
     syncGrid();
@@ -561,10 +560,10 @@ void RegisterForm::endEdit()
 {
     forgetTyped();
     App::runEachStep(m_report, {
-        [&] { applyControls(EditStep::Abandoned); },
-        [&] { showAtPosition(); },
-        [&] { showCounter(); },
-    });
+                                   [&] { applyControls(EditStep::Abandoned); },
+                                   [&] { showAtPosition(); },
+                                   [&] { showCounter(); },
+                               });
     setBrowsing(true);
     publishControls();
     syncGrid();

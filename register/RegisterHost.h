@@ -33,12 +33,12 @@ public:
 // Each opens its window over the parent given, modal or not as noted.
 struct ChildWindows {
     std::function<void(RegisterHost &host, QWidget *parent)> openSelection; // frmVibor, modal
-    std::function<void(QWidget *parent)> openExport;                       // frmBrows, modal
-    std::function<void(QWidget *parent)> openWhatsNew;                     // frmNew, not modal
-    std::function<void(QWidget *parent)> openAbout;                        // frmAbout, modal
-    std::function<void(QWidget *parent)> openStatistics;                   // frmStat, modal
-    std::function<void(QWidget *parent)> openPublish;                      // frmPublish, modal
-    std::function<void(QWidget *parent)> openSettings;                     // frmNastr, modal
+    std::function<void(QWidget *parent)> openExport;                        // frmBrows, modal
+    std::function<void(QWidget *parent)> openWhatsNew;                      // frmNew, not modal
+    std::function<void(QWidget *parent)> openAbout;                         // frmAbout, modal
+    std::function<void(QWidget *parent)> openStatistics;                    // frmStat, modal
+    std::function<void(QWidget *parent)> openPublish;                       // frmPublish, modal
+    std::function<void(QWidget *parent)> openSettings;                      // frmNastr, modal
     // frmPrikazAll, modal: one order number for the applicants of the current register.
     std::function<void(RegisterHost &host, QWidget *parent)> openOrderAssignment;
     // Saves the applicants of the current register as a CSV file (asks where).

@@ -8,10 +8,10 @@
 
 namespace App {
 class MessageBoxInterface;
-}
+} // namespace App
 namespace Store {
 class Connection;
-}
+} // namespace Store
 
 namespace Register {
 

@@ -17,7 +17,9 @@ bool typesText(const QString &text, Qt::KeyboardModifiers modifiers)
     return !control || altGr;
 }
 
-ScoreKeyFilter::ScoreKeyFilter(App::MessageBoxInterface &box, QObject *parent) : QObject(parent), m_box(box) {}
+ScoreKeyFilter::ScoreKeyFilter(App::MessageBoxInterface &box, QObject *parent) : QObject(parent), m_box(box)
+{
+}
 
 bool ScoreKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {

@@ -5,7 +5,7 @@
 
 namespace App {
 class MessageBoxInterface;
-}
+} // namespace App
 
 namespace Register {
 

@@ -4,9 +4,9 @@
 #include "platform/WholeFile.h"
 
 #include <QAbstractItemModel>
-#include <QRegularExpression>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace Reports {
 

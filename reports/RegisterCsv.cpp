@@ -13,14 +13,13 @@ namespace Reports {
 QList<QStringList> registerCsvRows(const Store::Connection &connection, const QString &sqlAbitur,
                                    const std::vector<Store::Value> &values)
 {
-    QList<QStringList> rows{{QStringLiteral("Код"), QStringLiteral("Фамилия"), QStringLiteral("Имя"),
-                             QStringLiteral("Отчество"), QStringLiteral("Балл"), QStringLiteral("Код факультета"),
-                             QStringLiteral("Факультет"), QStringLiteral("Код специальности"),
-                             QStringLiteral("Шифр специальности"), QStringLiteral("Специальность"),
-                             QStringLiteral("Код отделения"), QStringLiteral("Отделение"),
-                             QStringLiteral("Код формы обучения"), QStringLiteral("Форма обучения"),
-                             QStringLiteral("Код формы оплаты"), QStringLiteral("Форма оплаты"),
-                             QStringLiteral("Код приказа"), QStringLiteral("Номер приказа")}};
+    QList<QStringList> rows{
+        {QStringLiteral("Код"), QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество"),
+         QStringLiteral("Балл"), QStringLiteral("Код факультета"), QStringLiteral("Факультет"),
+         QStringLiteral("Код специальности"), QStringLiteral("Шифр специальности"), QStringLiteral("Специальность"),
+         QStringLiteral("Код отделения"), QStringLiteral("Отделение"), QStringLiteral("Код формы обучения"),
+         QStringLiteral("Форма обучения"), QStringLiteral("Код формы оплаты"), QStringLiteral("Форма оплаты"),
+         QStringLiteral("Код приказа"), QStringLiteral("Номер приказа")}};
     Store::Recordset rs;
     rs.open(registerCsvQuery(scopeSource(Scope::Selection, sqlAbitur)).toStdString(), connection,
             Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText, values);

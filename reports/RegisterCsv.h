@@ -11,10 +11,10 @@
 
 namespace App {
 class MessageBoxInterface;
-}
+} // namespace App
 namespace Store {
 class Connection;
-}
+} // namespace Store
 
 namespace Reports {
 

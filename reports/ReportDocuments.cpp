@@ -69,8 +69,8 @@ Export::DocumentTitle rankedTitle(const RankedListModel &list)
 }
 
 SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
-                               const QString &folder, Export::NameStyle style, Word::DocumentViewer &viewer,
-                               std::uint64_t seed)
+                                     const QString &folder, Export::NameStyle style, Word::DocumentViewer &viewer,
+                                     std::uint64_t seed)
 {
     Word::Application app(viewer);
     Word::Document &doc = app.documents().add();
@@ -99,7 +99,7 @@ void writeRankedDocument(Word::Document &doc, const RankedListModel &list, const
 }
 
 SavedDocument saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
-                           Export::NameStyle style, Word::DocumentViewer &viewer, std::uint64_t seed)
+                                 Export::NameStyle style, Word::DocumentViewer &viewer, std::uint64_t seed)
 {
     Word::Application app(viewer);
     Word::Document &doc = app.documents().add();

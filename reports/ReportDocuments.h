@@ -33,15 +33,15 @@ struct SavedDocument {
 void writeStatisticsDocument(Word::Document &doc, const QString &scopeText, const QList<QStringList> &rows,
                              const QList<bool> &bold);
 SavedDocument saveStatisticsDocument(const QString &scopeText, const QList<QStringList> &rows, const QList<bool> &bold,
-                               const QString &folder, Export::NameStyle style, Word::DocumentViewer &viewer,
-                               std::uint64_t seed);
+                                     const QString &folder, Export::NameStyle style, Word::DocumentViewer &viewer,
+                                     std::uint64_t seed);
 
 // The ranked list: its heading (with `selectionText`, the forms it was chosen for), the faculty
 // heading bold and centred, the specialty heading, and a numbered line per applicant with the
 // score after ten blanks, as in the enrolment documents; the last line ends the document.
 void writeRankedDocument(Word::Document &doc, const RankedListModel &list, const QString &selectionText);
 SavedDocument saveRankedDocument(const RankedListModel &list, const QString &selectionText, const QString &folder,
-                           Export::NameStyle style, Word::DocumentViewer &viewer, std::uint64_t seed);
+                                 Export::NameStyle style, Word::DocumentViewer &viewer, std::uint64_t seed);
 // What the two documents are named by: the statistics by their kind; the ranked list by its
 // specialty and faculty.
 Export::DocumentTitle statisticsTitle();

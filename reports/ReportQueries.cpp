@@ -40,7 +40,8 @@ QString rankedQuery(const QString &source, const RankedChoice &choice)
     return QStringLiteral("select a.kod_id, a.family, a.name, a.otch, a.kol_bal, f.facultet, s.shifr_spec, s.name_spec"
                           " from ") +
            source +
-           QStringLiteral(" left join spec s on s.kod_spec = a.kod_spec left join facultet f on f.kod_fac = s.kod_fac") +
+           QStringLiteral(
+               " left join spec s on s.kod_spec = a.kod_spec left join facultet f on f.kod_fac = s.kod_fac") +
            where +
            // The names keep their columns' comparison through the subquery.
            QStringLiteral(" order by a.kol_bal desc, a.family, a.name, a.otch, a.kod_id;");

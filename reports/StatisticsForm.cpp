@@ -133,7 +133,7 @@ QString StatisticsForm::rankedSelectionText() const
 Export::NameStyle StatisticsForm::nameStyle() const
 {
     return Settings::numberedDocumentNames(m_state.programFolder) ? Export::NameStyle::Numbered
-                                                             : Export::NameStyle::ByContents;
+                                                                  : Export::NameStyle::ByContents;
 }
 
 void StatisticsForm::tellSaved(const SavedDocument &saved)
@@ -191,14 +191,20 @@ void StatisticsForm::savePdf(const std::function<void(Word::Document &)> &write,
 
 void StatisticsForm::previewStatistics()
 {
-    preview([this](Word::Document &doc) { writeStatisticsDocument(doc, scopeText(), m_statistics.textRows(), statisticsBold()); },
-            QStringLiteral("Статистика приёма"));
+    preview(
+        [this](Word::Document &doc) {
+            writeStatisticsDocument(doc, scopeText(), m_statistics.textRows(), statisticsBold());
+        },
+        QStringLiteral("Статистика приёма"));
 }
 
 void StatisticsForm::saveStatisticsPdf()
 {
-    savePdf([this](Word::Document &doc) { writeStatisticsDocument(doc, scopeText(), m_statistics.textRows(), statisticsBold()); },
-            QStringLiteral("Статистика приёма"), statisticsTitle());
+    savePdf(
+        [this](Word::Document &doc) {
+            writeStatisticsDocument(doc, scopeText(), m_statistics.textRows(), statisticsBold());
+        },
+        QStringLiteral("Статистика приёма"), statisticsTitle());
 }
 
 void StatisticsForm::previewRanked()

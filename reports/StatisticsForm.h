@@ -19,7 +19,7 @@ class MessageBoxInterface;
 } // namespace App
 namespace Print {
 class Preview;
-}
+} // namespace Print
 namespace Word {
 class Document;
 class DocumentViewer;

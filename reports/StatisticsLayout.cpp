@@ -100,8 +100,8 @@ StatisticsLayout layOutStatistics(const QList<QStringList> &rows, const QList<bo
         const Word::PageSetup *page;
         std::uint16_t halfPoints;
     };
-    const Choice choices[] = {{&upright, 24}, {&turned, 24}, {&turned, 22}, {&turned, 20},
-                              {&turned, 18}, {&turned, 16}};
+    const Choice choices[] = {{&upright, 24}, {&turned, 24}, {&turned, 22},
+                              {&turned, 20},  {&turned, 18}, {&turned, 16}};
     StatisticsLayout layout;
     for (const Choice &choice : choices) {
         Attempt attempt = tryLayout(rows, bold, *choice.page, choice.halfPoints);

@@ -89,8 +89,8 @@ void StatisticsModel::refresh(const Store::Connection &connection, const QString
     std::vector<Form> forms, oplats;
     {
         Store::Recordset rs;
-        rs.open(statisticsQuery(source).toStdString(), connection, Store::Option::OpenStatic, Store::Option::LockReadOnly,
-                Store::Option::CmdText);
+        rs.open(statisticsQuery(source).toStdString(), connection, Store::Option::OpenStatic,
+                Store::Option::LockReadOnly, Store::Option::CmdText);
         for (; !rs.eof(); rs.moveNext()) {
             Group g;
             g.fac = codeOf(rs.field(0));
@@ -102,9 +102,9 @@ void StatisticsModel::refresh(const Store::Connection &connection, const QString
                                 QStringLiteral("Факультет с кодом %1"));
             const QString shifr = textOf(rs.field(3));
             const QString nameSpec = textOf(rs.field(4));
-            g.specLabel = nameOr(shifr.isEmpty() ? nameSpec : (shifr + QLatin1Char(' ') + nameSpec).trimmed(), g.spec,
-                                 QStringLiteral("Специальность не указана"),
-                                 QStringLiteral("Специальность с кодом %1"));
+            g.specLabel =
+                nameOr(shifr.isEmpty() ? nameSpec : (shifr + QLatin1Char(' ') + nameSpec).trimmed(), g.spec,
+                       QStringLiteral("Специальность не указана"), QStringLiteral("Специальность с кодом %1"));
             const QString otdel = textOf(rs.field(6));
             g.otdelLabel = nameOr(otdel.isEmpty() ? otdel : otdel + QStringLiteral(" отделение"), g.otdel,
                                   QStringLiteral("Отделение не указано"), QStringLiteral("Отделение с кодом %1"));

@@ -12,7 +12,7 @@
 
 namespace Store {
 class Connection;
-}
+} // namespace Store
 
 namespace Reports {
 

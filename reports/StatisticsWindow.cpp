@@ -6,17 +6,17 @@
 #include "shared/Controls.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QBoxLayout>
-#include <QCursor>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
-#include <QBarSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -290,12 +290,13 @@ void StatisticsWindow::rankedChoiceChanged()
 void openStatisticsWindow(App::ProgramState &state, App::MessageBoxInterface &box, Word::DocumentViewer &viewer,
                           QWidget *parent)
 {
-    StatisticsWindow window(state, box, viewer, Export::clockSeed(),
-                            [parent](const QString &suggested) {
-                                return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить CSV"), suggested,
-                                                                    QStringLiteral("Таблица CSV (*.csv)"));
-                            },
-                            parent);
+    StatisticsWindow window(
+        state, box, viewer, Export::clockSeed(),
+        [parent](const QString &suggested) {
+            return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить CSV"), suggested,
+                                                QStringLiteral("Таблица CSV (*.csv)"));
+        },
+        parent);
     window.load();
     window.exec();
 }

@@ -20,7 +20,7 @@ class QTableView;
 
 namespace Print {
 class Preview;
-}
+} // namespace Print
 
 namespace Reports {
 

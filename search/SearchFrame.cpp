@@ -16,8 +16,7 @@ using Shared::control;
 
 SearchFrame::SearchFrame(App::ProgramState &state, App::MessageBoxInterface &box, Register::RegisterHost &host,
                          QGroupBox *frame)
-    : QObject(frame), m_search(state, box, host),
-      m_label9(control<QLabel>(frame, "Label9", 120, 300, 2295, 255)),
+    : QObject(frame), m_search(state, box, host), m_label9(control<QLabel>(frame, "Label9", 120, 300, 2295, 255)),
       m_txtFamilyF(control<QLineEdit>(frame, "txtFamilyF", 120, 540, 2295, 375)),
       m_chkFind(control<QCheckBox>(frame, "chkFind", 120, 1020, 2295, 315)),
       m_cmdFind(control<QPushButton>(frame, "cmdFind", 120, 1500, 1095, 375)),

@@ -7,7 +7,7 @@ class MessageBoxInterface;
 
 namespace Register {
 struct ChildWindows;
-}
+} // namespace Register
 
 namespace Search {
 

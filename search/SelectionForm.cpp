@@ -5,7 +5,9 @@
 
 namespace Search {
 
-SelectionForm::SelectionForm(QObject *parent) : QObject(parent) {}
+SelectionForm::SelectionForm(QObject *parent) : QObject(parent)
+{
+}
 
 QString SelectionForm::conditionFor(Criterion c, std::int16_t code)
 {

@@ -10,7 +10,7 @@
 
 namespace Store {
 class Connection;
-}
+} // namespace Store
 
 namespace Search {
 

@@ -3,11 +3,11 @@
 #include "app/ErrorReporter.h"
 #include "app/ProgramState.h"
 #include "app/Twips.h"
+#include "register/RegisterHost.h"
+#include "search/SearchFrame.h"
 #include "shared/ChoiceList.h"
 #include "shared/Lookups.h"
 #include "shared/TextTips.h"
-#include "register/RegisterHost.h"
-#include "search/SearchFrame.h"
 #include "store/Recordset.h"
 
 #include <QCheckBox>

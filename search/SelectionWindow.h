@@ -21,7 +21,7 @@ class RegisterHost;
 } // namespace Register
 namespace Shared {
 class ChoiceList;
-}
+} // namespace Shared
 
 namespace Search {
 

@@ -51,7 +51,8 @@ QString SurnameSearch::fieldCaption()
 
 QString SurnameSearch::emptyFieldText()
 {
-    return QStringLiteral("Для того что бы начать поиск нужно ввести в \r\n поле <Фамилия> фамилию кого вы хотите найти.");
+    return QStringLiteral(
+        "Для того что бы начать поиск нужно ввести в \r\n поле <Фамилия> фамилию кого вы хотите найти.");
 }
 
 QString SurnameSearch::nobodyOfThatNameText(const QString &family)
@@ -89,8 +90,8 @@ void SurnameSearch::find(const QString &typed, bool prefix)
         Store::Recordset rs;
         const bool counted = App::runGuarded(
             [&] {
-                rs.open(query.sql.toStdString(), m_state.cnBase, Store::Option::OpenStatic,
-                        Store::Option::LockReadOnly, Store::Option::CmdText, query.values());
+                rs.open(query.sql.toStdString(), m_state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly,
+                        Store::Option::CmdText, query.values());
                 nobody = rs.recordCount() == 0;
             },
             App::reportThroughMyError(m_state, m_box));
@@ -144,9 +145,9 @@ void SurnameSearch::findExact(const QString &family)
             continue;
         const int position = row + 1;
         if (position > std::numeric_limits<std::int16_t>::max())
-            throw Store::Error(Store::ErrorNumber::Overflow, "Переполнение: позиция записи " +
-                                                                 std::to_string(position) +
-                                                                 " вне диапазона полосы прокрутки.",
+            throw Store::Error(Store::ErrorNumber::Overflow,
+                               "Переполнение: позиция записи " + std::to_string(position) +
+                                   " вне диапазона полосы прокрутки.",
                                "Kerlan.Search");
         m_host.setScrollValue(position);
         m_lastFamily = folded;

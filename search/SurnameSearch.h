@@ -11,7 +11,7 @@ class MessageBoxInterface;
 
 namespace Register {
 class RegisterHost;
-}
+} // namespace Register
 
 namespace Search {
 

@@ -205,9 +205,8 @@ bool writeDeskSettings(InstallationSettings &settings, const DeskSettings &value
         installation.sync();
         shared = installation.status() == QSettings::NoError;
     }
-    store(settings, kDocumentsFolderKey, QDir::cleanPath(values.documentsFolder) == QStringLiteral(".")
-                                             ? QString()
-                                             : values.documentsFolder);
+    store(settings, kDocumentsFolderKey,
+          QDir::cleanPath(values.documentsFolder) == QStringLiteral(".") ? QString() : values.documentsFolder);
     settings.setValue(kAskBeforeOpeningKey, values.askBeforeOpening);
     settings.setValue(kNumberedNamesKey, values.numberedNames);
     if (values.server.isEmpty()) {

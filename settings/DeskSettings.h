@@ -33,8 +33,8 @@ struct DeskSettings {
     // Daily safety copies of the register kept: one number for every user of the installation,
     // kept beside the register (installationSettingsFile), else the system-wide settings' value.
     int safetyCopies = 14;
-    QString server;          // "host" or "host:port" of a shared server; empty: the database file
-    QString serverDatabase;  // the database on that server
+    QString server;         // "host" or "host:port" of a shared server; empty: the database file
+    QString serverDatabase; // the database on that server
     // The connection text's other keywords (user, sslmode, …), kept in their order.
     QList<QPair<QString, QString>> otherServerOptions;
     // Read only: the stored connection text held a password (it is never written back), or could

@@ -1,11 +1,10 @@
 #include "settings/Keyring.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+#include <qt6keychain/keychain.h>
 
 namespace Settings {
 
@@ -92,7 +91,7 @@ public:
         }
         if (job->error() != QKeychain::NoError) {
             why = job->error() == QKeychain::EntryNotFound ? QStringLiteral("в связке ключей нет такой записи")
-                                                            : job->errorString();
+                                                           : job->errorString();
             return std::nullopt;
         }
         return job->textData();

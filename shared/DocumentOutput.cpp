@@ -21,13 +21,14 @@ void previewDocument(Print::Preview &preview, const Word::Content &content, cons
 bool saveDocumentPdf(const Word::Content &content, const QString &path, const QString &title,
                      App::MessageBoxInterface &box)
 {
-    const bool saved = App::runGuarded([&] { Print::savePdf(Print::PagedDocument(content), path, title); },
-                                       [&box](const Store::Error &error) {
-                                           box.tell(QStringLiteral("Файл PDF не сохранён.\n") + App::plainErrorText(error),
-                                                    App::MsgIcon::Critical);
-                                       });
+    const bool saved = App::runGuarded(
+        [&] { Print::savePdf(Print::PagedDocument(content), path, title); },
+        [&box](const Store::Error &error) {
+            box.tell(QStringLiteral("Файл PDF не сохранён.\n") + App::plainErrorText(error), App::MsgIcon::Critical);
+        });
     if (saved)
-        box.tell(QStringLiteral("Файл PDF сохранён: %1").arg(QDir::toNativeSeparators(path)), App::MsgIcon::Information);
+        box.tell(QStringLiteral("Файл PDF сохранён: %1").arg(QDir::toNativeSeparators(path)),
+                 App::MsgIcon::Information);
     return saved;
 }
 

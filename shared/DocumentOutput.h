@@ -4,13 +4,13 @@
 
 namespace App {
 class MessageBoxInterface;
-}
+} // namespace App
 namespace Print {
 class Preview;
-}
+} // namespace Print
 namespace Word {
 struct Content;
-}
+} // namespace Word
 
 namespace Shared {
 

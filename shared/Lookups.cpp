@@ -1,7 +1,7 @@
 #include "shared/Lookups.h"
 
-#include "app/Texts.h"
 #include "app/ProgramState.h"
+#include "app/Texts.h"
 #include "shared/ChoiceList.h"
 #include "store/Error.h"
 #include "store/Recordset.h"

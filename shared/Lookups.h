@@ -9,10 +9,10 @@
 
 namespace App {
 struct ProgramState;
-}
+} // namespace App
 namespace Store {
 class Connection;
-}
+} // namespace Store
 
 namespace Shared {
 

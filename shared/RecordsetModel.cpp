@@ -12,7 +12,9 @@ RecordsetModel::RecordsetModel(const Store::Recordset &rows, Layout layout, QObj
 {
 }
 
-RecordsetModel::RecordsetModel(Layout layout, QObject *parent) : QAbstractTableModel(parent), m_layout(layout) {}
+RecordsetModel::RecordsetModel(Layout layout, QObject *parent) : QAbstractTableModel(parent), m_layout(layout)
+{
+}
 
 void RecordsetModel::setRecordset(std::shared_ptr<const Store::Recordset> rows)
 {

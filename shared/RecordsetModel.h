@@ -12,7 +12,7 @@
 
 namespace Store {
 class Recordset;
-}
+} // namespace Store
 
 namespace Shared {
 
@@ -72,12 +72,12 @@ private:
     std::shared_ptr<const Store::Recordset> m_owned;
     const Store::Recordset *m_rows = nullptr;
     int m_rowCount = 0;
-    QStringList m_names;          // of all the record set's columns
-    QStringList m_wanted;         // the names of the columns asked for; empty: all of them
+    QStringList m_names;  // of all the record set's columns
+    QStringList m_wanted; // the names of the columns asked for; empty: all of them
     QStringList m_wantedCaptions;
-    QList<int> m_shown;           // model column -> record set column (-1: a missing one kept)
+    QList<int> m_shown; // model column -> record set column (-1: a missing one kept)
     QStringList m_shownCaptions;
-    CodeNames m_codeNames;        // by the column's lower-case name
+    CodeNames m_codeNames;                                          // by the column's lower-case name
     std::vector<const QHash<std::int32_t, QString> *> m_shownNames; // per model column, null: as stored
 };
 

@@ -43,7 +43,8 @@ QString comboText(const QComboBox *combo)
     option.editable = false;
     option.frame = combo->hasFrame();
     option.currentText = combo->currentText();
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     return exceeds(combo, combo->currentText(), field.width()) ? combo->currentText() : QString();
 }
 

@@ -48,7 +48,9 @@ std::map<std::string, std::string> parseConnectionText(const std::string &text)
 }
 } // namespace
 
-Connection::Connection() : m_impl(std::make_shared<ConnectionImpl>()) {}
+Connection::Connection() : m_impl(std::make_shared<ConnectionImpl>())
+{
+}
 
 Connection::~Connection() = default;
 
@@ -139,9 +141,9 @@ void Connection::execute(const std::string &sql, const std::vector<Value> &param
         // Inside one transaction a step's own transaction is a savepoint of it.
         const std::string word = upperAscii(trim(sql.substr(0, sql.find_last_not_of("; \t\r\n") + 1)));
         const char *savepoint = word == "BEGIN" || word == "BEGIN TRANSACTION" ? "SAVEPOINT kerlan_step"
-                                : word == "COMMIT" || word == "END"         ? "RELEASE SAVEPOINT kerlan_step"
-                                : word == "ROLLBACK"                        ? "ROLLBACK TO SAVEPOINT kerlan_step"
-                                                                            : nullptr;
+                                : word == "COMMIT" || word == "END"            ? "RELEASE SAVEPOINT kerlan_step"
+                                : word == "ROLLBACK"                           ? "ROLLBACK TO SAVEPOINT kerlan_step"
+                                                                               : nullptr;
         if (savepoint) {
             const auto st = m_impl->backend().prepare(savepoint);
             st->step();

@@ -155,7 +155,7 @@ struct ChangeRecord {
     std::string time; // UTC
     std::string login;
     Value key;
-    std::string action; // "add", "change", "delete"
+    std::string action;  // "add", "change", "delete"
     std::string changes; // one line per column: "column: old → new"
 };
 std::vector<ChangeRecord> readChangeLog(Connection &connection, std::optional<std::int32_t> key = std::nullopt);

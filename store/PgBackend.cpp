@@ -5,13 +5,12 @@
 #include "store/PgMessages.h"
 #include "store/Schema.h"
 
-#include <libpq-fe.h>
-#include <sodium.h>
-
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <libpq-fe.h>
+#include <sodium.h>
 #include <thread>
 #include <utility>
 
@@ -105,8 +104,8 @@ bool reachedOverNetwork(const std::string &host, const std::string &hostaddr)
             const std::string one = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
             const bool socket = !address && (one.empty() || one[0] == '/' || one[0] == '@' ||
                                              (one.size() > 2 && one[1] == ':' && (one[2] == '/' || one[2] == '\\')));
-            const bool loopback = one == "localhost" || one.rfind("127.", 0) == 0 || one == "::1" ||
-                                  one == "[::1]" || one == "localhost.";
+            const bool loopback = one == "localhost" || one.rfind("127.", 0) == 0 || one == "::1" || one == "[::1]" ||
+                                  one == "localhost.";
             if (!socket && !loopback)
                 return true;
             if (comma == std::string::npos)
@@ -143,8 +142,8 @@ PgHandle PgBackend::openConnection(const ConnectionTarget &target, const std::st
     // else the system's.
     const bool verify = target.sslmode.empty() && reachedOverNetwork(target.host, target.hostaddr);
     const char *systemRoots = Platform::systemRootCertificates();
-    const bool systemRootCert = verify && target.sslrootcert.empty() && !std::getenv("PGSSLROOTCERT") &&
-                                *systemRoots && !Platform::userRootCertificateExists();
+    const bool systemRootCert = verify && target.sslrootcert.empty() && !std::getenv("PGSSLROOTCERT") && *systemRoots &&
+                                !Platform::userRootCertificateExists();
     // Later keywords override what the expanded connection string says; the login's user comes
     // first, so the connection string's own user wins.
     // The values must outlive the connect: each is a string of this function or a literal.
@@ -161,7 +160,7 @@ PgHandle PgBackend::openConnection(const ConnectionTarget &target, const std::st
     const char *environmentMode = std::getenv("PGSSLMODE");
     if (verify && !environmentMode)
         add("sslmode", "verify-full");
-    const std::string mode = !target.sslmode.empty() ? target.sslmode
+    const std::string mode = !target.sslmode.empty()      ? target.sslmode
                              : verify && !environmentMode ? std::string("verify-full")
                              : environmentMode            ? std::string(environmentMode)
                                                           : std::string();
@@ -189,8 +188,8 @@ PgHandle PgBackend::openConnection(const ConnectionTarget &target, const std::st
     ConnectFailure failure;
     failure.timeoutSeconds = timeoutSeconds;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    PostgresPollingStatusType polled = PQstatus(conn.get()) == CONNECTION_BAD ? PGRES_POLLING_FAILED
-                                                                               : PGRES_POLLING_WRITING;
+    PostgresPollingStatusType polled =
+        PQstatus(conn.get()) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
     while (polled != PGRES_POLLING_OK && polled != PGRES_POLLING_FAILED) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
@@ -222,7 +221,8 @@ void PgBackend::connect()
     m_overNetwork = reachedOverNetwork(target.host, target.hostaddr);
     PgHandle conn = openConnection(target, user);
     // The server's notices (a cascading drop, say) are not for the clerk; errors come as results.
-    PQsetNoticeProcessor(conn.get(), [](void *, const char *) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn.get(), [](void *, const char *) {}, nullptr);
     setLogin(PQuser(conn.get()));
     m_conn = std::move(conn);
     ++m_connections;
@@ -575,10 +575,10 @@ void PgBackend::settleLostCommit()
         const char *params[] = {transaction.c_str()};
         const PgResultHandle r(
             PQexecParams(m_conn.get(), "SELECT txid_status($1::bigint)", 1, nullptr, params, nullptr, nullptr, 0));
-        const std::string outcome = PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
-                                            !PQgetisnull(r.get(), 0, 0)
-                                        ? PQgetvalue(r.get(), 0, 0)
-                                        : "";
+        const std::string outcome =
+            PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 && !PQgetisnull(r.get(), 0, 0)
+                ? PQgetvalue(r.get(), 0, 0)
+                : "";
         if (outcome == "committed")
             return; // stored: the write goes on as a save that was answered
         if (outcome == "aborted")

@@ -138,8 +138,8 @@ private:
     bool m_overNetwork = false;
     PgHandle m_conn;
     unsigned m_connections = 0;
-    std::string m_transaction; // txid_current() of the open write transaction
-    bool m_beginPending = false; // begin() was called and nothing has run since
+    std::string m_transaction;         // txid_current() of the open write transaction
+    bool m_beginPending = false;       // begin() was called and nothing has run since
     std::vector<std::string> m_toTell; // what the open write transaction tells other desks at its commit
     std::map<std::string, std::vector<std::string>> m_primaryKeys;
     std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;

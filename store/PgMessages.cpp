@@ -1,8 +1,7 @@
 #include "store/PgMessages.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
+#include <libpq-fe.h>
 
 namespace Store {
 
@@ -179,7 +178,8 @@ Error connectError(const ConnectFailure &failure, const std::string &server, con
                      source);
     if (!state.empty() && state.rfind("08", 0) != 0 && state != "57P03")
         return Error(ErrorNumber::ProviderError,
-                     "Сервер базы данных " + server + " отказал в подключении (" + state + ": " + reason + ").", source);
+                     "Сервер базы данных " + server + " отказал в подключении (" + state + ": " + reason + ").",
+                     source);
     return Error(ErrorNumber::ProviderError,
                  "Не удалось подключиться к серверу базы данных " + server + ": сервер недоступен (" + reason + ").",
                  source);

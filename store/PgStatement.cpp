@@ -1,12 +1,10 @@
-#include "store/PgBackend.h"
-
 #include "store/Error.h"
+#include "store/PgBackend.h"
 #include "store/PgMessages.h"
-
-#include <libpq-fe.h>
 
 #include <charconv>
 #include <cstdlib>
+#include <libpq-fe.h>
 
 namespace Store {
 
@@ -14,8 +12,7 @@ namespace {
 const char *const kSource = "Kerlan.Store";
 
 // Type numbers of the server's built-in types (fixed by the server, pg_type.dat).
-constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
-              kNumeric = 1700;
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
 
 // The text after the first run of blanks and ";" and comments is what decides whether a text is
 // empty; libpq would run an empty text without complaint.

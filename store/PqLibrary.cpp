@@ -30,10 +30,11 @@ template <typename Fn> Fn resolved(const char *name)
 {
     const Platform::SharedLibrary &library = libpq();
     if (!library.loaded())
-        throw Store::Error(Store::ErrorNumber::ProviderError,
-                           "Не удалось загрузить библиотеку клиента PostgreSQL (" + library.error() +
-                               "); без неё программа не может работать с сервером. Установите её (в Debian — пакет libpq5).",
-                           "Kerlan.Store");
+        throw Store::Error(
+            Store::ErrorNumber::ProviderError,
+            "Не удалось загрузить библиотеку клиента PostgreSQL (" + library.error() +
+                "); без неё программа не может работать с сервером. Установите её (в Debian — пакет libpq5).",
+            "Kerlan.Store");
     void *const address = library.resolve(name);
     if (!address)
         throw Store::Error(Store::ErrorNumber::ProviderError,
@@ -77,7 +78,8 @@ PGconn *PQconnectdbParams(const char *const *keywords, const char *const *values
     return fn(keywords, values, expand_dbname);
 }
 
-PGconn *PQsetdbLogin(const char *pghost, const char *pgport, const char *pgoptions, const char *pgtty, const char *dbName, const char *login, const char *pwd)
+PGconn *PQsetdbLogin(const char *pghost, const char *pgport, const char *pgoptions, const char *pgtty,
+                     const char *dbName, const char *login, const char *pwd)
 {
     static const auto fn = resolved<decltype(&::PQsetdbLogin)>("PQsetdbLogin");
     return fn(pghost, pgport, pgoptions, pgtty, dbName, login, pwd);
@@ -389,7 +391,9 @@ PGresult *PQexec(PGconn *conn, const char *query)
     return fn(conn, query);
 }
 
-PGresult *PQexecParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes, const char *const *paramValues, const int *paramLengths, const int *paramFormats, int resultFormat)
+PGresult *PQexecParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes,
+                       const char *const *paramValues, const int *paramLengths, const int *paramFormats,
+                       int resultFormat)
 {
     static const auto fn = resolved<decltype(&::PQexecParams)>("PQexecParams");
     return fn(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
@@ -401,7 +405,8 @@ PGresult *PQprepare(PGconn *conn, const char *stmtName, const char *query, int n
     return fn(conn, stmtName, query, nParams, paramTypes);
 }
 
-PGresult *PQexecPrepared(PGconn *conn, const char *stmtName, int nParams, const char *const *paramValues, const int *paramLengths, const int *paramFormats, int resultFormat)
+PGresult *PQexecPrepared(PGconn *conn, const char *stmtName, int nParams, const char *const *paramValues,
+                         const int *paramLengths, const int *paramFormats, int resultFormat)
 {
     static const auto fn = resolved<decltype(&::PQexecPrepared)>("PQexecPrepared");
     return fn(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
@@ -413,7 +418,9 @@ int PQsendQuery(PGconn *conn, const char *query)
     return fn(conn, query);
 }
 
-int PQsendQueryParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes, const char *const *paramValues, const int *paramLengths, const int *paramFormats, int resultFormat)
+int PQsendQueryParams(PGconn *conn, const char *command, int nParams, const Oid *paramTypes,
+                      const char *const *paramValues, const int *paramLengths, const int *paramFormats,
+                      int resultFormat)
 {
     static const auto fn = resolved<decltype(&::PQsendQueryParams)>("PQsendQueryParams");
     return fn(conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat);
@@ -425,7 +432,8 @@ int PQsendPrepare(PGconn *conn, const char *stmtName, const char *query, int nPa
     return fn(conn, stmtName, query, nParams, paramTypes);
 }
 
-int PQsendQueryPrepared(PGconn *conn, const char *stmtName, int nParams, const char *const *paramValues, const int *paramLengths, const int *paramFormats, int resultFormat)
+int PQsendQueryPrepared(PGconn *conn, const char *stmtName, int nParams, const char *const *paramValues,
+                        const int *paramLengths, const int *paramFormats, int resultFormat)
 {
     static const auto fn = resolved<decltype(&::PQsendQueryPrepared)>("PQsendQueryPrepared");
     return fn(conn, stmtName, nParams, paramValues, paramLengths, paramFormats, resultFormat);
@@ -569,7 +577,8 @@ int PQflush(PGconn *conn)
     return fn(conn);
 }
 
-PGresult *PQfn(PGconn *conn, int fnid, int *result_buf, int *result_len, int result_is_int, const PQArgBlock *args, int nargs)
+PGresult *PQfn(PGconn *conn, int fnid, int *result_buf, int *result_len, int result_is_int, const PQArgBlock *args,
+               int nargs)
 {
     static const auto fn = resolved<decltype(&::PQfn)>("PQfn");
     return fn(conn, fnid, result_buf, result_len, result_is_int, args, nargs);

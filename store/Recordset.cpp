@@ -56,8 +56,8 @@ int Recordset::lockType() const
     return m_lockType;
 }
 
-void Recordset::open(const std::string &source, const Connection &connection, int cursorType, int lockType,
-                     int options, const std::vector<Value> &params)
+void Recordset::open(const std::string &source, const Connection &connection, int cursorType, int lockType, int options,
+                     const std::vector<Value> &params)
 {
     if (m_open)
         raise(3705, "Операция недопустима: набор записей уже открыт.");
@@ -287,7 +287,8 @@ void Recordset::setAbsolutePosition(int position)
     if (rowCountRaw() == 0)
         raise(ErrorNumber::NoCurrentRow, "Текущая запись отсутствует: набор записей пуст.");
     if (position < 1 || position > rowCountRaw())
-        raise(ErrorNumber::InvalidArgument, "Номер записи вне допустимого диапазона: " + std::to_string(position) + ".");
+        raise(ErrorNumber::InvalidArgument,
+              "Номер записи вне допустимого диапазона: " + std::to_string(position) + ".");
     storePending();
     m_pos = position - 1;
 }

@@ -111,8 +111,8 @@ private:
 
     enum class Edit { None, Changing, Adding };
     Edit m_edit = Edit::None;
-    std::vector<Value> m_pending;      // values of the row being changed or added
-    std::vector<bool> m_pendingSet;    // which columns were written
+    std::vector<Value> m_pending;   // values of the row being changed or added
+    std::vector<bool> m_pendingSet; // which columns were written
 };
 
 } // namespace Store

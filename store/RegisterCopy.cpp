@@ -18,7 +18,8 @@ bool hasTable(Connection &connection, const std::string &table)
 {
     try {
         Recordset probe;
-        probe.open("select * from " + quoteIdentifier(table) + " where 1 = 0", connection, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+        probe.open("select * from " + quoteIdentifier(table) + " where 1 = 0", connection, Store::Option::OpenStatic,
+                   Store::Option::LockReadOnly, Store::Option::CmdText);
         return true;
     } catch (const Error &) {
         return false;

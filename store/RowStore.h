@@ -76,8 +76,8 @@ private:
     std::unique_ptr<char[]> m_bytes;      // the rows in [0, m_used), room after them
     std::size_t m_capacity = 0;
     std::size_t m_used = 0;
-    std::size_t m_cellsInRow = 0;         // values appended to the row being built
-    std::size_t m_unused = 0;             // bytes of rows written anew or erased
+    std::size_t m_cellsInRow = 0; // values appended to the row being built
+    std::size_t m_unused = 0;     // bytes of rows written anew or erased
 };
 
 } // namespace Store

@@ -7,8 +7,6 @@
 #include "store/Schema.h"
 #include "store/Utf8Path.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sqlite3.h>
 
 namespace Store {
 
@@ -50,7 +49,8 @@ Handle openFile(const std::string &path, int flags)
     Handle db(raw);
     if (rc != SQLITE_OK)
         throw Error(ErrorNumber::ProviderError,
-                    "Не удалось открыть файл " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)), kSource);
+                    "Не удалось открыть файл " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)),
+                    kSource);
     sqlite3_busy_timeout(db.get(), 5000);
     return db;
 }
@@ -202,7 +202,6 @@ void checkRegisterFile(const std::string &path, CopyCheck check)
     }
 }
 
-
 namespace {
 // Removes the .partial files of folder that no running copy is writing. A copy killed while it
 // wrote leaves its .partial behind; pruning never sees it, as it carries no copy's name.
@@ -246,7 +245,8 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
         throw Error(ErrorNumber::ProviderError,
                     "Страховая копия не пишется в папку самой базы данных: выберите другую папку.", kSource);
     if (fs::exists(target, ec))
-        throw Error(ErrorNumber::ProviderError, "Копия " + utf8(target) + " уже есть; повторите через секунду.", kSource);
+        throw Error(ErrorNumber::ProviderError, "Копия " + utf8(target) + " уже есть; повторите через секунду.",
+                    kSource);
     removeLeftoverPartials(dir);
     // Held while this copy writes, so that no other copy takes its .partial for a leftover.
     const auto writing = Platform::FileLock::tryTake(utf8(dir / kWritingLock), Platform::FileLock::Kind::Shared);
@@ -294,8 +294,8 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
                 if ((rc & 0xFF) == SQLITE_FULL)
                     cannotWrite("Не удалось записать копию " + utf8(target), dir,
                                 std::make_error_code(std::errc::no_space_on_device));
-                throw Error(ErrorNumber::ProviderError,
-                            "Копирование базы прервано: " + std::string(sqlite3_errstr(rc)), kSource);
+                throw Error(ErrorNumber::ProviderError, "Копирование базы прервано: " + std::string(sqlite3_errstr(rc)),
+                            kSource);
             }
         }
         checkRegisterFile(utf8(partial), check);
@@ -418,7 +418,8 @@ void putInPlace(const std::string &databasePath, const RestoreRecord &record, co
     setAsideJournals(databasePath, record.kept, step);
     if (step)
         step();
-    if (const std::error_code ec = Platform::replaceKeeping(incomingPath(databasePath), databasePath, record.kept, step))
+    if (const std::error_code ec =
+            Platform::replaceKeeping(incomingPath(databasePath), databasePath, record.kept, step))
         cannotWrite("Не удалось поставить копию " + record.copy + " на место реестра " + databasePath,
                     utf8Path(databasePath).parent_path(), ec);
 }
@@ -505,8 +506,9 @@ std::string finishInterruptedRestore(const std::string &databasePath)
     } catch (const Error &e) {
         if (!fs::exists(utf8Path(recordPath(databasePath)), ec))
             return {};
-        throw Error(e.number(), "Восстановление реестра " + databasePath + " было прервано, и завершить его не удалось. " +
-                                    e.description(),
+        throw Error(e.number(),
+                    "Восстановление реестра " + databasePath + " было прервано, и завершить его не удалось. " +
+                        e.description(),
                     e.source());
     }
     if (!alone)
@@ -543,9 +545,8 @@ std::string restoreSafetyCopy(const std::string &copyPath, const std::string &da
     const fs::path folder = database.parent_path();
     fs::remove(incoming, ec);
     const bool replacing = fs::exists(database, ec);
-    RestoreRecord record{copyPath,
-                         replacing ? databasePath + ".before-restore-" + stamp(when, "%Y%m%d-%H%M%S") : std::string(),
-                         {}};
+    RestoreRecord record{
+        copyPath, replacing ? databasePath + ".before-restore-" + stamp(when, "%Y%m%d-%H%M%S") : std::string(), {}};
     step();
     writeRecord(databasePath, record);
     try {

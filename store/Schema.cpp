@@ -175,7 +175,8 @@ const std::string &applicantLimitSql()
 CREATE TABLE abitur_count (n INTEGER NOT NULL);
 INSERT INTO abitur_count VALUES (0);
 CREATE TRIGGER abitur_limit BEFORE INSERT ON abitur WHEN (SELECT n FROM abitur_count) >= 32767
-BEGIN SELECT RAISE(ABORT, ')sql") + kApplicantLimitMessage + R"sql('); END;
+BEGIN SELECT RAISE(ABORT, ')sql") + kApplicantLimitMessage +
+                                   R"sql('); END;
 CREATE TRIGGER abitur_counted_in AFTER INSERT ON abitur BEGIN UPDATE abitur_count SET n = n + 1; END;
 CREATE TRIGGER abitur_counted_out AFTER DELETE ON abitur BEGIN UPDATE abitur_count SET n = n - 1; END;
 )sql";

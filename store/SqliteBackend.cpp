@@ -82,11 +82,11 @@ void registerTextFunctions(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     checkSqlite(db, sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr),
-          "Ошибка настройки базы");
+                "Ошибка настройки базы");
     checkSqlite(db, sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr),
-          "Ошибка настройки базы");
+                "Ошибка настройки базы");
     checkSqlite(db, sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, nocaseCollation),
-          "Ошибка настройки базы");
+                "Ошибка настройки базы");
 }
 
 // Looks at the file before SQLite does, so that a missing or foreign file gets a clear message
@@ -106,11 +106,12 @@ void checkDatabaseFile(const std::string &path)
     in.read(header, sizeof header);
     const std::streamsize got = in.gcount();
     in.close();
-    if (got >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 ||
-                      std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
+    if (got >= 19 &&
+        (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 || std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
         throw Error(ErrorNumber::ProviderError,
-                    "Файл " + path + " записан в старом формате Microsoft Jet (Access). "
-                    "Программа работает с базой SQLite: перенесите данные в новый файл базы.",
+                    "Файл " + path +
+                        " записан в старом формате Microsoft Jet (Access). "
+                        "Программа работает с базой SQLite: перенесите данные в новый файл базы.",
                     kSource);
     if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)
         throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan.", kSource);
@@ -148,11 +149,11 @@ int probeSchema(sqlite3 *db)
     for (const char *suffix : {"-journal", "-wal"})
         if (journal.empty() && std::filesystem::exists(utf8Path(path + suffix), ec))
             journal = path + suffix;
-    if (!journal.empty() && (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN ||
-                    primary == SQLITE_PERM))
+    if (!journal.empty() &&
+        (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM))
         throw Error(ErrorNumber::ProviderError,
-                    "Последняя запись в базу данных " + path +
-                        " не была завершена (остался журнал " + journal + "), а в файл или его папку "
+                    "Последняя запись в базу данных " + path + " не была завершена (остался журнал " + journal +
+                        "), а в файл или его папку "
                         "программа записывать не может, поэтому не может и восстановить базу. Откройте "
                         "базу один раз от имени пользователя, которому папка и файл доступны на запись (или "
                         "дайте такие права), чтобы незавершённая запись была отменена. Журнал не удаляйте: "
@@ -171,7 +172,8 @@ std::string quickCheck(sqlite3 *db)
 {
     sqlite3_stmt *st = nullptr;
     std::string verdict;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
         const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
         verdict = t ? t : "";
     } else {
@@ -232,14 +234,16 @@ SqliteBackend::SqliteBackend(const std::string &path)
     m_inUse = Platform::FileLock::tryTake(inUseLockPath(path), Platform::FileLock::Kind::Shared, &restoring);
     if (restoring)
         throw Error(ErrorNumber::DatabaseBusy,
-                    "Реестр " + path + " сейчас восстанавливается из страховой копии; откройте его, когда "
-                    "восстановление закончится.",
+                    "Реестр " + path +
+                        " сейчас восстанавливается из страховой копии; откройте его, когда "
+                        "восстановление закончится.",
                     kSource);
     int rc = SQLITE_OK;
     SqliteHandle db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, rc);
     if (rc != SQLITE_OK)
         throw Error(ErrorNumber::ProviderError,
-                    "Не удалось открыть базу данных " + path + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)),
+                    "Не удалось открыть базу данных " + path + ": " +
+                        (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)),
                     kSource);
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
@@ -392,8 +396,9 @@ std::string SqliteBackend::readMark(const BackendStatement &statement, const std
     // rows a moment later. The names are looked for anywhere in the text, which can only make a
     // read unshared that could have been shared.
     const std::string text = lowerAscii(sql);
-    static const char *const volatileNames[] = {"random", "now", "current_", "date", "time", "julianday", "strftime",
-                                                "unixepoch", "changes", "last_insert_rowid", "sqlite_"};
+    static const char *const volatileNames[] = {"random",    "now",      "current_",  "date",    "time",
+                                                "julianday", "strftime", "unixepoch", "changes", "last_insert_rowid",
+                                                "sqlite_"};
     for (const char *name : volatileNames)
         if (text.find(name) != std::string::npos)
             return {};

@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 
-
 namespace Store {
 
 namespace {
@@ -47,14 +46,15 @@ std::string readableMessage(const std::string &message, int rc, int extendedRc)
     // "near "X": syntax error" names the place first.
     const std::string nearPrefix = "near ";
     const std::string syntaxSuffix = ": syntax error";
-    if (message.size() > nearPrefix.size() + syntaxSuffix.size() && message.compare(0, nearPrefix.size(), nearPrefix) == 0 &&
+    if (message.size() > nearPrefix.size() + syntaxSuffix.size() &&
+        message.compare(0, nearPrefix.size(), nearPrefix) == 0 &&
         message.compare(message.size() - syntaxSuffix.size(), syntaxSuffix.size(), syntaxSuffix) == 0)
         return "синтаксическая ошибка в тексте запроса рядом с " +
                message.substr(nearPrefix.size(), message.size() - nearPrefix.size() - syntaxSuffix.size()) + ".";
     // "table T has no column named C" (an insert or update naming a column the table lacks).
     const std::string tablePrefix = "table ", noColumn = " has no column named ";
-    if (const auto at = message.find(noColumn); message.compare(0, tablePrefix.size(), tablePrefix) == 0 &&
-                                               at != std::string::npos && at > tablePrefix.size())
+    if (const auto at = message.find(noColumn);
+        message.compare(0, tablePrefix.size(), tablePrefix) == 0 && at != std::string::npos && at > tablePrefix.size())
         return "в таблице " + message.substr(tablePrefix.size(), at - tablePrefix.size()) + " нет поля " +
                message.substr(at + noColumn.size()) + ".";
     if (message == "incomplete input")
@@ -104,7 +104,6 @@ bool isBusy(int rc)
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
-
 void raiseSqlite(sqlite3 *db, int rc, const std::string &context, const std::string &damage)
 {
     if ((rc & 0xFF) == SQLITE_READONLY && !damage.empty())
@@ -115,8 +114,8 @@ void raiseSqlite(sqlite3 *db, int rc, const std::string &context, const std::str
                     "База данных занята другой программой; повторите действие позже (" + context + ").", kSource);
     if ((rc & 0xFF) == SQLITE_NOTADB || (rc & 0xFF) == SQLITE_CORRUPT)
         throw Error(ErrorNumber::ProviderError, "Файл не является базой данных Kerlan или повреждён.", kSource);
-    throw Error(ErrorNumber::ProviderError, context + ": " + readableMessage(message, rc, db ? sqlite3_extended_errcode(db) : rc),
-                kSource);
+    throw Error(ErrorNumber::ProviderError,
+                context + ": " + readableMessage(message, rc, db ? sqlite3_extended_errcode(db) : rc), kSource);
 }
 
 void checkSqlite(sqlite3 *db, int rc, const std::string &context)

@@ -1,11 +1,9 @@
-#include "store/SqliteBackend.h"
-
 #include "store/Error.h"
 #include "store/RowStore.h"
+#include "store/SqliteBackend.h"
 #include "store/SqliteErrors.h"
 
 #include <sqlite3.h>
-
 #include <string_view>
 
 namespace Store {

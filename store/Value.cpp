@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <charconv>
 #include <clocale>
-#include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace Store {

@@ -4,12 +4,11 @@
 #include "store/TextFold.h"
 #include "store/Utf8Path.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sodium.h>
 #include <sstream>
 
 namespace Store::Workgroup {
@@ -111,8 +110,7 @@ void verify(const std::string &path, const std::string &user, const std::string 
     initSodium();
     std::ifstream in(utf8Path(path), std::ios::binary);
     if (!in)
-        throw Error(ErrorNumber::ProviderError,
-                    "Не найден или недоступен файл рабочей группы: " + path, kSource);
+        throw Error(ErrorNumber::ProviderError, "Не найден или недоступен файл рабочей группы: " + path, kSource);
     std::string line;
     // A file passed through a Windows editor or copy has CR LF line ends; the CR is not data.
     const auto readLine = [&in, &line] {
@@ -123,8 +121,7 @@ void verify(const std::string &path, const std::string &user, const std::string 
         return true;
     };
     if (!readLine() || line != kHeader)
-        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.",
-                    kSource);
+        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.", kSource);
     const std::u32string wanted = foldForCompare(user);
     while (readLine()) {
         const auto tab = line.find('\t');

@@ -22,8 +22,7 @@ public:
         App::MsgButtons buttons;
     };
 
-    App::MsgAnswer show(const QString &text, const QString &title, App::MsgIcon icon,
-                        App::MsgButtons buttons) override;
+    App::MsgAnswer show(const QString &text, const QString &title, App::MsgIcon icon, App::MsgButtons buttons) override;
 
     void answer(App::MsgAnswer a) { m_answers.push_back(a); }
     const std::vector<Shown> &shown() const { return m_shown; }

@@ -46,8 +46,8 @@ struct DirEntry {
 };
 
 // Balanced binary search tree over entries [first, last) of the sorted ids; returns its top.
-std::uint32_t buildTree(std::vector<DirEntry> &entries, const std::vector<std::uint32_t> &sorted,
-                        std::size_t first, std::size_t last)
+std::uint32_t buildTree(std::vector<DirEntry> &entries, const std::vector<std::uint32_t> &sorted, std::size_t first,
+                        std::size_t last)
 {
     if (first >= last)
         return NoStream;
@@ -59,23 +59,22 @@ std::uint32_t buildTree(std::vector<DirEntry> &entries, const std::vector<std::u
 }
 
 // Compound file header (the first 512 bytes).
-void writeHeader(ByteSink &out, std::uint32_t fatSectors, std::uint32_t firstDirSector,
-                 std::uint32_t firstDifatSector, std::uint32_t difatSectors,
-                 const std::vector<std::uint32_t> &fatSectorIds)
+void writeHeader(ByteSink &out, std::uint32_t fatSectors, std::uint32_t firstDirSector, std::uint32_t firstDifatSector,
+                 std::uint32_t difatSectors, const std::vector<std::uint32_t> &fatSectorIds)
 {
     static constexpr std::uint8_t signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     out.bytes(signature);
-    out.zeros(16);      // header CLSID
-    out.u16(0x003E);    // minor version
-    out.u16(0x0003);    // major version 3
-    out.u16(0xFFFE);    // byte order: little-endian
-    out.u16(0x0009);    // sector shift: 512
-    out.u16(0x0006);    // mini sector shift: 64
+    out.zeros(16);   // header CLSID
+    out.u16(0x003E); // minor version
+    out.u16(0x0003); // major version 3
+    out.u16(0xFFFE); // byte order: little-endian
+    out.u16(0x0009); // sector shift: 512
+    out.u16(0x0006); // mini sector shift: 64
     out.zeros(6);
-    out.u32(0);         // directory sectors (always 0 in version 3)
+    out.u32(0); // directory sectors (always 0 in version 3)
     out.u32(fatSectors);
     out.u32(firstDirSector);
-    out.u32(0);         // transaction signature
+    out.u32(0); // transaction signature
     out.u32(CompoundFile::MiniStreamCutoff);
     out.u32(EndOfChain); // no mini FAT
     out.u32(0);
@@ -101,7 +100,7 @@ void writeDirectoryEntry(ByteSink &out, const DirEntry &entry)
     out.u32(entry.right);
     out.u32(entry.child);
     out.bytes(entry.classId);
-    out.u32(0);   // state bits
+    out.u32(0);    // state bits
     out.zeros(16); // creation and modification times
     out.u32(entry.type != 0 ? entry.start : 0);
     out.u32(static_cast<std::uint32_t>(entry.size));

@@ -60,7 +60,8 @@ void saveDocumentFile(const QString &path, const std::vector<std::uint8_t> &byte
 
     const QByteArray whole(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     if (const auto failure = Platform::writeWholeFile(path, whole))
-        raise(failure->step == Platform::WriteFailure::Step::Replace ? ErrorKind::CannotReplace : ErrorKind::CannotWrite,
+        raise(failure->step == Platform::WriteFailure::Step::Replace ? ErrorKind::CannotReplace
+                                                                     : ErrorKind::CannotWrite,
               path, writeFailure(path, failure->cause));
 }
 

@@ -7,9 +7,9 @@ namespace Word {
 struct PageSetup {
     int width = 11906; // A4 portrait: 210 x 297 mm
     int height = 16838;
-    int left = 1701;  // 3 cm
-    int right = 850;  // 1.5 cm
-    int top = 1134;   // 2 cm
+    int left = 1701; // 3 cm
+    int right = 850; // 1.5 cm
+    int top = 1134;  // 2 cm
     int bottom = 1134;
 
     int bodyWidth() const { return width - left - right; }

@@ -43,7 +43,8 @@ std::u16string documentCharacters(std::u16string_view text)
 
 void Selection::insertAfter(const QString &text)
 {
-    insertAfter(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())));
+    insertAfter(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 void Selection::insertAfter(std::u16string_view text)
@@ -53,9 +54,8 @@ void Selection::insertAfter(std::u16string_view text)
     char16_t least = 0xFFFF;
     for (const char16_t c : text)
         least = std::min(least, c);
-    const bool plain = least >= 0x20 || std::all_of(text.begin(), text.end(), [](char16_t c) {
-                           return c >= 0x20 || c == u'\t' || c == u'\v';
-                       });
+    const bool plain = least >= 0x20 || std::all_of(text.begin(), text.end(),
+                                                    [](char16_t c) { return c >= 0x20 || c == u'\t' || c == u'\v'; });
     std::u16string mapped;
     if (!plain)
         mapped = documentCharacters(text);

@@ -43,8 +43,18 @@ void sprm16(ByteSink &out, std::uint16_t opcode, std::uint16_t operand)
 }
 
 // Index of an fc/lcb pair in FibRgFcLcb97.
-enum FcLcbIndex { StshfOrig = 0, Stshf = 1, PlcfSed = 6, PlcfBteChpx = 12, PlcfBtePapx = 13, SttbfFfn = 15,
-                  Dop = 31, SttbfAssoc = 32, Clx = 33, FcLcbCount = 93 };
+enum FcLcbIndex {
+    StshfOrig = 0,
+    Stshf = 1,
+    PlcfSed = 6,
+    PlcfBteChpx = 12,
+    PlcfBtePapx = 13,
+    SttbfFfn = 15,
+    Dop = 31,
+    SttbfAssoc = 32,
+    Clx = 33,
+    FcLcbCount = 93
+};
 
 // STD: StdfBase, the name (Xstz) and the UPXs, padded to an even length; preceded by its cbStd.
 void writeStd(ByteSink &out, std::uint16_t sti, std::uint16_t stk, std::uint16_t istdNext, std::u16string_view name,
@@ -79,7 +89,7 @@ void writeFfn(ByteSink &out, std::uint8_t ffid, std::uint8_t chs, const std::uin
     out.u8(ffid);
     out.u16(400); // wWeight: regular
     out.u8(chs);
-    out.u8(0);    // ixchSzAlt: no alternate name
+    out.u8(0);     // ixchSzAlt: no alternate name
     out.zeros(10); // PANOSE
     for (std::uint32_t word : signature)
         out.u32(word);
@@ -112,8 +122,8 @@ std::vector<BtePage> writeFkps(ByteSink &out, std::uint32_t fcFirst, const std::
             std::uint32_t newLowest = lowest;
             if (!offsets.contains(prop))
                 newLowest = (lowest - static_cast<std::uint32_t>(props.at(prop).size())) & ~1u;
-            const std::uint32_t header = 4 * static_cast<std::uint32_t>(count + 2) +
-                                         layout.entrySize * static_cast<std::uint32_t>(count + 1);
+            const std::uint32_t header =
+                4 * static_cast<std::uint32_t>(count + 2) + layout.entrySize * static_cast<std::uint32_t>(count + 1);
             if (newLowest < header)
                 break;
             if (!offsets.contains(prop)) {
@@ -155,15 +165,15 @@ void writeFib(ByteSink &out, const FibFields &fib)
 {
     const std::size_t start = out.size();
     // FibBase
-    out.u16(0xA5EC);  // wIdent
-    out.u16(0x00C1);  // nFib: Word 97
+    out.u16(0xA5EC); // wIdent
+    out.u16(0x00C1); // nFib: Word 97
     out.u16(0);
     out.u16(LidRussian);
-    out.u16(0);       // pnNext
-    out.u16(0x1200);  // fWhichTblStm (1Table) | fExtChar
-    out.u16(0x00BF);  // nFibBack
-    out.u32(0);       // lKey
-    out.u8(0);        // envr
+    out.u16(0);      // pnNext
+    out.u16(0x1200); // fWhichTblStm (1Table) | fExtChar
+    out.u16(0x00BF); // nFibBack
+    out.u32(0);      // lKey
+    out.u8(0);       // envr
     out.u8(0);
     out.u32(0);
     out.u32(fib.fcMin); // catdoc reads the text from fcMin to fcMac
@@ -205,21 +215,21 @@ void writeClx(ByteSink &out, std::uint32_t ccpText, std::uint32_t fcText)
     out.u32(16);  // PlcPcd size: two cps and one Pcd
     out.u32(0);
     out.u32(ccpText);
-    out.u16(0);   // Pcd flags
+    out.u16(0);      // Pcd flags
     out.u32(fcText); // uncompressed: the byte offset itself
-    out.u16(0);   // prm
+    out.u16(0);      // prm
 }
 
 void writeStsh(ByteSink &out)
 {
-    out.u16(18); // cbStshi
-    out.u16(15); // cstd: the fixed slots
-    out.u16(10); // cbSTDBaseInFile
-    out.u16(1);  // fStdStylenamesWritten
+    out.u16(18);   // cbStshi
+    out.u16(15);   // cstd: the fixed slots
+    out.u16(10);   // cbSTDBaseInFile
+    out.u16(1);    // fStdStylenamesWritten
     out.u16(0x5B); // stiMaxWhenSaved
-    out.u16(15); // istdMaxFixedWhenSaved
-    out.u16(0);  // nVerBuiltInNamesWhenSaved
-    out.u16(0);  // ftcAsci, ftcFE, ftcOther: Times New Roman
+    out.u16(15);   // istdMaxFixedWhenSaved
+    out.u16(0);    // nVerBuiltInNamesWhenSaved
+    out.u16(0);    // ftcAsci, ftcFE, ftcOther: Times New Roman
     out.u16(0);
     out.u16(0);
 
@@ -255,8 +265,8 @@ void writeDop(ByteSink &out)
 {
     const std::size_t start = out.size();
     out.zeros(500);
-    out.patchU16(start + 0, 0x0002);  // widow control
-    out.patchU16(start + 2, 0x0004);  // footnotes numbered from 1
+    out.patchU16(start + 0, 0x0002); // widow control
+    out.patchU16(start + 2, 0x0004); // footnotes numbered from 1
     out.patchU16(start + 10, DefaultTabTwips);
     out.patchU16(start + 52, 0x0004); // endnotes numbered from 1
 }
@@ -311,7 +321,7 @@ std::vector<std::uint8_t> papxInFkp(const CharFormat &format)
     if (tabs.size() > MaxTabStops)
         throw std::logic_error("too many tab stops");
     ByteSink grpprl; // GrpPrlAndIstd
-    grpprl.u16(0); // istd: Normal
+    grpprl.u16(0);   // istd: Normal
     const auto alignment = static_cast<std::uint8_t>(format.alignment);
     sprm8(grpprl, sprmPJc80, alignment);
     sprm8(grpprl, sprmPJc, alignment);
@@ -480,7 +490,9 @@ std::vector<std::uint8_t> writeDocument(const Content &content)
     file.setRootClassId(WordClassId);
     file.addStream(u"WordDocument", word.take());
     file.addStream(u"1Table", table.take());
-    file.addStream(u"\x01" u"CompObj", compObj.take());
+    file.addStream(u"\x01"
+                   u"CompObj",
+                   compObj.take());
     ByteSink out;
     file.write(out);
     return out.take();

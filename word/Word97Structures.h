@@ -14,10 +14,10 @@
 namespace Word::Doc97 {
 
 inline constexpr std::uint32_t FibSize = 900;
-inline constexpr std::uint32_t FcText = 0x400;  // text starts here in the WordDocument stream
+inline constexpr std::uint32_t FcText = 0x400; // text starts here in the WordDocument stream
 inline constexpr std::uint32_t FkpSize = 512;
 inline constexpr std::uint16_t LidRussian = 0x0419;
-inline constexpr std::uint16_t DefaultTabTwips = 709; // 1.25 cm, as Russian Word
+inline constexpr std::uint16_t DefaultTabTwips = 709;                      // 1.25 cm, as Russian Word
 inline constexpr std::uint16_t NormalHalfPoints = CharFormat{}.halfPoints; // 12 pt
 // CLSID of a Word document, {00020906-0000-0000-C000-000000000046}, in its stored byte order.
 inline constexpr std::array<std::uint8_t, 16> WordClassId = {0x06, 0x09, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,

@@ -12,13 +12,13 @@ const QString CRLF = "\r\n";
 const QString kRefused = "Неверное имя учётной записи или пароль рабочей группы." + CRLF +
                          "Проверьте учётную запись в настройках программы " + CRLF +
                          "(kerlan-initdb --save-settings записывает её заново). " + CRLF;
-const QString kNotConnected = "База данных не подключена; причина названа " + CRLF +
-                              "в первом сообщении при запуске программы. " + CRLF;
+const QString kNotConnected =
+    "База данных не подключена; причина названа " + CRLF + "в первом сообщении при запуске программы. " + CRLF;
 
 QString detail(const QString &n, const QString &d, const QString &s)
 {
-    return "Дополнительная информация: " + CRLF + "Код ошибки " + n + CRLF +
-           "Описание причины возникновения ошибки" + CRLF + d + CRLF + s;
+    return "Дополнительная информация: " + CRLF + "Код ошибки " + n + CRLF + "Описание причины возникновения ошибки" +
+           CRLF + d + CRLF + s;
 }
 
 TEST(ErrorReporterTest, choosesTheMessageAndIconByNumber)
@@ -31,8 +31,7 @@ TEST(ErrorReporterTest, choosesTheMessageAndIconByNumber)
         MsgIcon icon;
     } cases[] = {
         {"login refused", -2147217843, "Нет доступа", "Kerlan.Store",
-         kRefused + detail("-2147217843", "Нет доступа", "Kerlan.Store"),
-         MsgIcon::Critical},
+         kRefused + detail("-2147217843", "Нет доступа", "Kerlan.Store"), MsgIcon::Critical},
         {"connection closed", 3709, "Закрыто", "src",
          "Невозможно произвести считывание записей из базы." + CRLF + kNotConnected + detail("3709", "Закрыто", "src"),
          MsgIcon::Critical},
@@ -64,12 +63,12 @@ TEST(ErrorReporterTest, stepsResumeAfterAFailureAndReportThroughErrNum)
     TestSupport::ScriptedMessageBox box;
     std::vector<int> ran;
     runEachStep(reportThroughMyError(state, box), {
-        [&] { ran.push_back(1); },
-        [&] { throw Store::Error(3704, "closed", "rs"); },
-        [&] { ran.push_back(3); },
-        [&] { throw std::runtime_error("foreign"); },
-        [&] { ran.push_back(5); },
-    });
+                                                      [&] { ran.push_back(1); },
+                                                      [&] { throw Store::Error(3704, "closed", "rs"); },
+                                                      [&] { ran.push_back(3); },
+                                                      [&] { throw std::runtime_error("foreign"); },
+                                                      [&] { ran.push_back(5); },
+                                                  });
     EXPECT_EQ(ran, (std::vector<int>{1, 3, 5}));
     ASSERT_EQ(box.shown().size(), 2u);
     EXPECT_TRUE(box.shown()[0].text.startsWith("Дополнительная информация: "));

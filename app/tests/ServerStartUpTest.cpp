@@ -52,8 +52,9 @@ struct ServerStartUpTest : ::testing::Test {
     }
     void run()
     {
-        StartUpContext ctx{state,  box, [] { return Account{}; }, folder, window, [] {}, {}, {},
-                           [this] { return readServerLogin(folder, file); }};
+        StartUpContext ctx{state,  box,    [] { return Account{}; },
+                           folder, window, [] {},
+                           {},     {},     [this] { return readServerLogin(folder, file); }};
         startUp(ctx);
     }
 };
@@ -66,7 +67,8 @@ TEST_F(ServerStartUpTest, theServerSettingOpensTheRegisterOnTheServer)
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
     EXPECT_TRUE(window.openAtLoad);
     Store::Recordset rs;
-    rs.open("select count(*) as n from abitur", state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.open("select count(*) as n from abitur", state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+            Store::Option::CmdText);
     EXPECT_EQ(rs.field("n").toInt32(), 3);
 }
 
@@ -89,8 +91,9 @@ TEST_F(ServerStartUpTest, aRefusedOrUnreachableServerIsReportedByNameAndNoWindow
         LoadOnlyWindow shown(fresh);
         setServer(c.server);
         writeAccount(*std::make_unique<InstallationSettings>(folder, file), QString::fromStdString(role), "неверный");
-        StartUpContext ctx{fresh, messages, [] { return Account{}; }, folder, shown, [] {}, {}, {},
-                           [this] { return readServerLogin(folder, file); }};
+        StartUpContext ctx{fresh,  messages, [] { return Account{}; },
+                           folder, shown,    [] {},
+                           {},     {},       [this] { return readServerLogin(folder, file); }};
         startUp(ctx);
         ASSERT_EQ(messages.shown().size(), 1u) << c.name;
         const QString text = messages.shown()[0].text;
@@ -159,12 +162,12 @@ TEST_F(ServerStartUpTest, aRefusedLoginNamesTheCommandThatPutsItRight)
 {
     const std::string desk = db.serverDatabase() + "_petrova";
     TestSupport::executeOnServer(db.serverLogin(), "CREATE ROLE " + desk +
-                                                 " LOGIN PASSWORD 'её пароль'; GRANT USAGE ON "
-                                                 "SCHEMA kerlan TO " +
-                                                 desk +
-                                                 "; GRANT SELECT, INSERT, UPDATE, DELETE ON "
-                                                 "ALL TABLES IN SCHEMA kerlan TO " +
-                                                 desk);
+                                                       " LOGIN PASSWORD 'её пароль'; GRANT USAGE ON "
+                                                       "SCHEMA kerlan TO " +
+                                                       desk +
+                                                       "; GRANT SELECT, INSERT, UPDATE, DELETE ON "
+                                                       "ALL TABLES IN SCHEMA kerlan TO " +
+                                                       desk);
     const QString settingsFile = home.filePath(".config/Kerlan/Kerlan.conf");
     QDir().mkpath(home.filePath(".config/Kerlan"));
     {

@@ -22,10 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
-
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,7 +83,9 @@ struct StartUpTest : ::testing::Test {
         StartUpContext ctx{
             state,
             box,
-            [this] { return Account{TestDatabase::user(), password, {}}; },
+            [this] {
+                return Account{TestDatabase::user(), password, {}};
+            },
             QString::fromStdString(TestSupport::utf8(db.folder())),
             window,
             [this] { splashTexts << (splash ? splash->info() : QString("<none>")); },
@@ -103,7 +104,8 @@ TEST_F(StartUpTest, opensTheConnectionAndShowsTheMainWindowAfterTheSplash)
 {
     run();
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
-    EXPECT_EQ(splashTexts, (QStringList{"Инициализация....", "Подключение к базе данных", "Загрузка модуля программы"}));
+    EXPECT_EQ(splashTexts,
+              (QStringList{"Инициализация....", "Подключение к базе данных", "Загрузка модуля программы"}));
     EXPECT_EQ(window.loads, 1);
     EXPECT_EQ(window.sqlAtLoad, "select * from abitur order by abitur.kod_id;");
     EXPECT_FALSE(window.viborAtLoad);
@@ -176,8 +178,9 @@ TEST(StartUpFailureTest, theFirstMessageNamesTheRealCause)
         {"a file of another kind",
          [](TestDatabase &db, const QString &) { std::ofstream(db.databasePath(), std::ios::trunc) << "письмо"; },
          Account::Right, "не является базой данных Kerlan", false},
-        {"workgroup file missing", [](TestDatabase &db, const QString &) { std::filesystem::remove(db.workgroupPath()); },
-         Account::Right, "Не найден или недоступен файл рабочей группы", false},
+        {"workgroup file missing",
+         [](TestDatabase &db, const QString &) { std::filesystem::remove(db.workgroupPath()); }, Account::Right,
+         "Не найден или недоступен файл рабочей группы", false},
         {"workgroup file damaged",
          [](TestDatabase &db, const QString &) { std::ofstream(db.workgroupPath(), std::ios::trunc) << "\x01\x02"; },
          Account::Right, "не является файлом рабочей группы Kerlan", false},
@@ -207,8 +210,8 @@ TEST(StartUpFailureTest, theFirstMessageNamesTheRealCause)
         ProgramState state;
         ScriptedMessageBox box;
         FakeMainWindow window(state);
-        StartUpContext ctx{state, box, [&] { return readAccount(InstallationSettings(folder, file)); }, folder, window,
-                           [] {}, {}, {}};
+        StartUpContext ctx{
+            state, box, [&] { return readAccount(InstallationSettings(folder, file)); }, folder, window, [] {}, {}, {}};
         startUp(ctx);
         ASSERT_FALSE(box.shown().empty()) << c.name;
         const QString first = box.shown()[0].text;
@@ -234,47 +237,56 @@ TEST(StartUpFailureTest, aDatabaseLockedByAnotherProgramIsOfferedAgain)
     } holders[] = {{"a write", "занята другой программой; повторите действие позже."},
                    {"a restore", "сейчас восстанавливается из страховой копии"}};
     for (const Holder &holder : holders)
-    for (const MsgAnswer answer : {MsgAnswer::Retry, MsgAnswer::Cancel}) {
-        TestDatabase db(2);
-        Store::Connection other;
-        std::unique_ptr<Platform::FileLock> restoring;
-        const bool byRestore = holder.said.contains("восстанавливается");
-        if (byRestore) {
-            restoring = Platform::FileLock::tryTake(Store::inUseLockPath(TestSupport::utf8(db.databasePath())),
-                                                    Platform::FileLock::Kind::Exclusive);
-        } else {
-            db.open(other);
-            other.execute("BEGIN EXCLUSIVE");
-            other.execute("UPDATE abitur SET kol_bal = kol_bal + 1");
-        }
-        ProgramState state;
-        ScriptedMessageBox box;
-        box.answer(MsgAnswer::Retry); // the first time, still held: asked again
-        box.answer(answer);
-        int asked = 0;
-        box.onShow = [&](const ScriptedMessageBox::Shown &shown) {
-            if (shown.buttons == MsgButtons::RetryCancel && ++asked == 2) {
-                if (byRestore)
-                    restoring.reset();
-                else
-                    other.execute("ROLLBACK");
+        for (const MsgAnswer answer : {MsgAnswer::Retry, MsgAnswer::Cancel}) {
+            TestDatabase db(2);
+            Store::Connection other;
+            std::unique_ptr<Platform::FileLock> restoring;
+            const bool byRestore = holder.said.contains("восстанавливается");
+            if (byRestore) {
+                restoring = Platform::FileLock::tryTake(Store::inUseLockPath(TestSupport::utf8(db.databasePath())),
+                                                        Platform::FileLock::Kind::Exclusive);
+            } else {
+                db.open(other);
+                other.execute("BEGIN EXCLUSIVE");
+                other.execute("UPDATE abitur SET kol_bal = kol_bal + 1");
             }
-        };
-        FakeMainWindow window(state);
-        StartUpContext ctx{state, box, [] { return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
-                           QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}};
-        const bool started = startUp(ctx);
-        ASSERT_GE(box.shown().size(), 2u);
-        EXPECT_TRUE(box.shown()[0].text.contains(holder.said)) << holder.name << ": " << box.shown()[0].text.toStdString();
-        EXPECT_EQ(box.shown()[0].buttons, MsgButtons::RetryCancel);
-        EXPECT_FALSE(box.shown()[0].text.contains("тексте запроса"));
-        EXPECT_EQ(asked, 2);
-        const bool retried = answer == MsgAnswer::Retry;
-        EXPECT_EQ(started, retried);
-        EXPECT_EQ(window.isVisible(), retried);
-        EXPECT_EQ(state.cnBase.state() == Store::Option::StateOpen, retried);
-        EXPECT_EQ(box.shown().size(), 2u) << box.texts().join("\n").toStdString();
-    }
+            ProgramState state;
+            ScriptedMessageBox box;
+            box.answer(MsgAnswer::Retry); // the first time, still held: asked again
+            box.answer(answer);
+            int asked = 0;
+            box.onShow = [&](const ScriptedMessageBox::Shown &shown) {
+                if (shown.buttons == MsgButtons::RetryCancel && ++asked == 2) {
+                    if (byRestore)
+                        restoring.reset();
+                    else
+                        other.execute("ROLLBACK");
+                }
+            };
+            FakeMainWindow window(state);
+            StartUpContext ctx{state,
+                               box,
+                               [] {
+                                   return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}};
+                               },
+                               QString::fromStdString(TestSupport::utf8(db.folder())),
+                               window,
+                               [] {},
+                               {},
+                               {}};
+            const bool started = startUp(ctx);
+            ASSERT_GE(box.shown().size(), 2u);
+            EXPECT_TRUE(box.shown()[0].text.contains(holder.said))
+                << holder.name << ": " << box.shown()[0].text.toStdString();
+            EXPECT_EQ(box.shown()[0].buttons, MsgButtons::RetryCancel);
+            EXPECT_FALSE(box.shown()[0].text.contains("тексте запроса"));
+            EXPECT_EQ(asked, 2);
+            const bool retried = answer == MsgAnswer::Retry;
+            EXPECT_EQ(started, retried);
+            EXPECT_EQ(window.isVisible(), retried);
+            EXPECT_EQ(state.cnBase.state() == Store::Option::StateOpen, retried);
+            EXPECT_EQ(box.shown().size(), 2u) << box.texts().join("\n").toStdString();
+        }
 }
 
 // The faults of a committee's folders, each met at start as a clerk meets it (the test drops root's
@@ -292,7 +304,9 @@ TEST(StartUpFailureTest, eachFaultOfTheFoldersIsToldAtStartWithItsFolder)
     } cases[] = {
         {"a data/ folder the clerk may not write",
          [](TestDatabase &db) { std::filesystem::permissions(db.folder() / "data", std::filesystem::perms(0555)); },
-         Origin::Given, true, {"Реестр открыт только для чтения", "/data", "права 0555", "Записывать в неё может"}},
+         Origin::Given,
+         true,
+         {"Реестр открыт только для чтения", "/data", "права 0555", "Записывать в неё может"}},
         {"a backup/ folder made by root",
          [root](TestDatabase &db) {
              // The register itself is the clerk's to write.
@@ -301,12 +315,18 @@ TEST(StartUpFailureTest, eachFaultOfTheFoldersIsToldAtStartWithItsFolder)
              std::filesystem::create_directory(db.folder() / "backup");
              std::filesystem::permissions(db.folder() / "backup", std::filesystem::perms(root ? 02755 : 0555));
          },
-         Origin::Given, true, {"Не удалось создать файл копии", "нет прав на запись в папке", "/backup ("}},
+         Origin::Given,
+         true,
+         {"Не удалось создать файл копии", "нет прав на запись в папке", "/backup ("}},
         {"a program folder that is not there",
-         [](TestDatabase &db) { std::filesystem::remove_all(db.folder()); }, Origin::Setting, false,
+         [](TestDatabase &db) { std::filesystem::remove_all(db.folder()); },
+         Origin::Setting,
+         false,
          {"Папка программы", "не найдена", "Program/Folder", "--folder"}},
         {"no program folder set for an installed program",
-         [](TestDatabase &db) { std::filesystem::remove(db.databasePath()); }, Origin::Executable, false,
+         [](TestDatabase &db) { std::filesystem::remove(db.databasePath()); },
+         Origin::Executable,
+         false,
          {"Папка программы не задана", "--folder", "Kerlan.conf"}},
     };
     for (const Case &c : cases) {
@@ -321,8 +341,18 @@ TEST(StartUpFailureTest, eachFaultOfTheFoldersIsToldAtStartWithItsFolder)
             ProgramState state;
             ScriptedMessageBox box;
             FakeMainWindow window(state);
-            StartUpContext ctx{state, box, [] { return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
-                               folder, window, [] {}, {}, [] { return std::time_t(1798000000); }, {}, c.origin,
+            StartUpContext ctx{state,
+                               box,
+                               [] {
+                                   return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}};
+                               },
+                               folder,
+                               window,
+                               [] {},
+                               {},
+                               [] { return std::time_t(1798000000); },
+                               {},
+                               c.origin,
                                "/home/clerk/.config/Kerlan/Kerlan.conf"};
             const bool opened = startUp(ctx);
             return std::string(opened ? "opened" : "closed") + "\n" +
@@ -349,8 +379,15 @@ TEST(StartUpFailureTest, aRestoreCutShortIsCompletedAndToldAtStart)
     ProgramState state;
     ScriptedMessageBox box;
     FakeMainWindow window(state);
-    StartUpContext ctx{state, box, [] { return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
-                       QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {},
+    StartUpContext ctx{state,
+                       box,
+                       [] {
+                           return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}};
+                       },
+                       QString::fromStdString(TestSupport::utf8(db.folder())),
+                       window,
+                       [] {},
+                       {},
                        [] { return std::time_t(1798000200); }};
     ASSERT_TRUE(startUp(ctx));
     ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
@@ -380,8 +417,16 @@ TEST(StartUpSafetyCopyTest, theFirstStartOfADayCopiesASoundRegisterAndADamagedOn
         auto state = std::make_unique<ProgramState>();
         ScriptedMessageBox box;
         FakeMainWindow window(*state);
-        StartUpContext ctx{*state, box, [] { return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}}; },
-                           folder, window, [] {}, {}, [&] { return now; }};
+        StartUpContext ctx{*state,
+                           box,
+                           [] {
+                               return Settings::Account{TestDatabase::user(), TestDatabase::password(), {}};
+                           },
+                           folder,
+                           window,
+                           [] {},
+                           {},
+                           [&] { return now; }};
         startUp(ctx);
         EXPECT_TRUE(window.isVisible());
         return box.texts();
@@ -407,4 +452,3 @@ TEST(StartUpSafetyCopyTest, theFirstStartOfADayCopiesASoundRegisterAndADamagedOn
 }
 
 } // namespace
-

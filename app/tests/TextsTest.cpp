@@ -59,7 +59,8 @@ TEST(TextsTest, controlCharactersAreFoundAndNamedFormatCharactersAreNot)
     EXPECT_EQ(App::characterCode(QChar(0x9F)), "U+009F");
     EXPECT_TRUE(App::controlCharacterMessage("Имя", "Ли").isEmpty());
     const QString message = App::controlCharacterMessage("Имя", QStringLiteral("Ли") + QChar(0x1B));
-    EXPECT_TRUE(message.startsWith("В поле «Имя» есть управляющий символ (U+001B, позиция 3)")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("В поле «Имя» есть управляющий символ (U+001B, позиция 3)"))
+        << message.toStdString();
 }
 
 TEST(TranslationsTest, qtButtonsReadInRussian)

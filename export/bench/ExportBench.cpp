@@ -13,10 +13,10 @@
 #include "testsupport/SilentMessageBox.h"
 #include "word/DocumentViewer.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QDir>
 #include <QFile>
+
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
@@ -60,7 +60,8 @@ void WholeExport(benchmark::State &bench)
         timing.ours(bench, [&] {
             if (applicants.state() == Store::Option::StateOpen)
                 applicants.close();
-            applicants.open(sql, state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+            applicants.open(sql, state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                            Store::Option::CmdText);
             writer.writeExport(job, applicants);
         });
         const QStringList written = folder.entryList({QStringLiteral("*.doc")}, QDir::Files);

@@ -1,21 +1,19 @@
 #include "ExportFixture.h"
 #include "export/BrowsForm.h"
 #include "export/DocumentWriter.h"
-
-#include "export/BrowsForm.h"
 #include "export/StoredTexts.h"
 #include "shared/ChoiceList.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QApplication>
-#include <QWheelEvent>
-#include <QTextCursor>
 #include <QTest>
+#include <QTextCursor>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +36,13 @@ QStringList fieldTexts(const ExportFixture &f)
     return texts;
 }
 
-const QStringList kStored{"ЗАЧИСЛИТЬ на первый курс", "Решение приёмной комиссии", "Ректору КНУ", "Представляем",
-                          "01.08.2026", "Иванова А. А.", "Акт передачи"};
+const QStringList kStored{"ЗАЧИСЛИТЬ на первый курс",
+                          "Решение приёмной комиссии",
+                          "Ректору КНУ",
+                          "Представляем",
+                          "01.08.2026",
+                          "Иванова А. А.",
+                          "Акт передачи"};
 const QStringList kDashes(7, "-");
 
 struct BrowsWindowTest : ::testing::Test, ExportFixture {};
@@ -201,8 +204,8 @@ TEST_F(BrowsWindowTest, shouldReportAStoredTextWithoutAValueAndStopLoadingThere)
 
     ASSERT_EQ(box.shown().size(), 1u);
     EXPECT_TRUE(box.shown()[0].text.startsWith("Поле записи пустое.")) << box.shown()[0].text.toStdString();
-    EXPECT_EQ(fieldTexts(*this), QStringList({kStored[0], kStored[1], kStored[2], "Predstav", "Data",
-                                              "OtvetSekretar", "Text1"}));
+    EXPECT_EQ(fieldTexts(*this),
+              QStringList({kStored[0], kStored[1], kStored[2], "Predstav", "Data", "OtvetSekretar", "Text1"}));
 }
 
 TEST_F(BrowsWindowTest, shouldEnableTheOrderListAndTheFacultyFrameFromTheirControls)

@@ -2,17 +2,15 @@
 
 #include "ExportFixture.h"
 #include "export/BrowsForm.h"
+#include "export/DocumentNames.h"
 #include "export/DocumentWriter.h"
-#include "settings/DeskSettings.h"
-#include "settings/InstallationSettings.h"
-
 #include "print/PagedDocument.h"
 #include "print/Preview.h"
 #include "print/tests/PdfText.h"
+#include "settings/DeskSettings.h"
+#include "settings/InstallationSettings.h"
 #include "word/Document.h"
 #include "word/Errors.h"
-
-#include "export/DocumentNames.h"
 #include "word/tests/DocReader.h"
 #include "word/tests/TestSupport.h"
 
@@ -48,8 +46,13 @@ struct Applicant {
     const char *otch = "Отчество";
 };
 
-const QStringList kStored{"ЗАЧИСЛИТЬ на первый курс", "Решение приёмной комиссии", "Ректору КНУ", "Представляем",
-                          "01.08.2026", "Иванова А. А.", "Акт передачи"};
+const QStringList kStored{"ЗАЧИСЛИТЬ на первый курс",
+                          "Решение приёмной комиссии",
+                          "Ректору КНУ",
+                          "Представляем",
+                          "01.08.2026",
+                          "Иванова А. А.",
+                          "Акт передачи"};
 const QString kSpec11 = "Специальность: 050301    Русский язык и литература";
 const QString kSpec12 = "Специальность: 030601    Журналистика";
 const QString kSpec21 = "Специальность: 080105    Финансы и кредит";
@@ -94,17 +97,14 @@ struct ExportDocumentTest : ::testing::Test, ExportFixture {
 
     void add(const Applicant &a)
     {
-        state.cnBase.execute(
-            "INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat, kod_idp, kol_bal)"
-            " VALUES (?, ?, ?, 'Имя', ?, ?, ?, ?, ?, ?)",
-            {a.fac, a.spec, a.family, a.otch ? Store::Value(a.otch) : Store::Value(), a.otdel, a.form, a.oplat, a.idp,
-             a.bal});
+        state.cnBase.execute("INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, "
+                             "kod_oplat, kod_idp, kol_bal)"
+                             " VALUES (?, ?, ?, 'Имя', ?, ?, ?, ?, ?, ?)",
+                             {a.fac, a.spec, a.family, a.otch ? Store::Value(a.otch) : Store::Value(), a.otdel, a.form,
+                              a.oplat, a.idp, a.bal});
     }
 
-    QStringList resultFiles() const
-    {
-        return QDir(state.programFolder).entryList({"*.doc"}, QDir::Files, QDir::Name);
-    }
+    QStringList resultFiles() const { return QDir(state.programFolder).entryList({"*.doc"}, QDir::Files, QDir::Name); }
 
     // Opens the window, lets `prepare` set it up, presses "Экспорт".
     void exportWith(const std::function<void()> &prepare = {})
@@ -174,12 +174,14 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     exportWith();
 
     const std::vector<Para> expected{
-        {"", 14}, {"", 14}, {"", 14}, {"", 14}, {"", 14}, {kStored[0], 14},
+        {"", 14},          {"", 14},
+        {"", 14},          {"", 14},
+        {"", 14},          {kStored[0], 14},
         {"", 14, true, 1}, {"Филологический", 14, true, 1},
-        {"", 12}, {kSpec11, 12},
-        {"", 12}, {"рус отделение", 12},
-        {"", 12}, {"1. Алиева Имя Отчество", 12},
-        {"", 12}, {kStored[1], 12},
+        {"", 12},          {kSpec11, 12},
+        {"", 12},          {"рус отделение", 12},
+        {"", 12},          {"1. Алиева Имя Отчество", 12},
+        {"", 12},          {kStored[1], 12},
         {"", 12},
     };
     EXPECT_EQ(document(), expected);
@@ -199,7 +201,6 @@ TEST_F(ExportDocumentTest, shouldLayOutAnOrderOfOneApplicant)
     EXPECT_TRUE(child<QPushButton>("cmdBrows")->isEnabled());
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 }
-
 
 // The count and the document line show whole: the count label holds the count of the largest
 // register, and a folder path too long for the line gives up its middle, never the file name.
@@ -229,7 +230,8 @@ TEST_F(ExportDocumentTest, shouldShowTheCountAndTheDocumentWhole)
     line->setGeometry(drawn);
 
     // A folder too long for the line gives up its middle.
-    const QString deep = QDir(state.programFolder).filePath(QStringList(8, "папка-документов-приёмной-комиссии").join('/'));
+    const QString deep =
+        QDir(state.programFolder).filePath(QStringList(8, "папка-документов-приёмной-комиссии").join('/'));
     ASSERT_TRUE(QDir().mkpath(deep));
     state.programFolder = deep;
     click("cmdBrows");
@@ -246,10 +248,20 @@ TEST_F(ExportDocumentTest, shouldEndASubmissionWithTheSecretarysSignature)
     exportWith([this] { child<QTabWidget>("ssShapka")->setCurrentIndex(1); });
 
     const std::vector<Para> expected{
-        {kStored[2], 14, false, 2}, {"", 14}, {kStored[3], 14},
-        {"", 14, true, 1}, {"Филологический", 14, true, 1},
-        {"", 12}, {kSpec11, 12}, {"", 12}, {"рус отделение", 12}, {"", 12}, {"1. Бакиров Имя Отчество", 12},
-        {"", 12}, {"Ответственный секретарь", 12}, {"приемной комиссии\t\t\t\tИванова А. А.", 12},
+        {kStored[2], 14, false, 2},
+        {"", 14},
+        {kStored[3], 14},
+        {"", 14, true, 1},
+        {"Филологический", 14, true, 1},
+        {"", 12},
+        {kSpec11, 12},
+        {"", 12},
+        {"рус отделение", 12},
+        {"", 12},
+        {"1. Бакиров Имя Отчество", 12},
+        {"", 12},
+        {"Ответственный секретарь", 12},
+        {"приемной комиссии\t\t\t\tИванова А. А.", 12},
         {"", 12},
     };
     EXPECT_EQ(document(), expected);
@@ -267,9 +279,15 @@ TEST_F(ExportDocumentTest, shouldWriteAnActOfOneFacultyWithoutAClosingBlock)
 
     const std::vector<Para> expected{
         {kStored[6], 14, false, 1},
-        {"", 14, true, 1}, {"Экономический", 14, true, 1},
-        {"", 12}, {kSpec21, 12}, {"", 12}, {"рус отделение", 12},
-        {"", 12}, {"1. Второй Имя Отчество", 12}, {"2. Третий Имя Отчество", 12},
+        {"", 14, true, 1},
+        {"Экономический", 14, true, 1},
+        {"", 12},
+        {kSpec21, 12},
+        {"", 12},
+        {"рус отделение", 12},
+        {"", 12},
+        {"1. Второй Имя Отчество", 12},
+        {"2. Третий Имя Отчество", 12},
         {"", 12},
     };
     EXPECT_EQ(document(), expected);
@@ -279,23 +297,22 @@ TEST_F(ExportDocumentTest, shouldWriteAnActOfOneFacultyWithoutAClosingBlock)
 struct GroupCase {
     const char *name;
     std::vector<Applicant> applicants;
-    QStringList expected; // the non-empty paragraphs between header and closing
+    QStringList expected;                              // the non-empty paragraphs between header and closing
     std::function<void(ExportFixture &)> prepare = {}; // none: the window as it opens
 };
 
 const GroupCase kGroupCases[] = {
     {"twoDepartments",
      {{"Бекова", 1, 11, 2}, {"Алиев", 1, 11, 1}},
-     {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество", "кырг отделение",
-      "1. Бекова Имя Отчество"}},
+     {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество", "кырг отделение", "1. Бекова Имя Отчество"}},
     {"twoSpecialties",
      {{"Алиев", 1, 12}, {"Бекова", 1, 11}, {"Ванина", 1, 11}},
      {"Филологический", kSpec11, "рус отделение", "1. Бекова Имя Отчество", "2. Ванина Имя Отчество", kSpec12,
       "рус отделение", "1. Алиев Имя Отчество"}},
     {"twoFaculties",
      {{"Алиев", 1, 11}, {"Бекова", 1, 11}, {"Ванина", 2, 21}},
-     {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество", "2. Бекова Имя Отчество",
-      "Экономический", kSpec21, "рус отделение", "1. Ванина Имя Отчество"}},
+     {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество", "2. Бекова Имя Отчество", "Экономический",
+      kSpec21, "рус отделение", "1. Ванина Имя Отчество"}},
     {"twoSpecialtiesSharingACipher",
      {{"Алиев", 1, 11}, {"Бекова", 1, 13}},
      {"Филологический", kSpec11, "рус отделение", "1. Алиев Имя Отчество", "2. Бекова Имя Отчество"}},
@@ -341,7 +358,8 @@ TEST_P(ExportGroupTest, shouldHeadEachGroupAndNumberItsLinesFromOne)
     EXPECT_EQ(documentTexts(), expected);
     for (const Para &p : document())
         EXPECT_EQ(p.bold, p.size == 14 && p.alignment == 1) << p.text.toStdString(); // faculty headings only
-    EXPECT_EQ(countLabel(), QString("Записей: %1").arg(GetParam().expected.filter(QRegularExpression("^\\d+\\. ")).size()));
+    EXPECT_EQ(countLabel(),
+              QString("Записей: %1").arg(GetParam().expected.filter(QRegularExpression("^\\d+\\. ")).size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, ExportGroupTest, ::testing::ValuesIn(kGroupCases),
@@ -417,8 +435,10 @@ TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOr
 
     // The headings and the blank paragraphs above the first line of a group keep with the next
     // paragraph; the applicant lines and the closing block do not.
-    const std::vector<WordTest::ReadParagraph> read = WordTest::readDocument(
-        WordTest::readFile(QDir(state.programFolder).filePath(resultFiles().at(0)).toStdString())).paragraphs;
+    const std::vector<WordTest::ReadParagraph> read =
+        WordTest::readDocument(
+            WordTest::readFile(QDir(state.programFolder).filePath(resultFiles().at(0)).toStdString()))
+            .paragraphs;
     const auto isHeading = [](const QString &text) {
         return text.startsWith("Специальность: ") || text.endsWith(" отделение") ||
                QStringList{"Филологический", "Экономический", "Юридический"}.contains(text);
@@ -439,7 +459,8 @@ TEST_F(ExportDocumentTest, shouldEndNoPageWithAHeadingOfAThreeHundredApplicantOr
     ASSERT_GE(pages.size(), 6u);
     for (std::size_t page = 0; page < pages.size(); ++page) {
         ASSERT_FALSE(pages[page].isEmpty()) << "page " << page + 1;
-        EXPECT_FALSE(isHeading(pages[page].last())) << "page " << page + 1 << " ends with \"" << pages[page].last().toStdString() << "\"";
+        EXPECT_FALSE(isHeading(pages[page].last()))
+            << "page " << page + 1 << " ends with \"" << pages[page].last().toStdString() << "\"";
     }
 }
 
@@ -554,13 +575,14 @@ TEST_F(ExportDocumentTest, shouldNameEachDocumentByWhatItHoldsAndNeverReplaceOne
 {
     add({"Алиев"});
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(20261222);
-    const QString first = QDir(state.programFolder).filePath(Export::contentsFileName({"Приказ 12-к", {"Филологический"}}, at, 1, ".doc"));
+    const QString first = QDir(state.programFolder)
+                              .filePath(Export::contentsFileName({"Приказ 12-к", {"Филологический"}}, at, 1, ".doc"));
     writeFile(first, "earlier document");
     exportWith();
     EXPECT_EQ(contents(first), "earlier document");
     EXPECT_EQ(viewer.opened.value(0),
-              QFileInfo(QDir(state.programFolder).filePath(Export::contentsFileName({"Приказ 12-к", {"Филологический"}}, at, 2,
-                                                                            ".doc")))
+              QFileInfo(QDir(state.programFolder)
+                            .filePath(Export::contentsFileName({"Приказ 12-к", {"Филологический"}}, at, 2, ".doc")))
                   .absoluteFilePath());
 
     add({"Бекова", 2, 21});

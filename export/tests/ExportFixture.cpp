@@ -60,10 +60,11 @@ void ExportFixture::click(const char *button)
 
 void ExportFixture::storeTexts(int kodOplat, int kodForm, const QStringList &t)
 {
-    state.cnBase.execute("INSERT INTO prikaz (kod_oplat, kod_form, prikaz, osnov, rector, preds, data_p, otvet, txt_act)"
-                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                         {kodOplat, kodForm, t[0].toStdString(), t[1].toStdString(), t[2].toStdString(),
-                          t[3].toStdString(), t[4].toStdString(), t[5].toStdString(), t[6].toStdString()});
+    state.cnBase.execute(
+        "INSERT INTO prikaz (kod_oplat, kod_form, prikaz, osnov, rector, preds, data_p, otvet, txt_act)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {kodOplat, kodForm, t[0].toStdString(), t[1].toStdString(), t[2].toStdString(), t[3].toStdString(),
+         t[4].toStdString(), t[5].toStdString(), t[6].toStdString()});
 }
 
 std::string ExportFixture::storedText(int kodOplat, int kodForm, const char *column) const

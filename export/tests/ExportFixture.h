@@ -38,10 +38,7 @@ public:
 
     // Opens frmBrows and runs its load; its print preview is `preview`.
     void openWindow();
-    template <class T> T *child(const char *name) const
-    {
-        return window->findChild<T *>(QString::fromLatin1(name));
-    }
+    template <class T> T *child(const char *name) const { return window->findChild<T *>(QString::fromLatin1(name)); }
     QString fieldText(const char *name) const;
     void typeInto(const char *name, const QString &text);
     void pick(const char *list, int position);

@@ -4,9 +4,9 @@
 #include "store/Recordset.h"
 #include "store/testing/TestDatabase.h"
 
-#include <gtest/gtest.h>
-
 #include <QDateTime>
+
+#include <gtest/gtest.h>
 
 #include <set>
 
@@ -23,31 +23,36 @@ struct QueryCase {
 // Written out whole, so that a lost blank (two before "Where", two after "facultet.kod_fac And")
 // or a changed case shows.
 const QueryCase kQueries[] = {
-    {"withOrderNumber", {1, 2, 7, 3, true, DocumentKind::Order},
+    {"withOrderNumber",
+     {1, 2, 7, 3, true, DocumentKind::Order},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 And abitur.kod_idp=7 and abitur.kod_fac = facultet.kod_fac "
      "And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, "
      "abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
-    {"submissionWithOrderNumber", {12, 305, -4, 3, true, DocumentKind::Submission},
+    {"submissionWithOrderNumber",
+     {12, 305, -4, 3, true, DocumentKind::Submission},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =12 And abitur.kod_form =305 And abitur.kod_idp=-4 and abitur.kod_fac = "
      "facultet.kod_fac And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY "
      "abitur.kod_fac, abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
-    {"withoutOrderNumber", {1, 2, 7, 3, false, DocumentKind::Order},
+    {"withoutOrderNumber",
+     {1, 2, 7, 3, false, DocumentKind::Order},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 And abitur.kod_fac = facultet.kod_fac And  abitur.kod_spec = "
      "spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, abitur.kod_spec, "
      "abitur.kod_otdel, abitur.kod_id;"},
-    {"actByFacultyIgnoresTheOrder", {1, 2, 7, 3, true, DocumentKind::Act},
+    {"actByFacultyIgnoresTheOrder",
+     {1, 2, 7, 3, true, DocumentKind::Act},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 and abitur.kod_fac=3 And abitur.kod_fac = facultet.kod_fac "
      "And  abitur.kod_spec = spec.kod_spec and abitur.kod_otdel=otdel.kod_otdel ORDER BY abitur.kod_fac, "
      "abitur.kod_spec, abitur.kod_otdel, abitur.kod_id;"},
-    {"actWithoutTheBoxIsTheSame", {1, 2, 7, 3, false, DocumentKind::Act},
+    {"actWithoutTheBoxIsTheSame",
+     {1, 2, 7, 3, false, DocumentKind::Act},
      "SELECT facultet.facultet, abitur.kod_spec, spec.name_spec, spec.shifr_spec, otdel.otdel_kr, abitur.family, "
      "abitur.name, abitur.otch, abitur.kod_id, abitur.kod_otdel, abitur.kol_bal From abitur, facultet, spec, otdel  "
      "Where abitur.kod_oplat =1 And abitur.kod_form =2 and abitur.kod_fac=3 And abitur.kod_fac = facultet.kod_fac "
@@ -70,7 +75,8 @@ TEST_P(ExportQueryTest, shouldReadThePairInOrderThroughAnIndexWithoutSorting)
     Store::Connection cn;
     db.open(cn);
     Store::Recordset plan;
-    plan.open("EXPLAIN QUERY PLAN " + exportQuery(GetParam().choice).toStdString(), cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    plan.open("EXPLAIN QUERY PLAN " + exportQuery(GetParam().choice).toStdString(), cn, Store::Option::OpenDynamic,
+              Store::Option::LockOptimistic, Store::Option::CmdText);
     std::string steps;
     for (; !plan.eof(); plan.moveNext())
         steps += plan.field("detail").toText() + "\n";
@@ -157,12 +163,18 @@ TEST(ContentsFileName, shouldNameTheDocumentSafelyOnEveryFileSystem)
         int copy;
         QString expected;
     } cases[] = {
-        {"order", {"Приказ 125-к", {"Экономический факультет"}}, 1,
+        {"order",
+         {"Приказ 125-к", {"Экономический факультет"}},
+         1,
          "Приказ 125-к, Экономический факультет, 2027-01-02 10.15.doc"},
-        {"second copy", {"Приказ 125-к", {"Экономический факультет"}}, 2,
+        {"second copy",
+         {"Приказ 125-к", {"Экономический факультет"}},
+         2,
          "Приказ 125-к, Экономический факультет, 2027-01-02 10.15 (2).doc"},
         {"empty details left out", {"Акт", {"", "  "}}, 1, "Акт, 2027-01-02 10.15.doc"},
-        {"characters no file name may hold", {"Приказ 12/к", {"Ф-т \"права\": <a>|b*?\\c\td"}}, 1,
+        {"characters no file name may hold",
+         {"Приказ 12/к", {"Ф-т \"права\": <a>|b*?\\c\td"}},
+         1,
          "Приказ 12-к, Ф-т -права-- -a--b---c d, 2027-01-02 10.15.doc"},
         {"dots and blanks at the ends", {" . Приказ", {"ЭФ."}}, 1, "Приказ, ЭФ, 2027-01-02 10.15.doc"},
         {"nothing left", {"..", {}}, 1, "Документ, 2027-01-02 10.15.doc"},

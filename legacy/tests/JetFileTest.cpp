@@ -1,13 +1,12 @@
 #include "legacy/JetFile.h"
-
 #include "store/Error.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstdint>
 #include <map>
 
 namespace {
@@ -65,9 +64,9 @@ TEST(JetFileTest, listsTheUserTablesOfAJet3FileWithTheirRowCounts)
     const Legacy::JetFile file(kNwind, 1252);
     EXPECT_EQ(jetVersion(kNwind), 3);
     const std::map<std::string, std::size_t> expected = {
-        {"Categories", 8},   {"Customers", 91}, {"Employees", 9},   {"Order Details", 2155},
-        {"Orders", 830},     {"Products", 77},  {"Shippers", 3},    {"Suppliers", 29},
-        {"Umsätze", 830}, // a name outside ASCII, in the file's code page 1252
+        {"Categories", 8}, {"Customers", 91}, {"Employees", 9},  {"Order Details", 2155}, {"Orders", 830},
+        {"Products", 77},  {"Shippers", 3},   {"Suppliers", 29}, {"Umsätze", 830}, // a name outside ASCII, in the
+                                                                                   // file's code page 1252
     };
     std::map<std::string, std::size_t> found;
     for (const auto &table : file.tables()) {
@@ -87,10 +86,14 @@ TEST(JetFileTest, describesColumnsWithTheirJetTypes)
         bool readable;
     };
     const Case cases[] = {
-        {"Customers", "CustomerID", "Text", 5, true},      {"Products", "UnitPrice", "Currency", 8, true},
-        {"Products", "Discontinued", "Yes/No", 0, true},   {"Order Details", "Quantity", "Integer", 2, true},
-        {"Order Details", "Discount", "Single", 4, true},  {"Orders", "OrderDate", "Date/Time", 8, true},
-        {"Employees", "Notes", "Memo", 0, true},           {"Employees", "Photo", "OLE Object", 0, false},
+        {"Customers", "CustomerID", "Text", 5, true},
+        {"Products", "UnitPrice", "Currency", 8, true},
+        {"Products", "Discontinued", "Yes/No", 0, true},
+        {"Order Details", "Quantity", "Integer", 2, true},
+        {"Order Details", "Discount", "Single", 4, true},
+        {"Orders", "OrderDate", "Date/Time", 8, true},
+        {"Employees", "Notes", "Memo", 0, true},
+        {"Employees", "Photo", "OLE Object", 0, false},
         {"Employees", "ReportsTo", "Long Integer", 4, true},
     };
     for (const Case &c : cases) {
@@ -210,7 +213,7 @@ TEST(JetFileTest, convertsJetDateNumbersToIsoText)
     const Case cases[] = {
         {0, "1899-12-30"},
         {2, "1900-01-01"},
-        {60, "1900-02-28"},          // no 29 February 1900, unlike spreadsheet day numbers
+        {60, "1900-02-28"}, // no 29 February 1900, unlike spreadsheet day numbers
         {36526.5, "2000-01-01T12:00:00"},
         {-1.25, "1899-12-29T06:00:00"}, // before 1899-12-30 the time still counts forward
         {-0.5, "1899-12-30T12:00:00"},

@@ -1,7 +1,6 @@
 // Moving an old register into a new one, from the rows the Jet reader hands over: a small clean
 // register described as rows, and one change to it per kind of dirty data.
 #include "legacy/LegacyImport.h"
-
 #include "store/Error.h"
 #include "store/Recordset.h"
 #include "store/TextFold.h"
@@ -37,8 +36,8 @@ std::vector<LegacyTable> cleanRegister()
         table("oplata", {"kod_oplat", "form_oplat"}, {{1, "бюджет"}, {2, "контракт"}}),
         table("tb_prikaz", {"kod_idp", "prikaz_n"}, {{1, "12-к"}}),
         table("ABITUR",
-              {"Kod_ID", "kod_fac", "kod_spec", "Family", "Name", "Otch", "kod_otdel", "kod_form", "kod_oplat", "kod_idp",
-               "kol_bal"},
+              {"Kod_ID", "kod_fac", "kod_spec", "Family", "Name", "Otch", "kod_otdel", "kod_form", "kod_oplat",
+               "kod_idp", "kol_bal"},
               {{5, 1, 11, "Иванов", "Иван", "Иванович", 1, 1, 1, 1, 200},
                {9, 2, 21, "Петрова", "Анна", "Сергеевна", 2, 2, 2, Value(), 180}}),
         table("prikaz", {"kod_oplat", "kod_form", "prikaz", "osnov", "rector", "preds", "data_p", "otvet", "txt_act"},
@@ -156,8 +155,10 @@ TEST(LegacyImportTest, dirtyRowsAreRefusedOrKeptAndAlwaysNamed)
              setCell(t, "abitur", 0, "kol_bal", "много");
              setCell(t, "abitur", 0, "kod_form", 1e6);
          },
-         "abitur", 1, "поле kod_form: число «1000000» вне допустимого диапазона (от -32768 до 32767); поле kol_bal: "
-                      "значение «много» не является числом", ""},
+         "abitur", 1,
+         "поле kod_form: число «1000000» вне допустимого диапазона (от -32768 до 32767); поле kol_bal: "
+         "значение «много» не является числом",
+         ""},
     };
     for (const Case &c : cases) {
         auto tables = cleanRegister();
@@ -174,8 +175,8 @@ TEST(LegacyImportTest, dirtyRowsAreRefusedOrKeptAndAlwaysNamed)
         if (c.dangling.empty()) {
             EXPECT_TRUE(plan.danglingCodes.empty()) << c.name << "\n" << allLines(plan.danglingCodes);
         } else {
-            EXPECT_NE(allLines(plan.danglingCodes).find(c.dangling), std::string::npos)
-                << c.name << "\n" << allLines(plan.danglingCodes);
+            EXPECT_NE(allLines(plan.danglingCodes).find(c.dangling), std::string::npos) << c.name << "\n"
+                                                                                        << allLines(plan.danglingCodes);
         }
         const std::string report = Legacy::importReport(plan, "old.mdb", "new.mdb", false);
         if (!c.refused.empty()) {
@@ -201,8 +202,8 @@ TEST(LegacyImportTest, aFileWithoutTheRegistersTablesOrColumnsIsRefusedNamingAll
         Legacy::planImport(tables);
         FAIL() << "accepted";
     } catch (const Store::Error &e) {
-        for (const char *missing : {"oblasti", "raion", "abitur.kol_bal", "spec.name_spec",
-                                    "otdel.otdel_kr (тип OLE Object не переносится)"})
+        for (const char *missing :
+             {"oblasti", "raion", "abitur.kol_bal", "spec.name_spec", "otdel.otdel_kr (тип OLE Object не переносится)"})
             EXPECT_NE(e.description().find(missing), std::string::npos) << missing << ": " << e.description();
     }
 }
@@ -276,10 +277,11 @@ TEST(LegacyImportTest, writesEveryRowWithItsKeyAndNewApplicantsNumberPastTheHigh
     Store::Connection c;
     db.open(c);
     std::vector<std::string> seen;
-    Legacy::writeImport(c, Legacy::planImport(cleanRegister()),
-                        [&](const std::string &table, std::size_t rows) { seen.push_back(table + ":" + std::to_string(rows)); });
-    EXPECT_EQ(seen, (std::vector<std::string>{"facultet:2", "spec:2", "otdel:2", "formobuch:2", "oplata:2", "tb_prikaz:1",
-                                              "abitur:2", "prikaz:1", "oblasti:1", "raion:1"}));
+    Legacy::writeImport(c, Legacy::planImport(cleanRegister()), [&](const std::string &table, std::size_t rows) {
+        seen.push_back(table + ":" + std::to_string(rows));
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"facultet:2", "spec:2", "otdel:2", "formobuch:2", "oplata:2",
+                                              "tb_prikaz:1", "abitur:2", "prikaz:1", "oblasti:1", "raion:1"}));
     Store::Recordset rs;
     rs.open("SELECT kod_id, family, kod_idp, kol_bal FROM abitur ORDER BY kod_id", c, Store::Option::OpenStatic,
             Store::Option::LockReadOnly, Store::Option::CmdText);

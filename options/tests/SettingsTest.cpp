@@ -109,7 +109,8 @@ TEST_F(SettingsTest, shouldStoreForThisInstallationOnlyAndLeaveThePasswordAlone)
     EXPECT_EQ(settings().value(Settings::kPasswordKey).toString(), "secret");
     // Another installation on the same account sees none of it.
     QDir(dir.path()).mkdir("other");
-    EXPECT_EQ(Settings::readDeskSettings(Settings::InstallationSettings(dir.filePath("other"), iniFile())), DeskSettings{});
+    EXPECT_EQ(Settings::readDeskSettings(Settings::InstallationSettings(dir.filePath("other"), iniFile())),
+              DeskSettings{});
 
     // Taking the server away, and the folder back to the program's, removes the keys again.
     box.clear();
@@ -224,7 +225,8 @@ TEST(AskingViewer, shouldAskOnlyWhenTheInstallationWantsItAndOpenOnYes)
     viewer.open("/tmp/Result0009.doc");
     EXPECT_EQ(inner.opened, (QStringList{"/tmp/Result0007.doc", "/tmp/Result0009.doc"}));
     ASSERT_EQ(box.shown().size(), 2u);
-    EXPECT_TRUE(box.shown()[0].text.startsWith("Документ сохранён: Result0008.doc\n")) << box.shown()[0].text.toStdString();
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Документ сохранён: Result0008.doc\n"))
+        << box.shown()[0].text.toStdString();
 }
 
 } // namespace
@@ -238,9 +240,12 @@ TEST(ConnectionText, shouldReadAndWriteKeywordPairsAsLibpqDoes)
         QString text;
         std::optional<QList<QPair<QString, QString>>> pairs;
     } cases[] = {
-        {"plain", "host=db port=5432 dbname=kerlan", QList<QPair<QString, QString>>{{"host", "db"}, {"port", "5432"}, {"dbname", "kerlan"}}},
-        {"blanksAroundEquals", "host = db  user= desk1", QList<QPair<QString, QString>>{{"host", "db"}, {"user", "desk1"}}},
-        {"quotedWithEscapes", "application_name='Kerlan \\'1\\' \\\\ x'", QList<QPair<QString, QString>>{{"application_name", "Kerlan '1' \\ x"}}},
+        {"plain", "host=db port=5432 dbname=kerlan",
+         QList<QPair<QString, QString>>{{"host", "db"}, {"port", "5432"}, {"dbname", "kerlan"}}},
+        {"blanksAroundEquals", "host = db  user= desk1",
+         QList<QPair<QString, QString>>{{"host", "db"}, {"user", "desk1"}}},
+        {"quotedWithEscapes", "application_name='Kerlan \\'1\\' \\\\ x'",
+         QList<QPair<QString, QString>>{{"application_name", "Kerlan '1' \\ x"}}},
         {"emptyQuoted", "sslmode=''", QList<QPair<QString, QString>>{{"sslmode", ""}}},
         {"uri", "postgresql://db/kerlan", std::nullopt},
         {"unclosedQuote", "host='db", std::nullopt},

@@ -1,14 +1,11 @@
 // The renderer on real devices, its output read back by poppler: the PDF writer, a printer
 // writing PDF, and the print preview all show the pages the layout made.
+#include "PdfText.h"
 #include "print/PagedDocument.h"
 #include "print/PdfFile.h"
 #include "print/Preview.h"
-
-#include "PdfText.h"
-#include "word/tests/TestSupport.h"
 #include "word/Application.h"
-
-#include <gtest/gtest.h>
+#include "word/tests/TestSupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
@@ -95,8 +94,9 @@ struct PdfWord {
 };
 std::vector<PdfWord> pdfWords(const QString &pdf)
 {
-    const WordTest::ProcessResult boxes = runProcess(
-        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    const WordTest::ProcessResult boxes =
+        runProcess(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
     const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
     std::vector<PdfWord> words;
@@ -252,8 +252,8 @@ TEST_F(PagedDocumentTest, shouldSetTheTextInsideTheSectionsMargins)
 // is A4 on its side.
 TEST_F(PagedDocumentTest, shouldSetColumnsOnTheirTabStopsOnATurnedPage)
 {
-    const std::vector<Word::TabStop> stops{{4000, Word::TabAlignment::Left}, {9000, Word::TabAlignment::Right},
-                                           {12000, Word::TabAlignment::Right}};
+    const std::vector<Word::TabStop> stops{
+        {4000, Word::TabAlignment::Left}, {9000, Word::TabAlignment::Right}, {12000, Word::TabAlignment::Right}};
     const TestDocument source({{QStringLiteral("\t\t\tСредний\v№\tФакультет\tИтого\tбалл"), 12, true, 0, false, stops},
                                {QStringLiteral("1\tЭкономический\t7\t214,5"), 12, false, 0, false, stops},
                                {QStringLiteral("2\tЮридический\t1234\t99,0"), 12, false, 0, false, stops}},

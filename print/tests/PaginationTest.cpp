@@ -60,17 +60,20 @@ const std::vector<P> ten(10, P{});
 INSTANTIATE_TEST_SUITE_P(
     Cases, Pagination,
     ::testing::Values(
-        Case{"emptyDocumentHasOnePage", {}, 5, {{0, 0}}},
-        Case{"linesFillEachPage", ten, 4, {{0, 0}, {4, 0}, {8, 0}}},
+        Case{"emptyDocumentHasOnePage", {}, 5, {{0, 0}}}, Case{"linesFillEachPage", ten, 4, {{0, 0}, {4, 0}, {8, 0}}},
         Case{"aPageHoldsWhatFitsExactly", std::vector<P>(4, P{}), 4, {{0, 0}}},
         // Headings (an empty line and the title, both kept with the next) at a page's foot go
         // over with the line they head.
         Case{"headingsAtTheFootMoveToTheNextPage", {P{}, P{}, KeptBlank, Heading, P{}, P{}}, 4, {{0, 0}, {2, 0}}},
         Case{"aHeadingRightAboveTheBreakMoves", {P{}, P{}, P{}, Heading, P{}}, 4, {{0, 0}, {3, 0}}},
         // A run of kept paragraphs that fills the page from its top cannot move: plain break.
-        Case{"keptRunFromThePageTopBreaksPlainly", {Heading, Heading, Heading, Heading, Heading, P{}}, 3,
+        Case{"keptRunFromThePageTopBreaksPlainly",
+             {Heading, Heading, Heading, Heading, Heading, P{}},
+             3,
              {{0, 0}, {3, 0}}},
-        Case{"keptRunOnASecondPageStopsAtThePageTop", {P{}, P{}, Heading, Heading, Heading, P{}}, 3,
+        Case{"keptRunOnASecondPageStopsAtThePageTop",
+             {P{}, P{}, Heading, Heading, Heading, P{}},
+             3,
              {{0, 0}, {2, 0}, {5, 0}}},
         // Widow and orphan control.
         Case{"threeLinesAtAFootOfTwoMoveWhole", {P{}, P{}, P{3}}, 4, {{0, 0}, {2, 0}}},

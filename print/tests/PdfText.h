@@ -13,9 +13,9 @@ namespace PrintTest {
 // mode (form feeds part the pages), spaces simplified.
 inline std::vector<QStringList> pdfPageLines(const QString &path)
 {
-    const WordTest::ProcessResult text = WordTest::runProcess(
-        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                      QStringLiteral("-")});
+    const WordTest::ProcessResult text =
+        WordTest::runProcess(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                           QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     QStringList pages = text.out.split(QChar(u'\f'));
     while (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();

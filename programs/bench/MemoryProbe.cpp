@@ -28,7 +28,8 @@ int main(int argc, char **argv)
         state.cnBase.setMode(Store::Option::ModeReadWrite);
         state.cnBase.setCursorLocation(Store::Option::UseClient);
         state.cnBase.open(TestSupport::connectionTextFor(folder / "data" / "pk_base.mdb", folder / "system.mdw"),
-                          TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), Store::Option::Unspecified);
+                          TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(),
+                          Store::Option::Unspecified);
         TestSupport::SilentMessageBox box{App::MsgAnswer::No};
         Register::MainWindow window(state, box);
         window.loadWindow();

@@ -1,8 +1,8 @@
 #include "programs/bench/ProcessMemory.h"
 
 #if defined(_WIN32)
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 #elif defined(__linux__)
 #include <fstream>
 #include <unistd.h>

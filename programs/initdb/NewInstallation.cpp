@@ -58,17 +58,19 @@ bool anyExists(const QStringList &files)
 std::unique_ptr<Settings::Keyring> toolsKeyring()
 {
     const auto wait = Settings::keyringWaitOfTools();
-    return Settings::desktopKeyring({wait, [wait] {
-        std::cerr << say(QStringLiteral("Ожидание связки ключей рабочего стола (до %1 с): если на экране её окно "
-                                        "спрашивает пароль, введите пароль связки (обычно это пароль входа в "
-                                        "сеанс) или задайте его, если связки ещё нет.")
-                             .arg(wait.count()),
-                         QStringLiteral("Waiting for the desktop's keyring (up to %1 s): if its window on the screen "
-                                        "asks for a password, type the keyring's password (usually the session "
-                                        "login password), or choose one if there is no keyring yet.")
-                             .arg(wait.count()))
-                  << std::endl;
-    }});
+    return Settings::desktopKeyring(
+        {wait, [wait] {
+             std::cerr << say(QStringLiteral("Ожидание связки ключей рабочего стола (до %1 с): если на экране её окно "
+                                             "спрашивает пароль, введите пароль связки (обычно это пароль входа в "
+                                             "сеанс) или задайте его, если связки ещё нет.")
+                                  .arg(wait.count()),
+                              QStringLiteral(
+                                  "Waiting for the desktop's keyring (up to %1 s): if its window on the screen "
+                                  "asks for a password, type the keyring's password (usually the session "
+                                  "login password), or choose one if there is no keyring yet.")
+                                  .arg(wait.count()))
+                       << std::endl;
+         }});
 }
 
 void sayIfTheKeyringGaveNoAnswer(Settings::PasswordPlace place, const QString &refusal)
@@ -103,11 +105,11 @@ void storeAccount(const QString &folder, const QString &user, const std::string 
     std::cerr << say(QStringLiteral("Учётная запись сохранена в %1 (группа %2); пароль — %3")
                          .arg(settings.fileName(), settings.group(),
                               inKeyring ? QStringLiteral("в связке ключей рабочего стола")
-                                      : QStringLiteral("в этом же файле, доступном только владельцу")),
+                                        : QStringLiteral("в этом же файле, доступном только владельцу")),
                      QStringLiteral("Account stored in %1 (group %2); the password %3")
                          .arg(settings.fileName(), settings.group(),
                               inKeyring ? QStringLiteral("in the desktop's keyring")
-                                      : QStringLiteral("in that file, readable by its owner only")))
+                                        : QStringLiteral("in that file, readable by its owner only")))
               << "\n";
     sayIfTheKeyringGaveNoAnswer(place, refusal);
 }

@@ -1,7 +1,6 @@
 #include "Commands.h"
 #include "NewInstallation.h"
 #include "Shared.h"
-
 #include "publish/Publication.h"
 #include "settings/InstallationSettings.h"
 #include "store/Connection.h"

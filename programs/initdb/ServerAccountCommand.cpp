@@ -42,8 +42,8 @@ int serverAccountCommand(const App::CommandLine &line)
             if (!given.isEmpty())
                 settings.setValue(Settings::kServerKey, given);
             QString refusal;
-            const Settings::PasswordPlace place = Settings::writeServerAccount(settings, user, QString::fromStdString(password),
-                                                                     toolsKeyring().get(), &refusal);
+            const Settings::PasswordPlace place = Settings::writeServerAccount(
+                settings, user, QString::fromStdString(password), toolsKeyring().get(), &refusal);
             if (settings.sync() != QSettings::NoError)
                 throw Store::Error(Store::ErrorNumber::ProviderError,
                                    "не удалось записать настройки " + settings.fileName().toStdString(),

@@ -1,9 +1,8 @@
 // The ranked lists published as a folder for the website, read back as a browser's parser and
 // Debian's tidy read them, on both backends.
+#include "app/ProgramState.h"
 #include "publish/Publication.h"
 #include "publish/PublishWindow.h"
-
-#include "app/ProgramState.h"
 #include "reports/Csv.h"
 #include "reports/RankedListModel.h"
 #include "reports/ReportQueries.h"
@@ -61,7 +60,8 @@ Page readPage(const QString &path)
                 page.lang = xml.attributes().value(QLatin1String("lang")).toString();
             else if (name == QLatin1String("script"))
                 ++page.scripts;
-            else if (name == QLatin1String("link") && xml.attributes().value(QLatin1String("rel")) == QLatin1String("stylesheet"))
+            else if (name == QLatin1String("link") &&
+                     xml.attributes().value(QLatin1String("rel")) == QLatin1String("stylesheet"))
                 ++page.styleSheets;
             else if (name == QLatin1String("a"))
                 page.links << xml.attributes().value(QLatin1String("href")).toString();
@@ -132,7 +132,7 @@ TEST_F(PublicationTest, shouldPublishEveryListInTheDocumentsOrderAsValidPages)
 {
     add("Петров", "Иван", "Сергеевич", 240, 21);
     add("Ёлкин", "Пётр", "Иванович", 250, 21);
-    add("Елкина", "Анна", "", 240, 21);        // equal scores: by surname, ё as е
+    add("Елкина", "Анна", "", 240, 21);                // equal scores: by surname, ё as е
     add("<b>Смит & сыновья</b>", "Джон", "", 200, 21); // markup stays text
     add("Заочников", "Олег", "Олегович", 180, 21, 2);
     add("Контрактова", "Вера", "Павловна", 190, 11, 1, 2);
@@ -143,10 +143,10 @@ TEST_F(PublicationTest, shouldPublishEveryListInTheDocumentsOrderAsValidPages)
     EXPECT_EQ(published.folder, QDir(out.filePath("site")).filePath("2027-01-02_10-15-00"));
     EXPECT_EQ(published.lists, 3);
     const QDir folder(published.folder);
-    EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
-              QStringList({"index.html", "spec11-form1-oplat2.csv", "spec11-form1-oplat2.html", "spec21-form1-oplat1.csv",
-                           "spec21-form1-oplat1.html", "spec21-form2-oplat1.csv", "spec21-form2-oplat1.html",
-                           "style.css"}));
+    EXPECT_EQ(
+        folder.entryList(QDir::Files, QDir::Name),
+        QStringList({"index.html", "spec11-form1-oplat2.csv", "spec11-form1-oplat2.html", "spec21-form1-oplat1.csv",
+                     "spec21-form1-oplat1.html", "spec21-form2-oplat1.csv", "spec21-form2-oplat1.html", "style.css"}));
     EXPECT_LT(contents(folder.filePath("style.css")).size(), 2000);
 
     for (const QString &name : folder.entryList({"*.html"}, QDir::Files)) {
@@ -167,7 +167,8 @@ TEST_F(PublicationTest, shouldPublishEveryListInTheDocumentsOrderAsValidPages)
                                               {"080105 Финансы и кредит", "заочная", "бюджет", "1", "CSV"}}));
     EXPECT_TRUE(index.links.contains("spec21-form1-oplat1.html"));
     EXPECT_TRUE(index.links.contains("spec21-form1-oplat1.csv"));
-    EXPECT_TRUE(contents(folder.filePath("index.html")).contains("<time datetime=\"2027-01-02T10:15:00\">02.01.2027 10:15</time>"));
+    EXPECT_TRUE(contents(folder.filePath("index.html"))
+                    .contains("<time datetime=\"2027-01-02T10:15:00\">02.01.2027 10:15</time>"));
 
     const Page list = readPage(folder.filePath("spec21-form1-oplat1.html"));
     EXPECT_EQ(list.rows, QList<QStringList>({{"1", "Ёлкин П. И.", "250"},

@@ -31,8 +31,8 @@ struct DataControlTest : ::testing::Test {
     {
         db.exec("INSERT INTO oblasti VALUES (3, 'Чуй'), (1, 'Абай'), (2, 'Баткен')");
         db.open(cn);
-        rs->open("select * from oblasti order by obl;", cn, Store::Option::OpenKeyset,
-                 Store::Option::LockOptimistic, Store::Option::CmdText);
+        rs->open("select * from oblasti order by obl;", cn, Store::Option::OpenKeyset, Store::Option::LockOptimistic,
+                 Store::Option::CmdText);
         control.binding().addMapping(&code, "kod_obl");
         control.binding().addMapping(&name, "obl");
     }
@@ -62,7 +62,7 @@ TEST_F(DataControlTest, shouldMoveThroughTheRowsAndStayAtEitherEnd)
 {
     control.setRecordset(rs);
     const std::vector<std::pair<const char *, QString>> steps = {
-        {"cmdPrevious", "1 Абай"}, {"cmdNext", "2 Баткен"}, {"cmdNext", "3 Чуй"}, {"cmdNext", "3 Чуй"},
+        {"cmdPrevious", "1 Абай"}, {"cmdNext", "2 Баткен"}, {"cmdNext", "3 Чуй"},        {"cmdNext", "3 Чуй"},
         {"cmdFirst", "1 Абай"},    {"cmdLast", "3 Чуй"},    {"cmdPrevious", "2 Баткен"},
     };
     for (const auto &[button, expected] : steps) {
@@ -118,8 +118,8 @@ TEST_F(DataControlTest, shouldShowBlankFieldsForANewRowAndForAnEmptyRecordset)
     EXPECT_EQ(shown(), "1 Абай");
 
     auto empty = std::make_shared<Store::Recordset>();
-    empty->open("select * from oblasti where kod_obl=99;", cn, Store::Option::OpenKeyset,
-                Store::Option::LockOptimistic, Store::Option::CmdText);
+    empty->open("select * from oblasti where kod_obl=99;", cn, Store::Option::OpenKeyset, Store::Option::LockOptimistic,
+                Store::Option::CmdText);
     control.setRecordset(empty);
     EXPECT_EQ(shown(), " ");
     press("cmdNext");

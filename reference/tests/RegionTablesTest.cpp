@@ -94,7 +94,8 @@ TEST(RegionTablesTest, shouldTellWhatATypedRowRefusedAsChangedElsewhereLoses)
               "Область не сохранена: пока окно показывало её, её изменили или удалили на другом рабочем месте или в "
               "другом окне; ничего не записано. Окно показывает области такими, как они сохранены сейчас.\n"
               "Не сохранено из введённого вами: Область «Нарын».");
-    EXPECT_TRUE(rowChangedMessage(RegionRows::Districts, true, {}).startsWith("Район не удалён: пока окно показывало его"));
+    EXPECT_TRUE(
+        rowChangedMessage(RegionRows::Districts, true, {}).startsWith("Район не удалён: пока окно показывало его"));
 
     // The region shown afterwards is the one with the same code while it is stored.
     db.exec("DELETE FROM oblasti WHERE kod_obl=2");

@@ -267,7 +267,7 @@ TEST(RegionDeleteQuestionTest, shouldCountTheDistrictsInRussian)
     const struct {
         int districts;
         const char *count;
-    } cases[] = {{1, "1 район."}, {3, "3 района."}, {5, "5 районов."}, {11, "11 районов."}, {12, "12 районов."},
+    } cases[] = {{1, "1 район."},   {3, "3 района."},   {5, "5 районов."},     {11, "11 районов."}, {12, "12 районов."},
                  {21, "21 район."}, {22, "22 района."}, {111, "111 районов."}, {104, "104 района."}};
     for (const auto &c : cases) {
         const RegionDelete d = regionDeleteQuestion("Ошская", c.districts);
@@ -381,21 +381,34 @@ TEST_F(RegionsWindowTest, shouldShowTheRowsAsStoredWhenAnotherDeskChangedOrDelet
              t.press("adObl", "cmdNext"); // 1 Ошская
              t.type("txtNameObl", "Ош");
          },
-         "UPDATE oblasti SET obl='Ошская обл.' WHERE kod_obl=1", [](auto &t) { t.press("cmdUpdate"); },
+         "UPDATE oblasti SET obl='Ошская обл.' WHERE kod_obl=1",
+         [](auto &t) { t.press("cmdUpdate"); },
          {"Область не сохранена: ", "изменили или удалили на другом рабочем месте или в другом окне",
           "такими, как они сохранены сейчас", "Не сохранено из введённого вами: Область «Ош»."},
-         "1 Ошская обл.", {"21|2|Тогуз-Торо"}, regionsSql, {"1|Ошская обл.", "2|Нарынская", "3|Чуйская"}},
+         "1 Ошская обл.",
+         {"21|2|Тогуз-Торо"},
+         regionsSql,
+         {"1|Ошская обл.", "2|Нарынская", "3|Чуйская"}},
         {"a region deleted elsewhere, then a move here stores its edit",
-         [](auto &t) { t.type("txtNameObl", "Нарын"); }, "DELETE FROM oblasti WHERE kod_obl=2",
-         [](auto &t) { t.press("adObl", "cmdNext"); }, {"Область не сохранена: ", "Область «Нарын»."}, "1 Ошская",
-         {"12|1|Кара-Суу", "11|1|Узген"}, regionsSql, {"1|Ошская", "3|Чуйская"}},
+         [](auto &t) { t.type("txtNameObl", "Нарын"); },
+         "DELETE FROM oblasti WHERE kod_obl=2",
+         [](auto &t) { t.press("adObl", "cmdNext"); },
+         {"Область не сохранена: ", "Область «Нарын»."},
+         "1 Ошская",
+         {"12|1|Кара-Суу", "11|1|Узген"},
+         regionsSql,
+         {"1|Ошская", "3|Чуйская"}},
         {"a region renamed elsewhere, then deleted here",
          [](auto &t) {
              t.db.exec("DELETE FROM raion WHERE kod_obl=2");
              t.box.answer(App::MsgAnswer::Yes);
          },
-         "UPDATE oblasti SET obl='Нарын' WHERE kod_obl=2", [](auto &t) { t.press("cmdDel"); },
-         {"Область не удалена: ", "такими, как они сохранены сейчас"}, "2 Нарын", {}, regionsSql,
+         "UPDATE oblasti SET obl='Нарын' WHERE kod_obl=2",
+         [](auto &t) { t.press("cmdDel"); },
+         {"Область не удалена: ", "такими, как они сохранены сейчас"},
+         "2 Нарын",
+         {},
+         regionsSql,
          {"1|Ошская", "2|Нарын", "3|Чуйская"}},
         {"a district deleted elsewhere, then saved here",
          [](auto &t) {
@@ -403,17 +416,25 @@ TEST_F(RegionsWindowTest, shouldShowTheRowsAsStoredWhenAnotherDeskChangedOrDelet
              t.press("adRaion", "cmdNext"); // Кемин, without a code
              t.type("txtKodRaion", "33");
          },
-         "DELETE FROM raion WHERE raion='Кемин'", [](auto &t) { t.press("cmdUpdateR"); },
-         {"Район не сохранен: ", "Не сохранено из введённого вами: Код района «33»."}, "2 Нарынская",
-         {"32|3|Аламедин", "31|3|Сокулук"}, districtsSql, {"32|Аламедин", "31|Сокулук"}},
-        {"a district changed elsewhere, then deleted here", [](auto &t) { t.list()->setListIndex(2); },
+         "DELETE FROM raion WHERE raion='Кемин'",
+         [](auto &t) { t.press("cmdUpdateR"); },
+         {"Район не сохранен: ", "Не сохранено из введённого вами: Код района «33»."},
+         "2 Нарынская",
+         {"32|3|Аламедин", "31|3|Сокулук"},
+         districtsSql,
+         {"32|Аламедин", "31|Сокулук"}},
+        {"a district changed elsewhere, then deleted here",
+         [](auto &t) { t.list()->setListIndex(2); },
          "UPDATE raion SET kod_raion=35 WHERE raion='Аламедин'",
          [](auto &t) {
              t.box.answer(App::MsgAnswer::Yes);
              t.press("cmdDelR");
          },
-         {"Район не удалён: ", "такими, как они сохранены сейчас"}, "2 Нарынская",
-         {"35|3|Аламедин", "|3|Кемин", "31|3|Сокулук"}, districtsSql, {"35|Аламедин", "NULL|Кемин", "31|Сокулук"}},
+         {"Район не удалён: ", "такими, как они сохранены сейчас"},
+         "2 Нарынская",
+         {"35|3|Аламедин", "|3|Кемин", "31|3|Сокулук"},
+         districtsSql,
+         {"35|Аламедин", "NULL|Кемин", "31|Сокулук"}},
     };
     load();
     for (const auto &c : cases) {
@@ -458,11 +479,21 @@ struct CodeCase {
     const char *refusal = nullptr; // the start of the message when the store refuses the code
 };
 const CodeCase kCodeCases[] = {
-    {"digits", "12", 12},       {"leadingBlank", " 12", 12}, {"trailingLetters", "12abc", 12},
-    {"letters", "abc", 0},      {"empty", "", 0},            {"halfRoundsToEven", "4.5", 4},
-    {"halfRoundsUp", "5.5", 6}, {"exponent", "1e2", 100},  {"negative", "-3", -3}, {"tooSmall", "1e-999", 0},
-    {"largest", "32767", 32767}, {"outside16Bits", "32768", 0, "6 Переполнение"}, {"farOutside", "1e999", 0, "6 Переполнение"},
-    {"belowRange", "-32769", 0, "6 Переполнение"}, {"codeTaken", "2", 0, "-2147467259 "},
+    {"digits", "12", 12},
+    {"leadingBlank", " 12", 12},
+    {"trailingLetters", "12abc", 12},
+    {"letters", "abc", 0},
+    {"empty", "", 0},
+    {"halfRoundsToEven", "4.5", 4},
+    {"halfRoundsUp", "5.5", 6},
+    {"exponent", "1e2", 100},
+    {"negative", "-3", -3},
+    {"tooSmall", "1e-999", 0},
+    {"largest", "32767", 32767},
+    {"outside16Bits", "32768", 0, "6 Переполнение"},
+    {"farOutside", "1e999", 0, "6 Переполнение"},
+    {"belowRange", "-32769", 0, "6 Переполнение"},
+    {"codeTaken", "2", 0, "-2147467259 "},
 };
 
 struct RegionCodeTest : RegionsWindowTest, ::testing::WithParamInterface<CodeCase> {};
@@ -509,8 +540,17 @@ TEST(RegionsStartUp, aRefusedAccountIsToldOnce)
     App::ProgramState state;
     ScriptedMessageBox box;
     RegionsWindow window(state.cnBase, box);
-    App::StartUpContext context{state, box, [] { return Settings::Account{TestDatabase::user(), "wrong", {}}; },
-                                QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}, {}};
+    App::StartUpContext context{state,
+                                box,
+                                [] {
+                                    return Settings::Account{TestDatabase::user(), "wrong", {}};
+                                },
+                                QString::fromStdString(TestSupport::utf8(db.folder())),
+                                window,
+                                [] {},
+                                {},
+                                {},
+                                {}};
     App::startUp(context);
     ASSERT_EQ(box.texts().size(), 1) << box.texts().join("\n---\n").toStdString();
     EXPECT_TRUE(box.texts()[0].startsWith("Неверное имя учётной записи или пароль"));

@@ -1,8 +1,8 @@
 // The same-name check a save makes, at the register's full size, beside the write it precedes.
 // BM_SamePersonNewName is a name nobody has; BM_SamePersonRealisticRegister a register of common
-// names with namesakes; BM_SamePersonCrowdedLengths the worst the generated register offers: its names all have the same three lengths, so the index leaves
-// about two thirds of the register to compare. BM_StoredChange is one stored change of an
-// applicant through a record set, the reference a save already costs.
+// names with namesakes; BM_SamePersonCrowdedLengths the worst the generated register offers: its names all have the
+// same three lengths, so the index leaves about two thirds of the register to compare. BM_StoredChange is one stored
+// change of an applicant through a record set, the reference a save already costs.
 #include "register/SamePerson.h"
 #include "store/Recordset.h"
 #include "store/testing/SharedFixture.h"
@@ -53,20 +53,22 @@ Fixture &realisticFixture()
         return *f;
     f = std::make_unique<Fixture>(0);
     static const char *const families[] = {
-        "Иванова", "Петров", "Сидоренко", "Ким", "Абдыкадыров", "Жумабаева", "Смирнов", "Кузнецова", "Попов",
-        "Васильева", "Осмонов", "Токтогулова", "Соколов", "Михайлова", "Новиков", "Фёдорова", "Морозов", "Волкова",
-        "Алексеев", "Лебедева", "Семёнов", "Егорова", "Павлов", "Козлова", "Степанов", "Николаева", "Орлов",
-        "Андреева", "Макаров", "Никитина", "Захаров", "Зайцева", "Исаков", "Бекова", "Турдубаев", "Асанова"};
-    static const char *const names[] = {"Мария", "Айгуль", "Алексей", "Нурлан", "Елена", "Бакыт", "Ольга", "Данияр",
-                                        "Анна", "Эрлан", "Светлана", "Азамат", "Наталья", "Тимур", "Жанна", "Руслан",
-                                        "Айпери", "Игорь", "Гульнара", "Артём"};
-    static const char *const patronymics[] = {"Сергеевна", "Маратовна", "Игоревич", "Бакытович", "Петровна",
-                                              "Асанович", "Алексеевна", "Нурланович", "Ивановна", "Олегович",
-                                              "Юрьевна", "Кубанычбекович", "Андреевна", "Эрланович", "Фёдоровна"};
+        "Иванова",  "Петров",    "Сидоренко", "Ким",         "Абдыкадыров", "Жумабаева", "Смирнов", "Кузнецова",
+        "Попов",    "Васильева", "Осмонов",   "Токтогулова", "Соколов",     "Михайлова", "Новиков", "Фёдорова",
+        "Морозов",  "Волкова",   "Алексеев",  "Лебедева",    "Семёнов",     "Егорова",   "Павлов",  "Козлова",
+        "Степанов", "Николаева", "Орлов",     "Андреева",    "Макаров",     "Никитина",  "Захаров", "Зайцева",
+        "Исаков",   "Бекова",    "Турдубаев", "Асанова"};
+    static const char *const names[] = {"Мария",  "Айгуль", "Алексей", "Нурлан",   "Елена",    "Бакыт",   "Ольга",
+                                        "Данияр", "Анна",   "Эрлан",   "Светлана", "Азамат",   "Наталья", "Тимур",
+                                        "Жанна",  "Руслан", "Айпери",  "Игорь",    "Гульнара", "Артём"};
+    static const char *const patronymics[] = {"Сергеевна", "Маратовна",      "Игоревич",   "Бакытович", "Петровна",
+                                              "Асанович",  "Алексеевна",     "Нурланович", "Ивановна",  "Олегович",
+                                              "Юрьевна",   "Кубанычбекович", "Андреевна",  "Эрланович", "Фёдоровна"};
     f->connection.execute("BEGIN");
     for (int i = 0; i < 32767; ++i)
-        f->connection.execute("INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kol_bal) VALUES (1, 11, ?, ?, ?, ?)",
-                              {families[i % 36], names[(i / 36) % 20], patronymics[(i / 720) % 15], 100 + i % 150});
+        f->connection.execute(
+            "INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kol_bal) VALUES (1, 11, ?, ?, ?, ?)",
+            {families[i % 36], names[(i / 36) % 20], patronymics[(i / 720) % 15], 100 + i % 150});
     f->connection.execute("COMMIT");
     return *f;
 }

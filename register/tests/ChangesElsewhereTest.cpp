@@ -1,6 +1,5 @@
 // The main window's quiet line about other desks' changes to the register.
 #include "RegisterFixture.h"
-
 #include "register/ChangesElsewhere.h"
 #include "store/Recordset.h"
 #include "store/testing/LoopbackRelay.h"
@@ -36,7 +35,8 @@ TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsRea
     Store::Connection otherDesk;
     db.open(otherDesk);
     Store::Recordset rs;
-    rs.open("select * from abitur order by kod_id", otherDesk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.open("select * from abitur order by kod_id", otherDesk, Store::Option::OpenDynamic,
+            Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.addNew();
     rs.setField("family", "Другой");
     rs.update();
@@ -74,7 +74,8 @@ TEST_F(ChangesElsewhereTest, aLostConnectionIsToldOnTheLineUntilTheRegisterIsRea
         GTEST_SKIP() << "a file has no connection to lose";
     load();
     Store::Recordset pid;
-    pid.open("select pg_backend_pid() as pid", state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+    pid.open("select pg_backend_pid() as pid", state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly,
+             Store::Option::CmdText);
     const std::string session = pid.field(0).toText();
     pid.close();
     Store::Connection otherDesk;
@@ -95,7 +96,8 @@ TEST_F(ChangesElsewhereTest, aLostConnectionIsToldOnTheLineUntilTheRegisterIsRea
     EXPECT_EQ(line()->text(), QString());
     EXPECT_EQ(counter(), "Запись: 1 из 25");
     Store::Recordset rs;
-    rs.open("select * from abitur order by kod_id", otherDesk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.open("select * from abitur order by kod_id", otherDesk, Store::Option::OpenDynamic,
+            Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.setField("name", "Иное");
     rs.update();
     const QString expected = Register::changesElsewhereText(0, 1, 0);

@@ -1,14 +1,13 @@
 // The grid's further columns, the register's order by a column, and the window that grows.
 #include "RegisterFixture.h"
-
 #include "register/GridColumns.h"
 #include "register/WindowGrowth.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTabWidget>
-#include <QGroupBox>
 #include <QtTest/QTest>
 
 using namespace RegisterTest;
@@ -26,16 +25,24 @@ TEST(OrderedQueryTest, shouldPutTheKeyOrderAfterTheColumnsWithEmptyValuesLast)
         QString expected;
     } cases[] = {
         {"key order", all, {}, all},
-        {"score", all, {"kol_bal", false},
+        {"score",
+         all,
+         {"kol_bal", false},
          "select * from abitur order by abitur.kol_bal is null, abitur.kol_bal, abitur.kod_id;"},
-        {"surname descending", all, {"FAMILY", true},
+        {"surname descending",
+         all,
+         {"FAMILY", true},
          "select * from abitur order by abitur.family is null, abitur.family desc, abitur.kod_id;"},
-        {"faculty by name", "select * from abitur where abitur.kod_fac = 2 order by abitur.kod_id;", {"kod_fac", false},
+        {"faculty by name",
+         "select * from abitur where abitur.kod_fac = 2 order by abitur.kod_id;",
+         {"kod_fac", false},
          "select * from abitur where abitur.kod_fac = 2 order by (select facultet.facultet from facultet where "
          "facultet.kod_fac = abitur.kod_fac) is null, (select facultet.facultet from facultet where facultet.kod_fac = "
          "abitur.kod_fac), abitur.kod_id;"},
         {"a column the grid lacks", all, {"kod_id; drop table abitur", false}, all},
-        {"a query in another order", "select * from abitur order by family;", {"kol_bal", false},
+        {"a query in another order",
+         "select * from abitur order by family;",
+         {"kol_bal", false},
          "select * from abitur order by family;"},
     };
     for (const auto &c : cases)

@@ -1,6 +1,5 @@
 // The register by keyboard: keys sent to the real window, the result read as the user sees it.
 #include "RegisterFixture.h"
-
 #include "register/ScoreKeyFilter.h"
 
 #include <QSignalSpy>

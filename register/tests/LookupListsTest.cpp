@@ -50,7 +50,8 @@ TEST_F(LookupListsTest, pickingAFacultyReplacesTheSpecialtiesAndChoosesTheFirst)
     load();
     pick("cboFacultet", 1);
     EXPECT_EQ(window->form().kodFac(), 2);
-    EXPECT_EQ(window->form().specialtyQuery(), "select kod_spec, name_spec, shifr_spec from spec where kod_fac=2 order by spec.kod_spec;");
+    EXPECT_EQ(window->form().specialtyQuery(),
+              "select kod_spec, name_spec, shifr_spec from spec where kod_fac=2 order by spec.kod_spec;");
     ASSERT_EQ(list("cboSpec")->count(), 2);
     EXPECT_EQ(specialties().kod[1], 21);
     EXPECT_EQ(specialties().kod[2], 22);
@@ -105,8 +106,8 @@ TEST_F(LookupListsTest, aWheelPassingOverAListPicksNothingUntilTheListHasTheFocu
     Shared::ChoiceList *faculty = list("cboFacultet");
     QSignalSpy chosen(faculty, &Shared::ChoiceList::chosen);
     auto wheel = [&] {
-        QWheelEvent event(QPointF(5, 5), faculty->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(5, 5), faculty->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(faculty, &event);
     };
     wheel();

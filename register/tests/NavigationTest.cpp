@@ -1,6 +1,5 @@
 // Loading the register and moving through it with the scroll bar.
 #include "RegisterFixture.h"
-
 #include "app/MessageBox.h"
 
 #include <QApplication>

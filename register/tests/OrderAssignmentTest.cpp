@@ -1,6 +1,5 @@
 // Giving the applicants of the current register one order number at once.
 #include "RegisterFixture.h"
-
 #include "register/OrderAssignmentWindow.h"
 
 #include <QComboBox>
@@ -99,14 +98,28 @@ TEST_F(OrderAssignmentTest, shouldTellWhatThereIsToDoAndWriteOnlyWhenConfirmed)
         QStringList told;
         std::vector<int> orders;
     } cases[] = {
-        {"no order chosen", std::nullopt, false, std::nullopt, {"Выберите номер приказа."},
+        {"no order chosen",
+         std::nullopt,
+         false,
+         std::nullopt,
+         {"Выберите номер приказа."},
          {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
-        {"nobody would change", 2, true, std::nullopt,
+        {"nobody would change",
+         2,
+         true,
+         std::nullopt,
          {"У отмеченных абитуриентов уже стоит приказ 15-к (или никто не отмечен): менять нечего."},
          {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
-        {"not confirmed", 2, false, MsgAnswer::No, {"Приказ 15-к будет назначен абитуриентам: 8. Назначить?"},
+        {"not confirmed",
+         2,
+         false,
+         MsgAnswer::No,
+         {"Приказ 15-к будет назначен абитуриентам: 8. Назначить?"},
          {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}},
-        {"confirmed", 2, false, MsgAnswer::Yes,
+        {"confirmed",
+         2,
+         false,
+         MsgAnswer::Yes,
          {"Приказ 15-к будет назначен абитуриентам: 8. Назначить?", "Приказ 15-к назначен абитуриентам: 8."},
          {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
     };

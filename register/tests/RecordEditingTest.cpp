@@ -1,6 +1,5 @@
 // Adding, changing and deleting applicants through the window's buttons.
 #include "RegisterFixture.h"
-
 #include "register/ApplicantFields.h"
 #include "store/Error.h"
 
@@ -83,7 +82,7 @@ TEST_F(RecordEditingTest, emptyNamesStorePlaceholdersAnEmptyScoreIsRefusedAndNoO
     const struct {
         const char *column;
         Store::Value value;
-    } row[] = {{"family", "-"},  {"name", "-"},     {"otch", "."},     {"kol_bal", 187}, {"kod_fac", 2},
+    } row[] = {{"family", "-"},  {"name", "-"},    {"otch", "."},   {"kol_bal", 187}, {"kod_fac", 2},
                {"kod_spec", 22}, {"kod_otdel", 2}, {"kod_form", 2}, {"kod_oplat", 1}, {"kod_idp", {}}};
     for (const auto &c : row)
         EXPECT_EQ(stored(26, c.column), c.value) << c.column;
@@ -137,7 +136,8 @@ TEST_F(RecordEditingTest, answeringNoLeavesTheApplicantAndThePosition)
     click("cmdDel");
     ASSERT_EQ(box.shown().size(), 1u);
     // The question names whom it deletes, and Enter answers No.
-    EXPECT_EQ(box.shown()[0].text, "Удалить абитуриента?\nФамилия5 Имя5 Отчество5, " + list("cboFacultet")->currentText());
+    EXPECT_EQ(box.shown()[0].text,
+              "Удалить абитуриента?\nФамилия5 Имя5 Отчество5, " + list("cboFacultet")->currentText());
     EXPECT_EQ(box.shown()[0].buttons, App::MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(box.shown()[0].icon, MsgIcon::None);
     EXPECT_EQ(box.shown()[0].title, "Kerlan");
@@ -272,7 +272,8 @@ TEST_F(RecordEditingTest, aRefusedWriteIsReportedAndNothingTypedIsLost)
     // A server's key sequence may have spent a key on the refused insert (keys are never reused),
     // so the new applicant is found by his place, the last one.
     Store::Recordset last;
-    last.open("select family from abitur order by kod_id desc", state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
+    last.open("select family from abitur order by kod_id desc", state.cnBase, Store::Option::OpenStatic,
+              Store::Option::LockReadOnly, Store::Option::CmdText);
     EXPECT_EQ(last.field("family"), Store::Value("Иванов"));
     EXPECT_EQ(counter(), "Запись: 26 из 26");
 }

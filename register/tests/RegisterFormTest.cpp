@@ -137,8 +137,8 @@ TEST_F(RegisterFormTest, editingCommandsFollowTheirRules)
         const char *counter;
         int storedCount;
     } cases[] = {
-        {"add opens an empty applicant",
-         [](RegisterForm &f, auto &) { f.add(); }, false, "Добавление новой записи.", 25},
+        {"add opens an empty applicant", [](RegisterForm &f, auto &) { f.add(); }, false, "Добавление новой записи.",
+         25},
         {"an add with only a score stores the placeholders",
          [](RegisterForm &f, auto &) {
              f.add();
@@ -290,7 +290,9 @@ TEST_F(RegisterFormTest, theHighestScoreIsTheInstallationsSettingCheckedAtTheSav
         const char *name;
         const char *setting; // null: none
         int highest;
-    } cases[] = {{"none", nullptr, 500}, {"a scale of 1000", "1000", 1000}, {"no number", "много", 500},
+    } cases[] = {{"none", nullptr, 500},
+                 {"a scale of 1000", "1000", 1000},
+                 {"no number", "много", 500},
                  {"beyond the column", "40000", 500}};
     for (const auto &c : cases) {
         CaseRegister r(1);
@@ -302,8 +304,9 @@ TEST_F(RegisterFormTest, theHighestScoreIsTheInstallationsSettingCheckedAtTheSav
         r.form.setText(Field::Score, QString::number(c.highest + 1));
         EXPECT_FALSE(r.form.saveNew()) << c.name;
         ASSERT_EQ(r.box.shown().size(), 1u) << c.name;
-        EXPECT_EQ(r.box.shown()[0].text,
-                  QStringLiteral("Поле «Баллы»: нужно ввести целое число от 0 до %1. Запись не сохранена.").arg(c.highest))
+        EXPECT_EQ(
+            r.box.shown()[0].text,
+            QStringLiteral("Поле «Баллы»: нужно ввести целое число от 0 до %1. Запись не сохранена.").arg(c.highest))
             << c.name;
         r.form.setText(Field::Score, QString::number(c.highest));
         EXPECT_TRUE(r.form.saveNew()) << c.name;
@@ -326,18 +329,17 @@ TEST_F(RegisterFormTest, closingDuringAnEditAsksWhetherToSaveIt)
         const char *storedOtch; // of applicant 3
     } cases[] = {
         {"browsing", [](RegisterForm &) {}, std::nullopt, true, false, 25, "Отчество3"},
-        {"a change with nothing typed", [](RegisterForm &f) { f.change(); }, std::nullopt, true, true, 25,
-         "Отчество3"},
-        {"a typed change saved", [](RegisterForm &f) { f.setText(Field::Otch, "Новое"); }, MsgAnswer::Yes, true,
-         false, 25, "Новое"},
+        {"a change with nothing typed", [](RegisterForm &f) { f.change(); }, std::nullopt, true, true, 25, "Отчество3"},
+        {"a typed change saved", [](RegisterForm &f) { f.setText(Field::Otch, "Новое"); }, MsgAnswer::Yes, true, false,
+         25, "Новое"},
         {"a typed change given up",
          [](RegisterForm &f) {
              f.change();
              f.choose(Choice::Payment, 1);
          },
          MsgAnswer::No, true, false, 25, "Отчество3"},
-        {"a typed change kept open", [](RegisterForm &f) { f.setText(Field::Otch, "Новое"); }, MsgAnswer::Cancel,
-         false, true, 25, "Отчество3"},
+        {"a typed change kept open", [](RegisterForm &f) { f.setText(Field::Otch, "Новое"); }, MsgAnswer::Cancel, false,
+         true, 25, "Отчество3"},
         {"a typed add saved",
          [](RegisterForm &f) {
              f.add();
@@ -416,8 +418,8 @@ TEST_F(RegisterFormTest, aChangeAcceptedWithNothingChangedWritesNoLogEntry)
 // The faculty and specialty a save leaves stored are a pair the register holds, or no specialty.
 TEST_F(RegisterFormTest, aSaveStoresOnlyAFacultyAndSpecialtyPairTheRegisterHolds)
 {
-    db.exec("update abitur set kod_spec=31 where kod_id=2;"); // not a specialty of faculty 1
-    db.exec("insert into facultet values (4, 'Новый');");     // a faculty without specialties
+    db.exec("update abitur set kod_spec=31 where kod_id=2;");  // not a specialty of faculty 1
+    db.exec("insert into facultet values (4, 'Новый');");      // a faculty without specialties
     db.exec("update abitur set kod_fac=NULL where kod_id=4;"); // a specialty without a faculty
     load();
 
@@ -546,8 +548,8 @@ TEST_F(RegisterFormTest, anotherDeskHasChangedOrDeletedTheApplicantFirst)
         c.steps(f, fresh);
         if (*c.message) {
             ASSERT_EQ(b.shown().size(), 1u) << c.name << ": " << b.texts().join("\n").toStdString();
-            EXPECT_TRUE(b.shown()[0].text.contains(QString::fromUtf8(c.message))) << c.name << ": "
-                                                                                    << b.shown()[0].text.toStdString();
+            EXPECT_TRUE(b.shown()[0].text.contains(QString::fromUtf8(c.message)))
+                << c.name << ": " << b.shown()[0].text.toStdString();
         } else {
             EXPECT_TRUE(b.shown().empty()) << c.name << ": " << b.texts().join("\n").toStdString();
         }
@@ -576,36 +578,74 @@ TEST_F(RegisterFormTest, aWriteRefusedBecauseAnotherDeskWasFirstShowsTheRegister
         int position;
         const char *counter;
         QStringList texts;
-        QStringList message; // parts of the message told
+        QStringList message;      // parts of the message told
         const char *storedFamily; // of applicant 3, empty when deleted
     } cases[] = {
-        {"changed, then a change: he is shown as stored, the typed values not stored are named", 25, nullptr,
-         changed, Act::Change, 2, "Запись: 2 из 24", third,
+        {"changed, then a change: he is shown as stored, the typed values not stored are named",
+         25,
+         nullptr,
+         changed,
+         Act::Change,
+         2,
+         "Запись: 2 из 24",
+         third,
          {"Абитуриент не сохранен: ", "изменили на другом рабочем месте или в другом окне",
           "таким, как он сохранён сейчас", "Не сохранено из введённого вами: Фамилия «Моя», Форма обучения «дневная».",
           "«Изменить»"},
          "Фамилия3"},
-        {"deleted, then a change: his neighbour is shown, everything typed is named", 25, nullptr, deleted, Act::Change,
-         3, "Запись: 3 из 24", fourth,
-         {"Абитуриент не сохранен: ", "(Фамилия3 Имя3 Отчество3)", "удалили на другом рабочем месте",
-          "реестр без него", "Фамилия «Моя», Имя «Другое», Форма обучения «дневная»."},
+        {"deleted, then a change: his neighbour is shown, everything typed is named",
+         25,
+         nullptr,
+         deleted,
+         Act::Change,
+         3,
+         "Запись: 3 из 24",
+         fourth,
+         {"Абитуриент не сохранен: ", "(Фамилия3 Имя3 Отчество3)", "удалили на другом рабочем месте", "реестр без него",
+          "Фамилия «Моя», Имя «Другое», Форма обучения «дневная»."},
          ""},
-        {"changed, then a delete: he is shown as stored and may be deleted again", 25, nullptr, changed, Act::Delete, 2,
-         "Запись: 2 из 24", third,
+        {"changed, then a delete: he is shown as stored and may be deleted again",
+         25,
+         nullptr,
+         changed,
+         Act::Delete,
+         2,
+         "Запись: 2 из 24",
+         third,
          {"Абитуриент не удалён: ", "изменили на другом рабочем месте", "таким, как он сохранён сейчас",
           "«Удалить» ещё раз"},
          "Фамилия3"},
-        {"deleted, then a delete: his neighbour is shown", 25, nullptr, deleted, Act::Delete, 3, "Запись: 3 из 24",
-         fourth, {"Абитуриент (Фамилия3 Имя3 Отчество3) уже удалён на другом рабочем месте", "реестр без него"}, ""},
-        {"changed out of the search, then a change: the search without him", 25,
+        {"deleted, then a delete: his neighbour is shown",
+         25,
+         nullptr,
+         deleted,
+         Act::Delete,
+         3,
+         "Запись: 3 из 24",
+         fourth,
+         {"Абитуриент (Фамилия3 Имя3 Отчество3) уже удалён на другом рабочем месте", "реестр без него"},
+         ""},
+        {"changed out of the search, then a change: the search without him",
+         25,
          "select * from abitur where family like 'Фамилия%' order by abitur.kod_id;",
-         {"update abitur set family='Чужая' where kod_id=3;"}, Act::Change, 3, "Запись: 3 из 24", fourth,
+         {"update abitur set family='Чужая' where kod_id=3;"},
+         Act::Change,
+         3,
+         "Запись: 3 из 24",
+         fourth,
          {"(Фамилия3 Имя3 Отчество3)", "под текущий поиск он больше не подходит", "«Сброс» покажет его",
           "Фамилия «Моя», Имя «Другое», Форма обучения «дневная»."},
          "Чужая"},
-        {"the only applicant deleted, then a change: an empty register", 1, nullptr,
-         {"delete from abitur where kod_id=1;"}, Act::Change, 1, "Записей нет", {"", "", "", ""},
-         {"удалили на другом рабочем месте", "Фамилия «Моя», Имя «Другое»."}, ""},
+        {"the only applicant deleted, then a change: an empty register",
+         1,
+         nullptr,
+         {"delete from abitur where kod_id=1;"},
+         Act::Change,
+         1,
+         "Записей нет",
+         {"", "", "", ""},
+         {"удалили на другом рабочем месте", "Фамилия «Моя», Имя «Другое»."},
+         ""},
     };
     for (const auto &c : cases) {
         CaseRegister r(3, c.applicants, c.search);
@@ -633,8 +673,8 @@ TEST_F(RegisterFormTest, aWriteRefusedBecauseAnotherDeskWasFirstShowsTheRegister
             << c.name << ": " << b.texts().join("\n").toStdString();
         const auto &told = b.shown().back();
         for (const QString &part : c.message)
-            EXPECT_TRUE(told.text.contains(part)) << c.name << ": " << told.text.toStdString()
-                                                  << "\nlacks: " << part.toStdString();
+            EXPECT_TRUE(told.text.contains(part))
+                << c.name << ": " << told.text.toStdString() << "\nlacks: " << part.toStdString();
         EXPECT_EQ(told.icon, MsgIcon::Exclamation) << c.name;
         EXPECT_TRUE(f.browsing()) << c.name;
         EXPECT_FALSE(s.session.rsAbitur.editing()) << c.name;

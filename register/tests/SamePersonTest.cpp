@@ -1,6 +1,5 @@
 // The question before a second applicant of the same full name is stored, on add and on change.
 #include "RegisterFixture.h"
-
 #include "register/SamePerson.h"
 
 using namespace RegisterTest;
@@ -100,7 +99,8 @@ TEST_F(SamePersonTest, shouldAskOnAChangeOnlyWhenTheNamesBecomeAnothersAndFindTh
     box.answer(MsgAnswer::No);
     click("cmdOk");
     ASSERT_EQ(box.shown().size(), 1u);
-    EXPECT_TRUE(box.shown()[0].text.contains("Иванова Мария Сергеевна — Филологический")) << box.shown()[0].text.toStdString();
+    EXPECT_TRUE(box.shown()[0].text.contains("Иванова Мария Сергеевна — Филологический"))
+        << box.shown()[0].text.toStdString();
     EXPECT_TRUE(changing());
     EXPECT_EQ(stored(1, "family"), Store::Value("Фамилия1"));
 
@@ -117,10 +117,10 @@ TEST_F(SamePersonTest, shouldFindEveryNamesakeExceptTheApplicantItselfThroughThe
         state.cnBase.execute("INSERT INTO abitur (kod_fac, family, name, otch, kol_bal) VALUES (?, ?, ?, ?, 120)",
                              {fac, family, name, otch});
     };
-    insert("Иванова", "Мария", "Сергеевна", 1);      // 4
-    insert("ИВАНОВА ", "мария", "сергеевна", {});   // 5
-    insert("Иванова", "Мария", "Петровна", 1);      // 6
-    insert("Иванов", "Мария", "Сергеевна", 1);      // 7
+    insert("Иванова", "Мария", "Сергеевна", 1);   // 4
+    insert("ИВАНОВА ", "мария", "сергеевна", {}); // 5
+    insert("Иванова", "Мария", "Петровна", 1);    // 6
+    insert("Иванов", "Мария", "Сергеевна", 1);    // 7
     const FullName wanted{"иванова", "Мария", "Сергеёвна"};
     const auto keys = [&](std::optional<std::int32_t> except) {
         std::vector<std::int32_t> out;

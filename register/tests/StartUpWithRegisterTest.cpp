@@ -26,10 +26,15 @@ TEST(StartUpWithRegister, mainWindowAppearsAfterTheSplashShowingTheFirstApplican
     App::StartUpContext context{
         state,
         box,
-        [] { return Settings::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), {}}; },
+        [] {
+            return Settings::Account{TestSupport::TestDatabase::user(), TestSupport::TestDatabase::password(), {}};
+        },
         QString::fromStdString(TestSupport::utf8(db.folder())),
         window,
-        [&] { windowVisibleWithSplash = windowVisibleWithSplash || (window.isVisible() && TestSupport::topLevelVisible("frmSplash")); },
+        [&] {
+            windowVisibleWithSplash =
+                windowVisibleWithSplash || (window.isVisible() && TestSupport::topLevelVisible("frmSplash"));
+        },
         {},
         {},
         [&db]() -> std::optional<Store::ServerLogin> {
@@ -59,9 +64,17 @@ TEST(StartUpWithRegister, aRefusedAccountIsToldOnceNotOncePerRecordSet)
     App::ProgramState state;
     TestSupport::ScriptedMessageBox box;
     Register::MainWindow window(state, box);
-    App::StartUpContext context{
-        state, box, [] { return Settings::Account{TestSupport::TestDatabase::user(), "wrong", {}}; },
-        QString::fromStdString(TestSupport::utf8(db.folder())), window, [] {}, {}, {}, {}};
+    App::StartUpContext context{state,
+                                box,
+                                [] {
+                                    return Settings::Account{TestSupport::TestDatabase::user(), "wrong", {}};
+                                },
+                                QString::fromStdString(TestSupport::utf8(db.folder())),
+                                window,
+                                [] {},
+                                {},
+                                {},
+                                {}};
     App::startUp(context);
     ASSERT_EQ(box.texts().size(), 1) << box.texts().join("\n---\n").toStdString();
     EXPECT_TRUE(box.texts()[0].startsWith("Неверное имя учётной записи или пароль"));
@@ -69,4 +82,3 @@ TEST(StartUpWithRegister, aRefusedAccountIsToldOnceNotOncePerRecordSet)
 }
 
 } // namespace
-

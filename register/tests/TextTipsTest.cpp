@@ -1,6 +1,5 @@
 // Texts cut by their fixed-size controls: the tool tip shows them whole.
 #include "RegisterFixture.h"
-
 #include "shared/TextTips.h"
 
 #include <QApplication>

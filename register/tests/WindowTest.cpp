@@ -1,6 +1,5 @@
 // The window's controls, menus, child windows and closing.
 #include "RegisterFixture.h"
-
 #include "app/Captions.h"
 #include "shared/Lookups.h"
 
@@ -8,11 +7,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
-#include <QDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
@@ -34,17 +33,16 @@ TEST_F(WindowTest, controlsCarryTheirNamesCaptionsAndAccessibleNames)
 {
     load();
     EXPECT_EQ(window->objectName(), "frmKerlan");
-    EXPECT_EQ(window->windowTitle(),
-              "Kerlan — реестр абитуриентов, " + QDir::toNativeSeparators(state.programFolder));
+    EXPECT_EQ(window->windowTitle(), "Kerlan — реестр абитуриентов, " + QDir::toNativeSeparators(state.programFolder));
     const struct {
         const char *name;
         const char *accessible;
     } inputs[] = {
-        {"txtFamily", "Фамилия"},       {"txtName", "Имя"},
-        {"txtOtch", "Отчество"},        {"txtKolBal", "Баллы"},
-        {"cboFacultet", "Факультет"},   {"cboSpec", "Специальность"},
-        {"cboLang", "Отделение"},       {"cboForm", "Форма обучения"},
-        {"cboPlata", "Форма оплаты"},   {"cboPrikaz", "Номер приказа"},
+        {"txtFamily", "Фамилия"},        {"txtName", "Имя"},
+        {"txtOtch", "Отчество"},         {"txtKolBal", "Баллы"},
+        {"cboFacultet", "Факультет"},    {"cboSpec", "Специальность"},
+        {"cboLang", "Отделение"},        {"cboForm", "Форма обучения"},
+        {"cboPlata", "Форма оплаты"},    {"cboPrikaz", "Номер приказа"},
         {"hBase", "Переход по записям"}, {"dbBase", "Список абитуриентов"},
     };
     for (const auto &in : inputs) {
@@ -55,8 +53,8 @@ TEST_F(WindowTest, controlsCarryTheirNamesCaptionsAndAccessibleNames)
     const struct {
         const char *name;
         const char *caption;
-    } buttons[] = {{"cmdAdd", "&Добавить"},   {"cmdUpdate", "О&бновить"}, {"cmdDel", "&Удалить"},
-                   {"cmdChange", "&Изменить"}, {"cmdOk", "П&ринять"},    {"cmdPrint", "О&тчет"}};
+    } buttons[] = {{"cmdAdd", "&Добавить"},    {"cmdUpdate", "О&бновить"}, {"cmdDel", "&Удалить"},
+                   {"cmdChange", "&Изменить"}, {"cmdOk", "П&ринять"},      {"cmdPrint", "О&тчет"}};
     for (const auto &b : buttons)
         EXPECT_EQ(button(b.name)->text(), QString(b.caption)) << b.name;
     auto *tab = window->findChild<QTabWidget *>("tabData");

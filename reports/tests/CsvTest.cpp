@@ -1,7 +1,6 @@
 // CSV files as spreadsheets in a Russian locale read them, checked by an independent reader.
 
 #include "ReportsFixture.h"
-
 #include "errors/Error.h"
 #include "reports/Csv.h"
 #include "reports/RegisterCsv.h"
@@ -52,9 +51,8 @@ TEST(Csv, shouldBeReadBackAsTheSameColumns)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("таблица.csv");
-    const QList<QStringList> rows{{"Фамилия", "Имя", "Балл"},
-                                  {"Иванова; Мария", "ООО \"Ромашка\"", "187"},
-                                  {"Ёлкин", "две\nстроки", ""}};
+    const QList<QStringList> rows{
+        {"Фамилия", "Имя", "Балл"}, {"Иванова; Мария", "ООО \"Ромашка\"", "187"}, {"Ёлкин", "две\nстроки", ""}};
     ASSERT_EQ(Reports::writeCsvFile(path, rows), "");
     EXPECT_EQ(readCsvWithPython(path), rows);
 
@@ -122,8 +120,8 @@ TEST_F(RegisterCsvTest, shouldSaveTheCurrentRegisterWithCodesAndTheirNames)
     const QList<QStringList> rows = readCsvWithPython(path);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].size(), 18);
-    EXPECT_EQ(rows[0].mid(0, 7), (QStringList{"Код", "Фамилия", "Имя", "Отчество", "Балл", "Код факультета",
-                                             "Факультет"}));
+    EXPECT_EQ(rows[0].mid(0, 7),
+              (QStringList{"Код", "Фамилия", "Имя", "Отчество", "Балл", "Код факультета", "Факультет"}));
     EXPECT_EQ(rows[1], (QStringList{"1", "Алиева", "Айгуль", "Маратовна", "187", "2", "Экономический", "21", "080105",
                                     "Финансы и кредит", "2", "кырг", "2", "заочная", "1", "бюджет", "2", "15-к"}));
     EXPECT_EQ(rows[2], (QStringList{"2", "Бекова; мл.", "Имя", "Отчество", "0", "", "", "99", "", "", "", "", "", "",

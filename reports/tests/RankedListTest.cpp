@@ -2,15 +2,14 @@
 // paragraph by paragraph.
 
 #include "ReportsFixture.h"
-
 #include "reports/RankedListModel.h"
 #include "reports/ReportDocuments.h"
 #include "reports/StatisticsForm.h"
 #include "store/Error.h"
 #include "word/Errors.h"
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -144,7 +143,8 @@ TEST_F(RankedListTest, shouldSayWhereTheDocumentIsWhenItCannotBeShown)
     form.chooseRanked(RankedChoice{12});
     form.saveRankedDocument();
     ASSERT_EQ(box.shown().size(), 1u);
-    EXPECT_TRUE(box.shown()[0].text.startsWith("Документ сохранён, но открыть его не удалось")) << box.shown()[0].text.toStdString();
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Документ сохранён, но открыть его не удалось"))
+        << box.shown()[0].text.toStdString();
     EXPECT_EQ(QDir(state.programFolder).entryList({"Рейтинговый список*.doc"}).size(), 1);
 }
 

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace ReportsTest {
 
 ReportsFixture::ReportsFixture(int applicants) : db(applicants)

@@ -2,7 +2,6 @@
 // line of a turned page, every number column ending at one place.
 
 #include "ReportsFixture.h"
-
 #include "reports/ReportDocuments.h"
 #include "reports/ReportQueries.h"
 #include "reports/StatisticsModel.h"
@@ -24,12 +23,17 @@ namespace {
 // Faculties and specialties with the long names a university's register holds, three forms of
 // study and two of payment: ten columns.
 const char *const kReference[] = {
-    "DELETE FROM spec", "DELETE FROM facultet", "DELETE FROM otdel", "DELETE FROM formobuch", "DELETE FROM oplata",
+    "DELETE FROM spec",
+    "DELETE FROM facultet",
+    "DELETE FROM otdel",
+    "DELETE FROM formobuch",
+    "DELETE FROM oplata",
     "INSERT INTO facultet (kod_fac, facultet) VALUES (1, 'Филологический факультет'), (2, 'Экономический факультет'),"
     " (3, 'Юридический факультет'), (4, 'Факультет математики и информатики'),"
     " (5, 'Факультет истории и международных отношений')",
     "INSERT INTO spec (kod_spec, name_spec, shifr_spec, kod_fac) VALUES"
-    " (11, 'Русский язык и литература', '050301', 1), (12, 'Филология', '031001', 1), (13, 'Журналистика', '030601', 1),"
+    " (11, 'Русский язык и литература', '050301', 1), (12, 'Филология', '031001', 1), (13, 'Журналистика', '030601', "
+    "1),"
     " (21, 'Финансы и кредит', '080105', 2), (22, 'Бухгалтерский учёт, анализ и аудит', '080109', 2),"
     " (23, 'Экономика и управление на предприятии', '080502', 2), (31, 'Юриспруденция', '030501', 3),"
     " (32, 'Правоохранительная деятельность', '030505', 3), (41, 'Математика', '010101', 4),"
@@ -105,10 +109,10 @@ TEST_F(StatisticsDocumentTest, shouldPrintEveryRowOfFiveThousandApplicantsOnOneL
     for (int i = 0; i < 5000; ++i) {
         static const int specs[] = {11, 12, 13, 21, 22, 23, 31, 32, 41, 42, 43, 51, 52};
         const int spec = specs[(i * 7) % 13];
-        state.cnBase.execute(
-            "INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat, kod_idp, kol_bal)"
-            " VALUES (?, ?, 'Фамилия', 'Имя', 'Отчество', ?, ?, ?, 1, ?)",
-            {spec / 10, spec, 1 + i % 2, 1 + i / 3 % 3, 1 + i / 5 % 2, 110 + (i * 37) % 141});
+        state.cnBase.execute("INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, "
+                             "kod_oplat, kod_idp, kol_bal)"
+                             " VALUES (?, ?, 'Фамилия', 'Имя', 'Отчество', ?, ?, ?, 1, ?)",
+                             {spec / 10, spec, 1 + i % 2, 1 + i / 3 % 3, 1 + i / 5 % 2, 110 + (i * 37) % 141});
     }
     state.cnBase.execute("COMMIT");
     StatisticsModel model;
@@ -119,10 +123,10 @@ TEST_F(StatisticsDocumentTest, shouldPrintEveryRowOfFiveThousandApplicantsOnOneL
     QList<bool> bold{true};
     for (const StatisticsModel::Row &row : model.rows())
         bold << (row.level == StatisticsModel::Level::Facultet || row.level == StatisticsModel::Level::Total);
-    const QString doc = Reports::saveStatisticsDocument(QStringLiteral("Подсчитаны все абитуриенты списка: 5000."), rows,
-                                                        bold, state.programFolder, Export::NameStyle::ByContents,
-                                                        viewer, 1)
-                            .path;
+    const QString doc =
+        Reports::saveStatisticsDocument(QStringLiteral("Подсчитаны все абитуриенты списка: 5000."), rows, bold,
+                                        state.programFolder, Export::NameStyle::ByContents, viewer, 1)
+            .path;
     ASSERT_FALSE(doc.isEmpty());
 
     QTemporaryDir dir;

@@ -2,7 +2,6 @@
 // selections, with the groups a register really holds (missing codes, codes without a name).
 
 #include "ReportsFixture.h"
-
 #include "reports/ReportQueries.h"
 #include "reports/StatisticsForm.h"
 #include "reports/StatisticsModel.h"
@@ -143,8 +142,13 @@ TEST_F(StatisticsModelTest, shouldLayOutARegisterOfOneAsItsGroupsAndTheTotal)
 {
     add({"Алиева", "Айгуль", "Маратовна", 187, 2, 21, 2, 2, 1});
     refresh();
-    const QStringList header{"Факультет, специальность, отделение", "заочная", "бюджет", "Всего", "Средний балл",
-                             "Наименьший балл", "Наибольший балл"};
+    const QStringList header{"Факультет, специальность, отделение",
+                             "заочная",
+                             "бюджет",
+                             "Всего",
+                             "Средний балл",
+                             "Наименьший балл",
+                             "Наибольший балл"};
     const QList<QStringList> expected{header,
                                       {"Экономический", "1", "1", "1", "187,0", "187", "187"},
                                       {"080105 Финансы и кредит", "1", "1", "1", "187,0", "187", "187"},
@@ -152,7 +156,8 @@ TEST_F(StatisticsModelTest, shouldLayOutARegisterOfOneAsItsGroupsAndTheTotal)
                                       {"Итого", "1", "1", "1", "187,0", "187", "187"}};
     EXPECT_EQ(model.textRows(), expected);
     // The view indents the levels; the saved texts do not.
-    EXPECT_EQ(column(0), (QStringList{"Экономический", "    080105 Финансы и кредит", "        кырг отделение", "Итого"}));
+    EXPECT_EQ(column(0),
+              (QStringList{"Экономический", "    080105 Финансы и кредит", "        кырг отделение", "Итого"}));
 }
 
 TEST_F(StatisticsModelTest, shouldNameGroupsWhoseCodeIsMissingOrNamesNothing)
@@ -210,8 +215,8 @@ TEST_F(StatisticsModelTest, shouldKeepTheTableAndReportAFailingQuery)
 
 TEST(CountStepTest, marksTheAxisInAtMostFiveRoundSteps)
 {
-    const std::pair<int, int> cases[] = {{0, 1},  {1, 1},   {5, 1},    {6, 2},     {10, 2},     {11, 5},
-                                         {25, 5}, {26, 10}, {38, 10},  {250, 50},  {251, 100},  {32767, 10000}};
+    const std::pair<int, int> cases[] = {{0, 1},  {1, 1},   {5, 1},   {6, 2},    {10, 2},    {11, 5},
+                                         {25, 5}, {26, 10}, {38, 10}, {250, 50}, {251, 100}, {32767, 10000}};
     for (const auto &[most, step] : cases)
         EXPECT_EQ(Reports::countStep(most), step) << most;
 }
@@ -228,10 +233,14 @@ TEST(ChartLabelsTest, shouldShortenLongNamesAndKeepTheCategoriesApart)
         {"at the limit", {"123456789"}, 9, {"123456789"}},
         {"cut", {"1234567890"}, 9, {"12345678…"}},
         {"cut at a blank", {"1234567 90"}, 9, {"1234567…"}},
-        {"two cut alike", {"123456789a", "123456789b", "123456789c"}, 9,
+        {"two cut alike",
+         {"123456789a", "123456789b", "123456789c"},
+         9,
          {"12345678…", "12345678… (2)", "12345678… (3)"}},
         // A surrogate pair is never split.
-        {"surrogate pair", {QStringLiteral("1234567") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("xx")}, 9,
+        {"surrogate pair",
+         {QStringLiteral("1234567") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("xx")},
+         9,
          {"1234567…"}},
     };
     for (const auto &c : cases)

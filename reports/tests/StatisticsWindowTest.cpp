@@ -2,7 +2,6 @@
 // the ranked list of the chosen specialty, and the files "Сохранить" writes.
 
 #include "ReportsFixture.h"
-
 #include "print/tests/PdfText.h"
 #include "print/tests/RecordingPreview.h"
 #include "reports/StatisticsForm.h"
@@ -40,7 +39,8 @@ struct StatisticsWindowTest : ::testing::Test, ReportsFixture {
     void open()
     {
         window = std::make_unique<Reports::StatisticsWindow>(
-            state, box, viewer, [] { return 3u; }, [this](const QString &suggested) {
+            state, box, viewer, [] { return 3u; },
+            [this](const QString &suggested) {
                 suggestedCsv = suggested;
                 return csvAnswer;
             });
@@ -194,9 +194,9 @@ TEST_F(StatisticsWindowTest, shouldSaveTheTableAsADocumentAndAsCsv)
         EXPECT_EQ((firstLine.value(c) + ' ' + lastLine[c]).trimmed(), rows[0][c]);
     for (int i = 1; i < rows.size(); ++i)
         EXPECT_EQ(paras[static_cast<std::size_t>(i) + 3].text, rows[i].join('\t'));
-    EXPECT_TRUE(paras[3].bold);                                  // the header
-    EXPECT_TRUE(paras[4].bold);                                  // the first faculty
-    EXPECT_FALSE(paras[5].bold);                                 // its first specialty
+    EXPECT_TRUE(paras[3].bold);                                         // the header
+    EXPECT_TRUE(paras[4].bold);                                         // the first faculty
+    EXPECT_FALSE(paras[5].bold);                                        // its first specialty
     EXPECT_TRUE(paras[static_cast<std::size_t>(rows.size()) + 2].bold); // the total
 
     // Every row on the same stops: one right-aligned stop per number column, the last at the

@@ -46,7 +46,7 @@ struct Fixture {
         db.open(state.cnBase);
         // The register's rows, in which the exact search counts positions.
         state.session.rsAbitur.open(state.session.sqlAbitur.toStdString(), state.cnBase, Store::Option::OpenDynamic,
-                            Store::Option::LockOptimistic, Store::Option::CmdText);
+                                    Store::Option::LockOptimistic, Store::Option::CmdText);
     }
     TestSupport::TestDatabase db;
     App::ProgramState state;

@@ -68,7 +68,8 @@ TEST_F(FindTest, failureOtherThanNoRowIsShownDescriptionFirstAndGivesZero)
     // The store's own failure for a closed connection, shown description first.
     Store::Recordset probe;
     try {
-        probe.open("select 1", state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+        probe.open("select 1", state.cnBase, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                   Store::Option::CmdText);
         FAIL() << "a closed connection opened a record set";
     } catch (const Store::Error &e) {
         ASSERT_EQ(e.number(), Store::ErrorNumber::ConnectionClosed);

@@ -10,8 +10,8 @@ using namespace Search;
 namespace {
 
 // Texts that would change a query's structure if they were written into it.
-const char *const kTypedTexts[] = {"Иванов", "О'Нил", "''", "д'", "x' or '1'='1", "\\' or kod_id = 3 --", "a\\b_c%",
-                                   "  ", "\"Ан\""};
+const char *const kTypedTexts[] = {"Иванов",  "О'Нил", "''",    "д'", "x' or '1'='1", "\\' or kod_id = 3 --",
+                                   "a\\b_c%", "  ",    "\"Ан\""};
 
 TEST(QueriesTest, searchQueriesCarryTheSurnameAsABoundValueInKeyOrder)
 {

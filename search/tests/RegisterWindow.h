@@ -45,8 +45,7 @@ struct RegisterWindowTest : ::testing::Test {
         ASSERT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
     }
 
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *c = window->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;

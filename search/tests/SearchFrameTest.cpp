@@ -1,5 +1,5 @@
-#include "search/SurnameSearch.h"
 #include "search/Queries.h"
+#include "search/SurnameSearch.h"
 #include "search/tests/RegisterWindow.h"
 
 #include <QApplication>
@@ -90,7 +90,8 @@ TEST_F(SearchFrameTest, emptyFieldShowsTheHintInBothModesAndChangesNothing)
         find(QString(), prefix);
         ASSERT_EQ(box.shown().size(), 1u) << prefix;
         const auto &shown = box.shown()[0];
-        EXPECT_EQ(shown.text, "Для того что бы начать поиск нужно ввести в \r\n поле <Фамилия> фамилию кого вы хотите найти.");
+        EXPECT_EQ(shown.text,
+                  "Для того что бы начать поиск нужно ввести в \r\n поле <Фамилия> фамилию кого вы хотите найти.");
         EXPECT_EQ(shown.title, "Kerlan");
         EXPECT_EQ(shown.icon, App::MsgIcon::Information);
         EXPECT_EQ(shown.buttons, App::MsgButtons::Ok);
@@ -227,14 +228,10 @@ struct ExactCase {
 
 // Started from position 2 of the whole register; 2 means it did not move.
 const ExactCase kExactCases[] = {
-    {"lowerCaseCyrillic", "иванов", 1},
-    {"upperCaseOfALaterOne", "ИВАНОВА", 6},
-    {"eFindsYo", "семенов", 4},
-    {"singleQuote", "о'нил", 5},
-    {"underscoreIsLiteral", "ким_ли", 8},
-    {"prefixIsNotEnough", "Иван", 2},
-    {"percentIsNoWildcardHere", "%", 2},
-    {"nobody", "Сидоров", 2},
+    {"lowerCaseCyrillic", "иванов", 1},   {"upperCaseOfALaterOne", "ИВАНОВА", 6},
+    {"eFindsYo", "семенов", 4},           {"singleQuote", "о'нил", 5},
+    {"underscoreIsLiteral", "ким_ли", 8}, {"prefixIsNotEnough", "Иван", 2},
+    {"percentIsNoWildcardHere", "%", 2},  {"nobody", "Сидоров", 2},
 };
 
 // Nobody of the name is a normal outcome, said calmly once; the register does not move.
@@ -387,7 +384,7 @@ TEST_F(SearchFrameTest, exactSearchAgainGoesToTheNextNamesakeAndWrapsRound)
         const char *typed;
         int position;
     } presses[] = {
-        {"иванов", 1}, {"ИВАНОВ", 3}, {"Иванов", 1}, // the same text in another case goes on
+        {"иванов", 1},  {"ИВАНОВ", 3},  {"Иванов", 1}, // the same text in another case goes on
         {"семенов", 4}, {"семёнов", 7}, {"Семенов", 4},
         {"иванова", 6}, {"иванова", 6}, // the only one stays where it is
         {"Сидоров", 6},                 // nobody: nothing changes (and it is said)

@@ -73,8 +73,7 @@ struct SelectionWindowTest : ::testing::Test {
         state.session.viborFlag = true;
     }
 
-    template <typename T = ChoiceList>
-    static T *child(QWidget &w, const char *name)
+    template <typename T = ChoiceList> static T *child(QWidget &w, const char *name)
     {
         T *c = w.findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(c, nullptr) << name;
@@ -106,9 +105,17 @@ TEST_F(SelectionWindowTest, opensWithItsStartStatesAndTheFirstEntryOfEveryList)
         bool ticked;
         QStringList shown;
     } frames[] = {
-        {"frFac", "Факультет", "chkFac", "cboFacultet", false,
+        {"frFac",
+         "Факультет",
+         "chkFac",
+         "cboFacultet",
+         false,
          {"Филологический", "Экономический", "Юридический", "Заочный без специальностей"}},
-        {"frSpec", "Специальность", "chkB", "cboSpec", true,
+        {"frSpec",
+         "Специальность",
+         "chkB",
+         "cboSpec",
+         true,
          {"050301-Русский язык и литература", "030601-Журналистика"}},
         {"frObuch", "Форма обучения", "chkC", "cboForm", true, {"дневная", "заочная"}},
         {"frPlata", "Форма оплаты", "chkD", "cboPlata", true, {"бюджет", "контракт"}},
@@ -152,7 +159,8 @@ TEST_F(SelectionWindowTest, workedExamplesThroughTheControls)
     for (const SearchTests::SelectionCase &c : SearchTests::kWorkedExamples) {
         SelectionWindow w(state, box);
         chooseWorkedExampleCodes(w);
-        const std::pair<const char *, bool> boxes[] = {{"chkB", c.chkB}, {"chkC", c.chkC}, {"chkD", c.chkD}, {"chkP", c.chkP}};
+        const std::pair<const char *, bool> boxes[] = {
+            {"chkB", c.chkB}, {"chkC", c.chkC}, {"chkD", c.chkD}, {"chkP", c.chkP}};
         for (const auto &[name, ticked] : boxes)
             if (!ticked)
                 child<QCheckBox>(w, name)->click();
@@ -170,7 +178,8 @@ TEST_F(SelectionWindowTest, okAtOnceSelectsTheFirstFormPaymentAndOrder)
 {
     SelectionWindow w(state, box);
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.session.sqlAbitur, "select * from abitur where  kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
+    EXPECT_EQ(state.session.sqlAbitur,
+              "select * from abitur where  kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
     EXPECT_TRUE(state.session.viborFlag);
 }
 
@@ -196,8 +205,9 @@ TEST_F(SelectionWindowTest, clearedBoxDisablesItsListAndFacultyStillSetsTheSpeci
     EXPECT_TRUE(cboSpec->isEnabled());
     child<QCheckBox>(w, "chkFac")->click();
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.session.sqlAbitur, "select * from abitur where kod_fac=2 and kod_spec=5 and kod_form=1 and kod_oplat=1 "
-                               "and kod_idp=1 order by abitur.kod_id;");
+    EXPECT_EQ(state.session.sqlAbitur,
+              "select * from abitur where kod_fac=2 and kod_spec=5 and kod_form=1 and kod_oplat=1 "
+              "and kod_idp=1 order by abitur.kod_id;");
 }
 
 TEST_F(SelectionWindowTest, facultyWithoutSpecialtiesOffersAndFiltersByNoOtherFacultysSpecialty)
@@ -207,8 +217,9 @@ TEST_F(SelectionWindowTest, facultyWithoutSpecialtiesOffersAndFiltersByNoOtherFa
     pick(child(w, "cboFacultet"), 3);
     EXPECT_EQ(child(w, "cboSpec")->count(), 0);
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.session.sqlAbitur,
-              "select * from abitur where kod_fac=4 and kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
+    EXPECT_EQ(
+        state.session.sqlAbitur,
+        "select * from abitur where kod_fac=4 and kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
     EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
 }
 
@@ -224,8 +235,9 @@ TEST_F(SelectionWindowTest, aSpecialtyListThatCannotBeReadIsToldOnceAndFiltersBy
     EXPECT_EQ(box.shown()[0].title, "Kerlan");
     EXPECT_EQ(child(w, "cboSpec")->count(), 0);
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.session.sqlAbitur,
-              "select * from abitur where kod_fac=2 and kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
+    EXPECT_EQ(
+        state.session.sqlAbitur,
+        "select * from abitur where kod_fac=2 and kod_form=1 and kod_oplat=1 and kod_idp=1 order by abitur.kod_id;");
 }
 
 // The form alone: each faculty offers its own specialties; one without any offers none, and the
@@ -314,7 +326,8 @@ TEST_F(SelectionWindowTest, emptyLookupListIsReportedAndTheOtherListsStillFill)
     EXPECT_EQ(child(w, "cboPrikaz")->count(), 0);
     EXPECT_EQ(child(w, "cboPlata")->currentIndex(), 0);
     child<QPushButton>(w, "cmdOk")->click();
-    EXPECT_EQ(state.session.sqlAbitur, "select * from abitur where  kod_form=1 and kod_oplat=1 order by abitur.kod_id;");
+    EXPECT_EQ(state.session.sqlAbitur,
+              "select * from abitur where  kod_form=1 and kod_oplat=1 order by abitur.kod_id;");
 }
 
 // The modal run: OK reloads the register window once the selection window has closed; leaving it

@@ -33,9 +33,8 @@ TEST(ProgramPathsTest, joinsWithExactlyOneSeparator)
     };
     for (const auto &c : cases)
         EXPECT_EQ(joinProgramPath(c.folder, c.relative, c.sep), c.joined) << c.folder.toStdString();
-    EXPECT_EQ(connectionText("D", "W"),
-              "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=D;Persist Security Info=False;"
-              "Jet OLEDB:System database=W");
+    EXPECT_EQ(connectionText("D", "W"), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=D;Persist Security Info=False;"
+                                        "Jet OLEDB:System database=W");
 }
 
 TEST(AccountTest, readsTheAccountOnlyFromAPrivateSettingsFile)

@@ -7,12 +7,11 @@
 #include "store/Recordset.h"
 #include "store/testing/TestDatabase.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -54,7 +53,8 @@ double rawDesks(int desks, const TestSupport::TestDatabase &db, std::vector<doub
                                   add ? "INSERT INTO abitur (family, name) VALUES ($1, $2)"
                                       : "UPDATE abitur SET otch = $1 WHERE kod_id = $2::int",
                                   2, nullptr, params, nullptr, nullptr, 0);
-                PQsendQueryParams(c, "SELECT pg_notify('kerlan_register', $1)", 1, nullptr, action, nullptr, nullptr, 0);
+                PQsendQueryParams(c, "SELECT pg_notify('kerlan_register', $1)", 1, nullptr, action, nullptr, nullptr,
+                                  0);
                 PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
                 PQpipelineSync(c);
                 for (;;) {
@@ -103,7 +103,8 @@ void runDesks(int desks)
             db.open(cn);
             std::mt19937 random(static_cast<std::uint32_t>(d + 1));
             Store::Recordset rs;
-            rs.open("select * from abitur order by kod_id", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+            rs.open("select * from abitur order by kod_id", cn, Store::Option::OpenDynamic,
+                    Store::Option::LockOptimistic, Store::Option::CmdText);
             for (int op = d; op < kSaves; op += desks) {
                 const bool add = random() % 2 == 0;
                 // A clerk reads the register afresh before a change (not timed: the save is):
@@ -133,7 +134,8 @@ void runDesks(int desks)
                     else
                         ++out.failures;
                 }
-                out.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                out.ms.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             }
         });
     for (auto &t : threads)
@@ -168,8 +170,8 @@ void runDesks(int desks)
     const int loggedAdds = count(check, "select count(*) from abitur_log where action = 'add'");
     const int loggedChanges = count(check, "select count(*) from abitur_log where action = 'change'");
     const int lost = (all.adds - std::min(all.adds, storedAdds)) + (all.changes - std::min(all.changes, loggedChanges));
-    const int twice = (storedAdds - distinctAdds) + std::max(0, loggedAdds - all.adds) +
-                      std::max(0, loggedChanges - all.changes);
+    const int twice =
+        (storedAdds - distinctAdds) + std::max(0, loggedAdds - all.adds) + std::max(0, loggedChanges - all.changes);
     std::vector<double> rawMs;
     const double rawPerSecond = rawDesks(desks, db, rawMs);
     std::printf("%6d %8.0f %8.0f %6.2f %10.2f %10.2f %6.2f %10d %6d %6d %6d %6d\n", desks, perSecond, rawPerSecond,

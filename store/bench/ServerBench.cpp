@@ -9,8 +9,8 @@
 #include "store/testing/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
 
+#include <libpq-fe.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -109,7 +109,8 @@ void BM_NavigationStepServerBesideFile(benchmark::State &state)
     Register &server = registerOf(32767, TestSupport::Backend::Server);
     Register &file = registerOf(32767, TestSupport::Backend::File);
     Store::Recordset onServer, onFile;
-    onServer.open(kRegister, server.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    onServer.open(kRegister, server.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                  Store::Option::CmdText);
     onFile.open(kRegister, file.cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     TestSupport::SideBySide timing;
     const auto step = [](Store::Recordset &rs) {

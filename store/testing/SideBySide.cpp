@@ -2,9 +2,8 @@
 
 #include "store/testing/TestDatabase.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace TestSupport {

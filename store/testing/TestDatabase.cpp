@@ -171,7 +171,8 @@ void TestDatabase::refuseWrites(const std::string &event) const
 {
     const std::string name = "refuse_" + event;
     if (m_backend == Backend::Server) {
-        exec("CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused'; END$$");
+        exec("CREATE FUNCTION " + name +
+             "() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'refused'; END$$");
         exec("CREATE TRIGGER " + name + " BEFORE " + event + " ON abitur FOR EACH ROW EXECUTE FUNCTION " + name + "()");
     } else {
         exec("CREATE TRIGGER " + name + " BEFORE " + event + " ON abitur BEGIN SELECT RAISE(ABORT, 'refused'); END;");
@@ -191,12 +192,12 @@ void TestDatabase::addApplicants(Store::Connection &connection, int from, int to
     connection.execute("BEGIN");
     for (int i = from; i <= to; ++i) {
         const int s = (i - 1) % 5;
-        connection.execute(
-            "INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat, kod_idp, kol_bal)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {facs[s], specs[s], "Фамилия" + std::to_string(i), "Имя" + std::to_string(i),
-             "Отчество" + std::to_string(i), 1 + (i - 1) % 2, 1 + (i - 1) / 2 % 2, 1 + (i - 1) / 4 % 2,
-             1 + (i - 1) / 8 % 2, std::min(100 + i, 32767)});
+        connection.execute("INSERT INTO abitur (kod_fac, kod_spec, family, name, otch, kod_otdel, kod_form, kod_oplat, "
+                           "kod_idp, kol_bal)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           {facs[s], specs[s], "Фамилия" + std::to_string(i), "Имя" + std::to_string(i),
+                            "Отчество" + std::to_string(i), 1 + (i - 1) % 2, 1 + (i - 1) / 2 % 2, 1 + (i - 1) / 4 % 2,
+                            1 + (i - 1) / 8 % 2, std::min(100 + i, 32767)});
     }
     connection.execute("COMMIT");
 }

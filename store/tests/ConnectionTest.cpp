@@ -3,13 +3,12 @@
 #include "store/Workgroup.h"
 #include "store/testing/TestDatabase.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sqlite3.h>
 
 using namespace Store;
 using TestSupport::TestDatabase;
@@ -97,8 +96,10 @@ TEST(ConnectionTest, badDatabaseFilesGiveClearErrorsAndStayUnchanged)
     } cases[] = {
         {"missing file", "", "Не найден файл базы данных"},
         {"a folder in its place", "/", "На месте файла базы данных находится папка"},
-        {"random bytes", std::string("\x13\x99\x02garbage-bytes-that-are-no-database\xff\x00\x01", 40), "не является базой"},
-        {"legacy Jet file", std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + std::string(2000, 'j'),
+        {"random bytes", std::string("\x13\x99\x02garbage-bytes-that-are-no-database\xff\x00\x01", 40),
+         "не является базой"},
+        {"legacy Jet file",
+         std::string("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24) + std::string(2000, 'j'),
          "Microsoft Jet"},
         {"truncated SQLite header", "SQLite format 3", "не является базой"},
         {"damaged SQLite file", std::string("SQLite format 3\0", 16) + std::string(5000, '\x7f'), "не является базой"},
@@ -142,7 +143,8 @@ TEST(ConnectionTest, workgroupStoresNoPasswordAndRefusesOverwrite)
     const std::string text = readAll(db.workgroupPath());
     EXPECT_EQ(text.find(TestDatabase::password()), std::string::npos);
     EXPECT_NE(text.find("$argon2"), std::string::npos);
-    EXPECT_THROW(Workgroup::create(TestSupport::utf8(db.workgroupPath()), "x", "y", Workgroup::HashCost::Minimal), Error);
+    EXPECT_THROW(Workgroup::create(TestSupport::utf8(db.workgroupPath()), "x", "y", Workgroup::HashCost::Minimal),
+                 Error);
     EXPECT_EQ(readAll(db.workgroupPath()), text);
     EXPECT_THROW(createDatabase(TestSupport::utf8(db.databasePath())), Error);
 }
@@ -202,7 +204,8 @@ TEST_P(StatementMessages, failingStatementsAreDescribedInRussian)
         {"incomplete", "SELECT * FROM abitur WHERE", "текст запроса не закончен", ""},
         {"unknownFunction", "SELECT nosuch(1)", "в базе нет функции", "nosuch"},
         {"unknownTable", "SELECT * FROM nosuch", "в базе нет таблицы", "nosuch"},
-        {"unknownColumnOfInsert", "INSERT INTO facultet (nosuch) VALUES (1)", "в таблице facultet нет поля nosuch.", ""},
+        {"unknownColumnOfInsert", "INSERT INTO facultet (nosuch) VALUES (1)", "в таблице facultet нет поля nosuch.",
+         ""},
         {"duplicateKey", "INSERT INTO facultet VALUES (1, 'Второй')", "уже есть в другой записи", "facultet.kod_fac"},
         {"readOnly", "INSERT INTO facultet VALUES (9, 'Девятый')", "только для чтения", ""},
     };
@@ -212,7 +215,7 @@ TEST_P(StatementMessages, failingStatementsAreDescribedInRussian)
         db.open(cn);
         if (std::string(c.name) == "readOnly")
             cn.execute(GetParam() == TestSupport::Backend::Server ? "SET default_transaction_read_only = on"
-                                                                   : "PRAGMA query_only = 1");
+                                                                  : "PRAGMA query_only = 1");
         try {
             cn.execute(c.sql);
             ADD_FAILURE() << c.name << ": the statement ran";
@@ -228,8 +231,8 @@ TEST_P(StatementMessages, failingStatementsAreDescribedInRussian)
                 if (at != std::string::npos)
                     text.erase(at, kept.size());
             }
-            const bool latin = std::any_of(text.begin(), text.end(),
-                                           [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
+            const bool latin = std::any_of(
+                text.begin(), text.end(), [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
             EXPECT_FALSE(latin) << c.name << ": " << e.description();
         }
     }

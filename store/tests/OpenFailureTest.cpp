@@ -4,12 +4,11 @@
 #include "store/Workgroup.h"
 #include "store/testing/OrdinaryUser.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <sqlite3.h>
 #include <string>
 
 #ifndef _WIN32
@@ -39,8 +38,14 @@ struct Folder {
         createDatabase((root / "data" / "pk_base.mdb").string());
         Workgroup::create((root / "system.mdw").string(), "clerk", "pw", Workgroup::HashCost::Minimal);
     }
-    ~Folder() { std::filesystem::remove_all(root); }
-    std::filesystem::path database() const { return root / "data" / "pk_base.mdb"; }
+    ~Folder()
+    {
+        std::filesystem::remove_all(root);
+    }
+    std::filesystem::path database() const
+    {
+        return root / "data" / "pk_base.mdb";
+    }
     std::string text() const
     {
         return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + database().string() +

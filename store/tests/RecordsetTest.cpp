@@ -9,8 +9,8 @@
 #include <vector>
 
 using namespace Store;
-using TestSupport::TestDatabase;
 using TestSupport::errorOf;
+using TestSupport::TestDatabase;
 
 namespace {
 
@@ -29,7 +29,8 @@ struct RecordsetTest : ::testing::TestWithParam<TestSupport::Backend> {
     int countRows(const std::string &where)
     {
         Recordset c;
-        c.open("select count(*) as n from abitur where " + where, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+        c.open("select count(*) as n from abitur where " + where, cn, Store::Option::OpenDynamic,
+               Store::Option::LockOptimistic, Store::Option::CmdText);
         return c.field("n").toInt32();
     }
 };
@@ -78,7 +79,8 @@ TEST_P(RecordsetTest, readLoopRunsUntilEof)
 TEST_P(RecordsetTest, errorNumbersInTheirSituations)
 {
     Recordset empty;
-    empty.open("select * from abitur where kod_id < 0", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    empty.open("select * from abitur where kod_id < 0", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+               Store::Option::CmdText);
     Recordset closed;
     Connection closedConnection;
 
@@ -98,18 +100,52 @@ TEST_P(RecordsetTest, errorNumbersInTheirSituations)
         {"close of closed set", [&] { closed.close(); }, ErrorNumber::ObjectClosed},
         {"requery of closed set", [&] { closed.requery(Store::Option::Unspecified); }, ErrorNumber::ObjectClosed},
         {"open over closed connection",
-         [&] { closed.open(kRegister, closedConnection, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, ErrorNumber::ConnectionClosed},
-        {"open with no connection", [&] { Recordset r; r.open(kRegister); }, ErrorNumber::ConnectionClosed},
+         [&] {
+             closed.open(kRegister, closedConnection, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                         Store::Option::CmdText);
+         },
+         ErrorNumber::ConnectionClosed},
+        {"open with no connection",
+         [&] {
+             Recordset r;
+             r.open(kRegister);
+         },
+         ErrorNumber::ConnectionClosed},
         {"unknown field", [&] { rs.field("nope"); }, ErrorNumber::FieldNotFound},
         {"a NUL inside the text",
-         [&] { Recordset r; r.open(std::string("select * from abitur\0 where 0", 29), cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); },
+         [&] {
+             Recordset r;
+             r.open(std::string("select * from abitur\0 where 0", 29), cn, Store::Option::OpenDynamic,
+                    Store::Option::LockOptimistic, Store::Option::CmdText);
+         },
          ErrorNumber::ProviderError},
         {"two statements in one text",
-         [&] { Recordset r; r.open("select 1; delete from abitur", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, ErrorNumber::ProviderError},
+         [&] {
+             Recordset r;
+             r.open("select 1; delete from abitur", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                    Store::Option::CmdText);
+         },
+         ErrorNumber::ProviderError},
         {"a second statement after a comment",
-         [&] { Recordset r; r.open("select 1; /* x */ delete from abitur", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, ErrorNumber::ProviderError},
-        {"a comment after the statement", [&] { Recordset r; r.open("select 1; -- count\n", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, 0},
-        {"a blank text", [&] { Recordset r; r.open(" ; ", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText); }, ErrorNumber::ProviderError},
+         [&] {
+             Recordset r;
+             r.open("select 1; /* x */ delete from abitur", cn, Store::Option::OpenDynamic,
+                    Store::Option::LockOptimistic, Store::Option::CmdText);
+         },
+         ErrorNumber::ProviderError},
+        {"a comment after the statement",
+         [&] {
+             Recordset r;
+             r.open("select 1; -- count\n", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                    Store::Option::CmdText);
+         },
+         0},
+        {"a blank text",
+         [&] {
+             Recordset r;
+             r.open(" ; ", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+         },
+         ErrorNumber::ProviderError},
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorOf(c.op), c.number) << c.name;
@@ -205,7 +241,10 @@ TEST_P(RecordsetTest, rowsWrittenAnewManyTimesReadAsStored)
 
 TEST_P(RecordsetTest, addNewStoresRowWithStoreAssignedKeyAtTheEnd)
 {
-    const int lastKey = [&] { rs.moveLast(); return rs.field("kod_id").toInt32(); }();
+    const int lastKey = [&] {
+        rs.moveLast();
+        return rs.field("kod_id").toInt32();
+    }();
     rs.addNew();
     rs.setField("family", "Петров");
     rs.setField("name", "Пётр");
@@ -356,7 +395,10 @@ TEST_P(RecordsetTest, writtenValuesAreConvertedToTheColumnType)
     };
     for (const auto &c : cases) {
         rs.setAbsolutePosition(1);
-        const std::int32_t got = errorOf([&] { rs.setField(c.column, c.value); rs.update(); });
+        const std::int32_t got = errorOf([&] {
+            rs.setField(c.column, c.value);
+            rs.update();
+        });
         EXPECT_EQ(got, c.error) << c.name;
         if (got)
             rs.cancelUpdate();
@@ -370,7 +412,8 @@ TEST_P(RecordsetTest, textLongerThanItsColumnIsRefused)
 {
     Recordset texts;
     cn.execute("insert into prikaz (kod_oplat, kod_form, txt_act) values (1, 1, '-')");
-    texts.open("select * from prikaz where kod_oplat = 1 and kod_form = 1", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    texts.open("select * from prikaz where kod_oplat = 1 and kod_form = 1", cn, Store::Option::OpenDynamic,
+               Store::Option::LockOptimistic, Store::Option::CmdText);
     std::string act;
     for (int i = 0; i < 255; ++i)
         act += "ж";
@@ -385,7 +428,8 @@ TEST_P(RecordsetTest, keylessRowsAreWrittenOneAtATime)
 {
     cn.execute("insert into raion values (1, 'Аламудун', 5), (1, 'Аламудун', 5)");
     Recordset districts;
-    districts.open("select * from raion where raion.kod_obl=5 order by raion;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    districts.open("select * from raion where raion.kod_obl=5 order by raion;", cn, Store::Option::OpenDynamic,
+                   Store::Option::LockOptimistic, Store::Option::CmdText);
     ASSERT_EQ(districts.recordCount(), 2);
     districts.setField("raion", "Сокулук");
     districts.update();
@@ -393,7 +437,8 @@ TEST_P(RecordsetTest, keylessRowsAreWrittenOneAtATime)
     districts.deleteCurrent(Store::Option::AffectCurrent);
     EXPECT_EQ(countRows("true"), 25);
     Recordset check;
-    check.open("select raion from raion", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    check.open("select raion from raion", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+               Store::Option::CmdText);
     ASSERT_EQ(check.recordCount(), 1);
     EXPECT_EQ(check.field("raion").toText(), "Сокулук");
 }
@@ -459,7 +504,8 @@ TEST_P(RecordsetTest, namesSortIgnoringCaseAndYo)
     cn.execute("insert into oblasti values (1, 'ошская'), (2, 'Баткенская'), (3, 'Ёлочная'), (4, 'Жайыл'), "
                "(5, 'етимская'), (6, 'Алайская')");
     Recordset regions;
-    regions.open("select * from oblasti order by obl;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    regions.open("select * from oblasti order by obl;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                 Store::Option::CmdText);
     std::vector<std::string> names;
     for (; !regions.eof(); regions.moveNext())
         names.push_back(regions.field("obl").toText());
@@ -470,7 +516,8 @@ TEST_P(RecordsetTest, refusedWritesAreExplainedInRussian)
 {
     cn.execute("insert into oblasti values (1, 'Чуйская'), (2, 'Ошская')");
     Recordset regions;
-    regions.open("select * from oblasti order by obl;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    regions.open("select * from oblasti order by obl;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                 Store::Option::CmdText);
     regions.setField("kod_obl", 1);
     try {
         regions.update();
@@ -527,9 +574,11 @@ TEST_P(RecordsetTest, everyStoredWriteOfAnApplicantIsLoggedInItsTransactionAndNo
     stale.cancelUpdate();
 
     Recordset who;
-    who.open(GetParam() == TestSupport::Backend::Server ? "select current_user as u" : "select 'tester' as u", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    who.open(GetParam() == TestSupport::Backend::Server ? "select current_user as u" : "select 'tester' as u", cn,
+             Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     Recordset log;
-    log.open("select login, kod_id, action, changes, log_time from abitur_log order by kod_log", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    log.open("select login, kod_id, action, changes, log_time from abitur_log order by kod_log", cn,
+             Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     struct Entry {
         std::int32_t key;
         const char *action;
@@ -568,7 +617,8 @@ TEST_P(RecordsetTest, theRegisterHoldsAtMost32767ApplicantsWhateverAdds)
         EXPECT_NE(e.description().find("32767"), std::string::npos) << e.description();
     }
     rs.cancelUpdate();
-    EXPECT_EQ(errorOf([&] { cn.execute("insert into abitur (family) values ('В обход')"); }), ErrorNumber::ProviderError);
+    EXPECT_EQ(errorOf([&] { cn.execute("insert into abitur (family) values ('В обход')"); }),
+              ErrorNumber::ProviderError);
     EXPECT_EQ(countRows("true"), 32767);
     // A delete makes room again.
     rs.moveFirst();

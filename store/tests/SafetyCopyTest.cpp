@@ -436,9 +436,11 @@ TEST(SafetyCopyTest, aCopiesFolderTakesTheGroupAndRightsOfTheProgramFolder)
     if (geteuid() == 0) {
         ASSERT_EQ(chown(db.folder().c_str(), 0, 65534), 0);
     }
-    const std::string copy = writeSafetyCopy(TestSupport::utf8(db.databasePath()),
-                                             safetyCopiesFolder(TestSupport::utf8(db.databasePath())), std::time(nullptr));
-    struct stat program {}, backup {};
+    const std::string copy =
+        writeSafetyCopy(TestSupport::utf8(db.databasePath()), safetyCopiesFolder(TestSupport::utf8(db.databasePath())),
+                        std::time(nullptr));
+    struct stat program {
+    }, backup{};
     ASSERT_EQ(stat(db.folder().c_str(), &program), 0);
     ASSERT_EQ(stat((db.folder() / "backup").c_str(), &backup), 0);
     EXPECT_EQ(backup.st_gid, program.st_gid);

@@ -30,7 +30,8 @@ const char *const kRegister = "select * from abitur order by abitur.kod_id;";
 int count(Connection &cn, const std::string &where)
 {
     Recordset rs;
-    rs.open("select count(*) as n from abitur where " + where, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.open("select count(*) as n from abitur where " + where, cn, Store::Option::OpenDynamic,
+            Store::Option::LockOptimistic, Store::Option::CmdText);
     return rs.field("n").toInt32();
 }
 
@@ -101,13 +102,19 @@ TEST_F(ServerTest, faultsAtConnectAreClearMessagesThatNeverShowThePassword)
          "нет такой базы данных"},
         {"database without Kerlan's tables", TestSupport::serverAdminLogin(db.serverDatabase() + "_empty"),
          ErrorNumber::ProviderError, "нет таблиц Kerlan"},
-        {"unreachable server", {"host=/nonexistent/kerlan port=5432 dbname=x", "u", {}, 2}, ErrorNumber::ProviderError,
+        {"unreachable server",
+         {"host=/nonexistent/kerlan port=5432 dbname=x", "u", {}, 2},
+         ErrorNumber::ProviderError,
          "сервер недоступен"},
         {"TLS required of a server without it", tlsRequired, ErrorNumber::ProviderError, "защищённое соединение (TLS)"},
-        {"bad connection string", {"host=/tmp dbname", "u", {}, 2}, ErrorNumber::InvalidArgument,
+        {"bad connection string",
+         {"host=/tmp dbname", "u", {}, 2},
+         ErrorNumber::InvalidArgument,
          "Неверная строка подключения"},
-        {"password in the connection string", {socketOnly + " password=" + secret, "u", {}, 2},
-         ErrorNumber::InvalidArgument, "не должна содержать пароль"},
+        {"password in the connection string",
+         {socketOnly + " password=" + secret, "u", {}, 2},
+         ErrorNumber::InvalidArgument,
+         "не должна содержать пароль"},
     };
     for (const auto &c : cases) {
         Connection cn;
@@ -134,28 +141,45 @@ TEST(ServerConnectFailure, isClassifiedByStateNotByWords)
         {"wrong password",
          {"connection to server on socket \"/s/.s.PGSQL.5432\" failed: FATAL:  28P01: password authentication failed "
           "for user \"desk\"\nLOCATION:  auth_failed, auth.c:334\n"},
-         ErrorNumber::AuthFailed, "отклонил вход пользователя desk"},
+         ErrorNumber::AuthFailed,
+         "отклонил вход пользователя desk"},
         {"wrong password, Russian server",
          {"connection to server on socket \"/s/.s.PGSQL.5432\" failed: ВАЖНО:  28P01: пользователь \"desk\" не прошёл "
           "проверку подлинности (по паролю)\n"},
-         ErrorNumber::AuthFailed, "отклонил вход пользователя desk"},
+         ErrorNumber::AuthFailed,
+         "отклонил вход пользователя desk"},
         {"no pg_hba line, Russian server",
-         {"подключиться к серверу через сокет \"/s\" не удалось: ВАЖНО:  28000: в pg_hba.conf нет записи для компьютера\n"},
-         ErrorNumber::AuthFailed, "отклонил вход"},
-        {"password asked and not given", {"fe_sendauth: no password supplied\n", false, true}, ErrorNumber::AuthFailed,
+         {"подключиться к серверу через сокет \"/s\" не удалось: ВАЖНО:  28000: в pg_hba.conf нет записи для "
+          "компьютера\n"},
+         ErrorNumber::AuthFailed,
          "отклонил вход"},
-        {"no database, Russian server", {"…: ВАЖНО:  3D000: база данных \"x\" не существует\n"},
-         ErrorNumber::ProviderError, "нет такой базы данных"},
-        {"the server is starting", {"…: FATAL:  57P03: the database system is starting up\n"},
-         ErrorNumber::ProviderError, "сервер недоступен"},
-        {"TLS refused, client's words", {"server does not support SSL, but SSL was required\n", true},
-         ErrorNumber::ProviderError, "защищённое соединение (TLS)"},
+        {"password asked and not given",
+         {"fe_sendauth: no password supplied\n", false, true},
+         ErrorNumber::AuthFailed,
+         "отклонил вход"},
+        {"no database, Russian server",
+         {"…: ВАЖНО:  3D000: база данных \"x\" не существует\n"},
+         ErrorNumber::ProviderError,
+         "нет такой базы данных"},
+        {"the server is starting",
+         {"…: FATAL:  57P03: the database system is starting up\n"},
+         ErrorNumber::ProviderError,
+         "сервер недоступен"},
+        {"TLS refused, client's words",
+         {"server does not support SSL, but SSL was required\n", true},
+         ErrorNumber::ProviderError,
+         "защищённое соединение (TLS)"},
         {"a name that is not the certificate's",
          {"server certificate for \"db.example\" does not match host name \"other\"\n", true},
-         ErrorNumber::ProviderError, "выдан на это имя"},
-        {"nobody listening", {"connection to server at \"h\" (10.0.0.1), port 5432 failed: Connection refused\n"},
-         ErrorNumber::ProviderError, "сервер недоступен (Connection refused)"},
-        {"a server that never answers", {"", false, false, true, 5}, ErrorNumber::ProviderError,
+         ErrorNumber::ProviderError,
+         "выдан на это имя"},
+        {"nobody listening",
+         {"connection to server at \"h\" (10.0.0.1), port 5432 failed: Connection refused\n"},
+         ErrorNumber::ProviderError,
+         "сервер недоступен (Connection refused)"},
+        {"a server that never answers",
+         {"", false, false, true, 5},
+         ErrorNumber::ProviderError,
          "сервер не ответил за 5 с"},
     };
     for (const auto &c : cases) {
@@ -197,8 +221,8 @@ TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneRec
     rs.setField("family", "Потерянный");
     // The server ends every session of the desk, as a restart does.
     TestSupport::executeOnServer(TestSupport::serverAdminLogin(),
-                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.serverDatabase() +
-                        "' AND pid <> pg_backend_pid()");
+                                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                     db.serverDatabase() + "' AND pid <> pg_backend_pid()");
     const Error lost = thrownError([&] { rs.update(); });
     EXPECT_EQ(lost.number(), ErrorNumber::ProviderError);
     EXPECT_NE(lost.description().find("потеряна"), std::string::npos) << lost.description();
@@ -210,8 +234,8 @@ TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneRec
     // A loss the desk learnt of while listening: what runs as one transaction after it connects
     // again and is still one transaction, so a failure half-way leaves nothing stored.
     TestSupport::executeOnServer(TestSupport::serverAdminLogin(),
-                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.serverDatabase() +
-                        "' AND pid <> pg_backend_pid()");
+                                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                     db.serverDatabase() + "' AND pid <> pg_backend_pid()");
     // Heard on the connection's socket, without a query: the server's farewell and the closed
     // connection arrive there.
     bool heard = false;
@@ -323,7 +347,8 @@ TEST_F(ServerTest, desksAddingAtTheSameMomentGetDistinctKeys)
                 Connection cn;
                 db.open(cn);
                 Recordset rs;
-                rs.open("select * from abitur where kod_id < 0", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+                rs.open("select * from abitur where kod_id < 0", cn, Store::Option::OpenDynamic,
+                        Store::Option::LockOptimistic, Store::Option::CmdText);
                 for (int i = 0; i < kEach; ++i) {
                     rs.addNew();
                     rs.setField("family", "Стол" + std::to_string(d));
@@ -361,7 +386,8 @@ TEST_F(ServerTest, theLimitHoldsWhenDesksAddAtTheSameMoment)
             Connection cn;
             db.open(cn);
             Recordset rs;
-            rs.open("select * from abitur where kod_id < 0", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+            rs.open("select * from abitur where kod_id < 0", cn, Store::Option::OpenDynamic,
+                    Store::Option::LockOptimistic, Store::Option::CmdText);
             rs.addNew();
             rs.setField("family", "Стол" + std::to_string(d));
             try {

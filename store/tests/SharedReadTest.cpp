@@ -15,8 +15,8 @@
 #include <string>
 
 using namespace Store;
-using TestSupport::TestDatabase;
 using TestSupport::errorOf;
+using TestSupport::TestDatabase;
 
 namespace {
 
@@ -92,11 +92,14 @@ struct Between {
 TEST_P(SharedReadTest, aChangeBetweenTheOpensIsRead)
 {
     const Between cases[] = {
-        {"rowWrittenHere", [](Connection &cn, const TestDatabase &) { cn.execute("update abitur set name = 'X' where kod_id = 1"); },
+        {"rowWrittenHere",
+         [](Connection &cn, const TestDatabase &) { cn.execute("update abitur set name = 'X' where kod_id = 1"); },
          [](const Recordset &, const Recordset &rs) { return rs.cell(0, 4).toText() == "X"; }},
-        {"rowWrittenElsewhere", [](Connection &, const TestDatabase &db) { db.exec("delete from abitur where kod_id = 1"); },
+        {"rowWrittenElsewhere",
+         [](Connection &, const TestDatabase &db) { db.exec("delete from abitur where kod_id = 1"); },
          [](const Recordset &, const Recordset &rs) { return rs.recordCount() == 24; }},
-        {"columnAdded", [](Connection &cn, const TestDatabase &) { cn.execute("alter table abitur add column extra INTEGER"); },
+        {"columnAdded",
+         [](Connection &cn, const TestDatabase &) { cn.execute("alter table abitur add column extra INTEGER"); },
          [](const Recordset &, const Recordset &rs) { return rs.fieldCount() == 12; }},
         {"temporaryTableOfTheSameName",
          [](Connection &cn, const TestDatabase &db) {
@@ -129,10 +132,15 @@ INSTANTIATE_TEST_SUITE_P(Backends, SharedReadTest,
 
 TEST(RowStoreTest, keepsEveryValueThroughChangesDeletionsAndTheReuseOfTextSpace)
 {
-    const std::vector<Value> kinds = {Value(), Value(std::int64_t{-9007199254740993}), Value(2.5), Value(""),
-                                      Value("Фамилия"), Value(std::string("a\0b", 3)),
+    const std::vector<Value> kinds = {Value(),
+                                      Value(std::int64_t{-9007199254740993}),
+                                      Value(2.5),
+                                      Value(""),
+                                      Value("Фамилия"),
+                                      Value(std::string("a\0b", 3)),
                                       Value(std::numeric_limits<std::int64_t>::min()),
-                                      Value(std::numeric_limits<std::int64_t>::max()), Value(-0.0)};
+                                      Value(std::numeric_limits<std::int64_t>::max()),
+                                      Value(-0.0)};
     RowStore rows(kinds.size());
     for (int r = 0; r < 300; ++r)
         rows.appendRow(kinds);

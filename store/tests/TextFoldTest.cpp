@@ -53,11 +53,12 @@ int sign(int v)
 // a text can differ from it in case and ё/е only; then characters with no second form, the
 // wildcard, and bytes that are not valid UTF-8 (a lone lead byte, a stray continuation byte).
 const std::vector<std::vector<std::string>> kLetters = {
-    {"А", "а"}, {"Б", "б"}, {"М", "м"}, {"О", "о"}, {"Р", "р"}, {"З", "з"}, {"В", "в"},
-    {"Е", "е", "Ё", "ё"}, {"Я", "я"}, {"Ы", "ы"}, {"Є", "є"}, {"Ѣ", "ѣ"}, {"Ӂ", "ӂ"},
-    {"A", "a"}, {"M", "m"}, {"Z", "z"}, {"O", "o"}, {"À", "à"}, {"Þ", "þ"}, {"Σ", "σ"},
+    {"А", "а"},           {"Б", "б"}, {"М", "м"}, {"О", "о"}, {"Р", "р"}, {"З", "з"}, {"В", "в"},
+    {"Е", "е", "Ё", "ё"}, {"Я", "я"}, {"Ы", "ы"}, {"Є", "є"}, {"Ѣ", "ѣ"}, {"Ӂ", "ӂ"}, {"A", "a"},
+    {"M", "m"},           {"Z", "z"}, {"O", "o"}, {"À", "à"}, {"Þ", "þ"}, {"Σ", "σ"},
 };
-const std::vector<std::string> kOthers = {" ", "-", "1", "9", "_", "'", "ß", "×", "ς", "中", "😀", "\xD0", "\x80", "\xFF"};
+const std::vector<std::string> kOthers = {" ", "-", "1",  "9", "_",    "'",    "ß",
+                                          "×", "ς", "中", "😀", "\xD0", "\x80", "\xFF"};
 
 struct Generator {
     std::mt19937 rng{20261222};
@@ -116,7 +117,8 @@ TEST(TextFoldTest, fastLikeAndCompareAgreeWithTheReferenceOnRandomTexts)
         const std::vector<int> base = g.symbols();
         const std::string related = g.spell(base);
         const std::string other = g.spell(g.symbols());
-        const std::string pattern = g.below(4) == 0 ? g.spell(g.symbols()) + "%" + g.spell(g.symbols()) : g.patternFrom(base);
+        const std::string pattern =
+            g.below(4) == 0 ? g.spell(g.symbols()) + "%" + g.spell(g.symbols()) : g.patternFrom(base);
         // One folded pattern serves several texts in turn, as it does for a statement's rows.
         const LikePattern folded(pattern);
         // Also a text that repeats the pattern's bytes up to any byte, a character's middle
@@ -164,8 +166,8 @@ TEST(TextFoldTest, likeEdgeCases)
         {"abc", "a_c", false},
         {"50%", "50%", true},
         {"5", "5%%%", true},
-        {"\xD0", "\xD0", true},        // an invalid byte matches itself
-        {"\xD0\xB0", "\xD0%", false},  // and not the letter it would begin
+        {"\xD0", "\xD0", true},               // an invalid byte matches itself
+        {"\xD0\xB0", "\xD0%", false},         // and not the letter it would begin
         {"\xE0\x80\x80", "\xE0\x80%", false}, // the text's bytes begin one longer character
         {"Фамилия12", "Фамилия1", false},
         {"Фамилия12", "Фамилия12%", true},
@@ -187,11 +189,13 @@ TEST(TextFoldTest, patternTakenFromEachRowIsNotReusedForTheNext)
     cn.execute("insert into abitur (family, otch) values ('Фамилия1', 'отчество1'), ('Петров%', 'ПЕТРОВА'), "
                "('%ё', 'Семенове'), (NULL, 'x')");
     Recordset rs;
-    rs.open("select count(*) as n from abitur where otch like family", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.open("select count(*) as n from abitur where otch like family", cn, Store::Option::OpenDynamic,
+            Store::Option::LockOptimistic, Store::Option::CmdText);
     EXPECT_EQ(rs.field("n").toInt32(), 2);
     rs.close();
     // Two constant patterns in one statement each keep their own folded form.
-    rs.open("select count(*) as n from abitur where family like 'ф%' or otch like '%ве'", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.open("select count(*) as n from abitur where family like 'ф%' or otch like '%ве'", cn,
+            Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     EXPECT_EQ(rs.field("n").toInt32(), 2);
 }
 

@@ -24,9 +24,9 @@
 #include "word/DocumentViewer.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -44,10 +44,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-#include <memory>
 
 namespace {
 
@@ -104,15 +104,14 @@ const WindowCase kWindows[] = {
     {"frmBrows",
      [](Program &p) -> std::unique_ptr<QWidget> {
          p.keep.push_back(p.registerWindow());
-         auto window =
-             std::make_unique<Export::BrowsWindow>(p.state, p.box, p.viewer, [] { return std::uint64_t{1}; });
+         auto window = std::make_unique<Export::BrowsWindow>(p.state, p.box, p.viewer, [] { return std::uint64_t{1}; });
          window->load();
          return window;
      }},
     {"frmStat",
      [](Program &p) -> std::unique_ptr<QWidget> {
-         auto window = std::make_unique<Reports::StatisticsWindow>(p.state, p.box, p.viewer,
-                                                                   [] { return std::uint64_t{1}; }, nullptr);
+         auto window = std::make_unique<Reports::StatisticsWindow>(
+             p.state, p.box, p.viewer, [] { return std::uint64_t{1}; }, nullptr);
          window->load();
          return window;
      }},
@@ -268,7 +267,8 @@ TEST_P(AccessibleNamesTest, shouldGiveEveryInputControlANameOfItsOwnWithinTheWin
             << control << " is announced as \"" << announced(button, QAccessible::Name).toStdString() << "\"";
         if (!hasCyrillic(caption) && caption != "OK" && !qobject_cast<QCheckBox *>(button) &&
             button->isVisibleTo(window.get())) {
-            EXPECT_TRUE(hasCyrillic(announced(button, QAccessible::Description))) << control << " has no Russian description";
+            EXPECT_TRUE(hasCyrillic(announced(button, QAccessible::Description)))
+                << control << " has no Russian description";
         }
     }
     for (QLabel *label : window->findChildren<QLabel *>()) {
@@ -277,8 +277,8 @@ TEST_P(AccessibleNamesTest, shouldGiveEveryInputControlANameOfItsOwnWithinTheWin
         const QString caption = App::visibleCaption(label->text());
         EXPECT_TRUE(announced(label->buddy(), QAccessible::Name).startsWith(caption))
             << label->buddy()->objectName().toStdString() << " is announced as \""
-            << announced(label->buddy(), QAccessible::Name).toStdString() << "\", its label says \"" << caption.toStdString()
-            << "\"";
+            << announced(label->buddy(), QAccessible::Name).toStdString() << "\", its label says \""
+            << caption.toStdString() << "\"";
     }
     if (GetParam().name != std::string("frmSplash") && GetParam().name != std::string("frmAbout")) {
         EXPECT_GT(controls, 0) << "the walk found no input control";
@@ -298,9 +298,9 @@ TEST_P(AccessibleNamesTest, shouldGiveNoAccessKeyToTwoControlsOfAWindow)
             const QChar key = App::accessKey(caption);
             if (key.isNull())
                 continue;
-            EXPECT_FALSE(owners.contains(key)) << place << ": \"" << caption.toStdString() << "\" and \""
-                                               << owners.value(key).toStdString() << "\" share Alt+"
-                                               << QString(key).toStdString();
+            EXPECT_FALSE(owners.contains(key))
+                << place << ": \"" << caption.toStdString() << "\" and \"" << owners.value(key).toStdString()
+                << "\" share Alt+" << QString(key).toStdString();
             owners.insert(key, caption);
         }
     }

@@ -4,9 +4,9 @@
 #include "word/Application.h"
 #include "word/Word97Structures.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -45,9 +45,8 @@ void writeExport(Word::Document &doc, int lines)
                   false, 0);
         if (lineNo == 1)
             block(sel, {mark, QStringLiteral("русское отделение"), mark}, 12, false, 0);
-        const QString line = QStringLiteral("%1. Константинопольский Александр Владимирович          %2")
-                                 .arg(lineNo)
-                                 .arg(50 + i % 50);
+        const QString line =
+            QStringLiteral("%1. Константинопольский Александр Владимирович          %2").arg(lineNo).arg(50 + i % 50);
         if (lineNo == 1)
             block(sel, {mark, line, mark}, 12, false, 0);
         else

@@ -17,8 +17,16 @@ struct Bytes {
         if (at + count > data.size())
             throw ReadError("read past the end at " + std::to_string(at));
     }
-    std::uint8_t u8(std::size_t at) const { need(at, 1); return data[at]; }
-    std::uint16_t u16(std::size_t at) const { need(at, 2); return std::uint16_t(data[at] | data[at + 1] << 8); }
+    std::uint8_t u8(std::size_t at) const
+    {
+        need(at, 1);
+        return data[at];
+    }
+    std::uint16_t u16(std::size_t at) const
+    {
+        need(at, 2);
+        return std::uint16_t(data[at] | data[at + 1] << 8);
+    }
     std::uint32_t u32(std::size_t at) const { return std::uint32_t(u16(at)) | std::uint32_t(u16(at + 2)) << 16; }
 };
 
@@ -133,19 +141,37 @@ void applySprms(const Bytes &b, std::size_t at, std::size_t end, CharProps *chp,
         at += 2;
         std::size_t operand = 0;
         switch (opcode >> 13) {
-        case 0: case 1: operand = 1; break;
-        case 2: case 4: case 5: operand = 2; break;
-        case 3: operand = 4; break;
-        case 7: operand = 3; break;
-        case 6: operand = 1 + b.u8(at); break;
+        case 0:
+        case 1:
+            operand = 1;
+            break;
+        case 2:
+        case 4:
+        case 5:
+            operand = 2;
+            break;
+        case 3:
+            operand = 4;
+            break;
+        case 7:
+            operand = 3;
+            break;
+        case 6:
+            operand = 1 + b.u8(at);
+            break;
         }
         if (at + operand > end)
             throw ReadError("sprm runs past its grpprl");
-        if (chp && opcode == 0x4A43) chp->halfPoints = b.u16(at);
-        if (chp && opcode == 0x0835) chp->bold = b.u8(at) != 0;
-        if (chp && opcode == 0x486D) chp->lid = b.u16(at);
-        if (jc && opcode == 0x2403) *jc = b.u8(at);
-        if (keep && opcode == 0x2406) *keep = b.u8(at) != 0;
+        if (chp && opcode == 0x4A43)
+            chp->halfPoints = b.u16(at);
+        if (chp && opcode == 0x0835)
+            chp->bold = b.u8(at) != 0;
+        if (chp && opcode == 0x486D)
+            chp->lid = b.u16(at);
+        if (jc && opcode == 0x2403)
+            *jc = b.u8(at);
+        if (keep && opcode == 0x2406)
+            *keep = b.u8(at) != 0;
         if (tabs && opcode == 0xC60D) {
             if (b.u8(at) < 2 || 1 + std::size_t(b.u8(at + 1)) * 2 + 1 > b.u8(at))
                 throw ReadError("sprmPChgTabsPapx operand too short");
@@ -331,13 +357,20 @@ ReadDocument readDocument(const std::vector<std::uint8_t> &file)
             continue;
         }
         const int value = static_cast<std::int16_t>(word.u16(at + 2));
-        if (opcode == 0xB01F) doc.pageWidth = static_cast<std::uint16_t>(value);
-        else if (opcode == 0xB020) doc.pageHeight = static_cast<std::uint16_t>(value);
-        else if (opcode == 0xB021) doc.marginLeft = value;
-        else if (opcode == 0xB022) doc.marginRight = value;
-        else if (opcode == 0x9023) doc.marginTop = value;
-        else if (opcode == 0x9024) doc.marginBottom = value;
-        else throw ReadError("unexpected section sprm");
+        if (opcode == 0xB01F)
+            doc.pageWidth = static_cast<std::uint16_t>(value);
+        else if (opcode == 0xB020)
+            doc.pageHeight = static_cast<std::uint16_t>(value);
+        else if (opcode == 0xB021)
+            doc.marginLeft = value;
+        else if (opcode == 0xB022)
+            doc.marginRight = value;
+        else if (opcode == 0x9023)
+            doc.marginTop = value;
+        else if (opcode == 0x9024)
+            doc.marginBottom = value;
+        else
+            throw ReadError("unexpected section sprm");
         at += 4;
     }
 

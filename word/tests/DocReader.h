@@ -24,8 +24,8 @@ struct ReadRun {
 struct ReadParagraph {
     std::u16string text; // without its paragraph mark
     int alignment = 0;
-    std::vector<ReadRun> runs; // the mark's run included
-    bool keepWithNext = false; // sprmPFKeepFollow
+    std::vector<ReadRun> runs;                   // the mark's run included
+    bool keepWithNext = false;                   // sprmPFKeepFollow
     std::vector<std::pair<int, int>> tabStops{}; // position in twips and jc, from sprmPChgTabsPapx
     bool operator==(const ReadParagraph &) const = default;
 };

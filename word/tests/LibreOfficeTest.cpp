@@ -4,13 +4,13 @@
 
 #include "TestSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
 
 using namespace WordTest;
 
@@ -64,7 +64,8 @@ std::vector<OdfParagraph> readFlatOdf(const QString &path, QString &pageWidth, Q
             } else if (name == QLatin1String("style:tab-stop") && !styleName.isEmpty()) {
                 // Positions are written in inches ("5.5556in"); a left stop names no type.
                 const QString type = attributes.value(QLatin1String("style:type")).toString();
-                const double inches = attributes.value(QLatin1String("style:position")).toString().chopped(2).toDouble();
+                const double inches =
+                    attributes.value(QLatin1String("style:position")).toString().chopped(2).toDouble();
                 styles[styleName].tabs << (type.isEmpty() ? QStringLiteral("left") : type) + QLatin1Char(' ') +
                                               QString::number(qRound(inches * 1440));
             } else if (name == QLatin1String("style:text-properties") && !styleName.isEmpty()) {
@@ -74,7 +75,8 @@ std::vector<OdfParagraph> readFlatOdf(const QString &path, QString &pageWidth, Q
                 if (attributes.hasAttribute(QLatin1String("fo:language")))
                     style.language = attributes.value(QLatin1String("fo:language")).toString() + QLatin1Char('-') +
                                      attributes.value(QLatin1String("fo:country")).toString();
-            } else if (name == QLatin1String("style:page-layout-properties") && attributes.hasAttribute(QLatin1String("fo:page-width"))) {
+            } else if (name == QLatin1String("style:page-layout-properties") &&
+                       attributes.hasAttribute(QLatin1String("fo:page-width"))) {
                 pageWidth = attributes.value(QLatin1String("fo:page-width")).toString();
                 pageHeight = attributes.value(QLatin1String("fo:page-height")).toString();
             } else if (name == QLatin1String("office:text")) {
@@ -95,7 +97,10 @@ std::vector<OdfParagraph> readFlatOdf(const QString &path, QString &pageWidth, Q
                     style.language = span.language;
                 spanStack.push_back(style);
             } else if (inBody && name == QLatin1String("text:s")) {
-                addText(QString(attributes.value(QLatin1String("text:c")).isEmpty() ? 1 : attributes.value(QLatin1String("text:c")).toInt(), u' '));
+                addText(QString(attributes.value(QLatin1String("text:c")).isEmpty()
+                                    ? 1
+                                    : attributes.value(QLatin1String("text:c")).toInt(),
+                                u' '));
             } else if (inBody && name == QLatin1String("text:tab")) {
                 addText(QStringLiteral("\t"));
             } else if (inBody && name == QLatin1String("text:line-break")) {
@@ -122,7 +127,8 @@ QString odfAlign(int alignment)
 
 std::pair<QString, QString> odfChar(const ReadRun &run)
 {
-    return {QString::number(run.halfPoints / 2.0) + QLatin1String("pt"), run.bold ? QStringLiteral("bold") : QStringLiteral("normal")};
+    return {QString::number(run.halfPoints / 2.0) + QLatin1String("pt"),
+            run.bold ? QStringLiteral("bold") : QStringLiteral("normal")};
 }
 
 TEST(LibreOffice, readsTextFormattingAndPageOfAnExportLikeDocument)
@@ -134,15 +140,16 @@ TEST(LibreOffice, readsTextFormattingAndPageOfAnExportLikeDocument)
     Word::Document &doc = app.documents().add();
     doc.activate();
     Word::Selection &sel = app.activeWindow().selection();
-    writeBlocks(sel, {
-        {{QStringLiteral("Ректору университета проф. Петрову П. П."), Mark}, 14, false, 2},
-        {{Mark, QStringLiteral("Приемная комиссия представляет к зачислению"), Mark}, 14, false, 0},
-        {{Mark, QStringLiteral("Факультет информатики"), Mark}, 14, true, 1},
-        {{Mark, QStringLiteral("Специальность: 230105    Программное обеспечение"), Mark}, 12, false, 0},
-        {{Mark, QStringLiteral("русское отделение"), Mark}, 12, false, 0},
-        {{Mark, QStringLiteral("1. Иванов Иван Иванович          87"), Mark}, 12, false, 0},
-        {{QStringLiteral("2. O'Brien John Smith          91"), Mark}, 12, false, 0},
-    });
+    writeBlocks(sel,
+                {
+                    {{QStringLiteral("Ректору университета проф. Петрову П. П."), Mark}, 14, false, 2},
+                    {{Mark, QStringLiteral("Приемная комиссия представляет к зачислению"), Mark}, 14, false, 0},
+                    {{Mark, QStringLiteral("Факультет информатики"), Mark}, 14, true, 1},
+                    {{Mark, QStringLiteral("Специальность: 230105    Программное обеспечение"), Mark}, 12, false, 0},
+                    {{Mark, QStringLiteral("русское отделение"), Mark}, 12, false, 0},
+                    {{Mark, QStringLiteral("1. Иванов Иван Иванович          87"), Mark}, 12, false, 0},
+                    {{QStringLiteral("2. O'Brien John Smith          91"), Mark}, 12, false, 0},
+                });
     // A paragraph of two runs: plain then bold.
     sel.insertAfter(QStringLiteral("Всего: "));
     sel.font().setSize(12);
@@ -155,7 +162,9 @@ TEST(LibreOffice, readsTextFormattingAndPageOfAnExportLikeDocument)
     sel.endOf();
     writeBlocks(sel, {{{Mark, QStringLiteral("Ответственный секретарь\r\n"),
                         QStringLiteral("приемной комиссии\t\t\t\tСидорова А. В."), Mark},
-                       12, false, 0}});
+                       12,
+                       false,
+                       0}});
     const QString path = dir.filePath(QStringLiteral("Result000106.doc"));
     doc.saveAs(path, 0);
     const std::vector<ReadParagraph> expected = expectedParagraphs(doc.content());
@@ -182,8 +191,8 @@ TEST(LibreOffice, readsTextFormattingAndPageOfAnExportLikeDocument)
     // Flat ODF: every paragraph's alignment and every character's size and weight; the page.
     convert(QStringLiteral("fodt"));
     QString pageWidth, pageHeight;
-    const std::vector<OdfParagraph> odf = readFlatOdf(dir.filePath(QStringLiteral("Result000106.fodt")), pageWidth,
-                                                      pageHeight);
+    const std::vector<OdfParagraph> odf =
+        readFlatOdf(dir.filePath(QStringLiteral("Result000106.fodt")), pageWidth, pageHeight);
     ASSERT_EQ(odf.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("paragraph " + std::to_string(i));
@@ -203,7 +212,7 @@ TEST(LibreOffice, readsTextFormattingAndPageOfAnExportLikeDocument)
             EXPECT_EQ(odf[i].markStyle.language, QStringLiteral("ru-RU"));
         }
     }
-    EXPECT_EQ(pageWidth, QStringLiteral("8.2681in"));  // 210 mm
+    EXPECT_EQ(pageWidth, QStringLiteral("8.2681in"));   // 210 mm
     EXPECT_EQ(pageHeight, QStringLiteral("11.6929in")); // 297 mm
     QFile fodt(dir.filePath(QStringLiteral("Result000106.fodt")));
     ASSERT_TRUE(fodt.open(QIODevice::ReadOnly));

@@ -2,10 +2,7 @@
 // independent ones (antiword, catdoc, olefile).
 
 #include "TestSupport.h"
-
 #include "word/Application.h"
-
-#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +10,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <tuple>
@@ -42,7 +41,9 @@ const DocCase cases[] = {
          for (int alignment : {0, 1, 2})
              for (double size : {12.0, 14.0})
                  writeBlocks(sel, {{{QStringLiteral("Выравнивание %1, размер %2").arg(alignment).arg(size), Mark},
-                                    size, false, alignment}});
+                                    size,
+                                    false,
+                                    alignment}});
      }},
     {"BoldHeadingThenPlainLine",
      [](Word::Selection &sel) {
@@ -76,7 +77,9 @@ const DocCase cases[] = {
      [](Word::Selection &sel) {
          writeBlocks(sel, {{{Mark, QStringLiteral("Ответственный секретарь\r\n"),
                              QStringLiteral("приемной комиссии\t\t\t\tСидорова А. В."), Mark},
-                            12, false, 0}});
+                            12,
+                            false,
+                            0}});
      }},
     {"SeveralThousandCharacters",
      [](Word::Selection &sel) {
@@ -90,8 +93,8 @@ const DocCase cases[] = {
          // Runs alternate between three character formats and paragraphs between three
          // alignments: many CHPX and PAPX pages.
          for (int i = 0; i < 1500; ++i)
-             writeBlocks(sel, {{{applicantLine(i, QStringLiteral("Кузнецов")), Mark}, i % 2 ? 12.0 : 14.0, i % 3 == 0,
-                                i % 3}});
+             writeBlocks(
+                 sel, {{{applicantLine(i, QStringLiteral("Кузнецов")), Mark}, i % 2 ? 12.0 : 14.0, i % 3 == 0, i % 3}});
      },
      10, 50},
     {"LargeEnoughForDifat",
@@ -157,24 +160,25 @@ TEST_P(ReadBack, ownReaderFindsEveryParagraphWithItsFormatting)
 
 TEST_P(ReadBack, antiwordPrintsTheText)
 {
-    const ProcessResult result = runProcess(QStringLiteral("antiword"), {QStringLiteral("-m"), QStringLiteral("UTF-8.txt"),
-                                                                         QStringLiteral("-w"), QStringLiteral("0"), m_path});
+    const ProcessResult result =
+        runProcess(QStringLiteral("antiword"), {QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"),
+                                                QStringLiteral("0"), m_path});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out.simplified(), expectedWords());
 }
 
 TEST_P(ReadBack, catdocPrintsTheText)
 {
-    const ProcessResult result =
-        runProcess(QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), m_path});
+    const ProcessResult result = runProcess(
+        QStringLiteral("catdoc"), {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), m_path});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out.simplified(), expectedWords());
 }
 
 TEST_P(ReadBack, olefileFindsTheWordStreams)
 {
-    const ProcessResult result = runProcess(QStringLiteral(WORD_TEST_PYTHON),
-                                            {QStringLiteral(WORD_TEST_SCRIPTS "/olefile_streams.py"), m_path});
+    const ProcessResult result =
+        runProcess(QStringLiteral(WORD_TEST_PYTHON), {QStringLiteral(WORD_TEST_SCRIPTS "/olefile_streams.py"), m_path});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QJsonObject info = QJsonDocument::fromJson(result.out.toUtf8()).object();
     const QJsonObject sizes = info[QStringLiteral("streams")].toObject();
@@ -182,7 +186,8 @@ TEST_P(ReadBack, olefileFindsTheWordStreams)
     EXPECT_EQ(sizes[QStringLiteral("WordDocument")].toInteger(),
               static_cast<qint64>(doc.streams.at(u"WordDocument").size()));
     EXPECT_EQ(sizes[QStringLiteral("1Table")].toInteger(), static_cast<qint64>(doc.streams.at(u"1Table").size()));
-    EXPECT_TRUE(sizes.contains(QStringLiteral("\x01" "CompObj")));
+    EXPECT_TRUE(sizes.contains(QStringLiteral("\x01"
+                                              "CompObj")));
     EXPECT_EQ(info[QStringLiteral("rootClsid")].toString(), QStringLiteral("00020906-0000-0000-C000-000000000046"));
     EXPECT_EQ(info[QStringLiteral("wordClass")].toString(), QStringLiteral("Word.Document.8"));
 }

@@ -2,16 +2,15 @@
 // alone, and becoming visible opens the saved file.
 
 #include "TestSupport.h"
-
 #include "errors/Error.h"
 #include "platform/FileLock.h"
 #include "word/DocumentFile.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <random>
@@ -49,7 +48,10 @@ protected:
         writeBlocks(sel, {{{QStringLiteral("Приказ"), Mark}, 14, false, 0}});
     }
 
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
     int saveError(const QString &path, std::string *description = nullptr)
     {
@@ -75,7 +77,10 @@ struct HeldCase {
     const char *lock; // created beside the target; nullptr: the target itself is a folder
 };
 
-void PrintTo(const HeldCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const HeldCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class HeldOpen : public Save, public ::testing::WithParamInterface<HeldCase> {};
 
@@ -99,14 +104,14 @@ TEST_P(HeldOpen, raises5356AndWritesNothing)
     EXPECT_TRUE(doc.fullName().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Locks, HeldOpen,
-    ::testing::Values(HeldCase{"WordOwnerFileOfALongName", "Result00042.doc", "~$sult00042.doc"},
-                      HeldCase{"WordOwnerFileOfAShortName", "a.doc", "~$a.doc"},
-                      HeldCase{"WordOwnerFileOfASevenCharacterName", "Result7.doc", "~$esult7.doc"},
-                      HeldCase{"LibreOfficeLockFile", "Result0007.doc", ".~lock.Result0007.doc#"},
-                      HeldCase{"TargetCannotBeOpenedForWriting", "Result0007.doc", nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Locks, HeldOpen,
+                         ::testing::Values(HeldCase{"WordOwnerFileOfALongName", "Result00042.doc", "~$sult00042.doc"},
+                                           HeldCase{"WordOwnerFileOfAShortName", "a.doc", "~$a.doc"},
+                                           HeldCase{"WordOwnerFileOfASevenCharacterName", "Result7.doc",
+                                                    "~$esult7.doc"},
+                                           HeldCase{"LibreOfficeLockFile", "Result0007.doc", ".~lock.Result0007.doc#"},
+                                           HeldCase{"TargetCannotBeOpenedForWriting", "Result0007.doc", nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Save, lockOfAnotherFileDoesNotHoldThisOne)
 {

@@ -2,12 +2,11 @@
 // sequences the export writer issues.
 
 #include "TestSupport.h"
-
 #include "errors/Error.h"
 
-#include <gtest/gtest.h>
-
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +56,10 @@ struct BlockCase {
     std::vector<Para> expected;
 };
 
-void PrintTo(const BlockCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const BlockCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class Blocks : public SelectionFixture, public ::testing::WithParamInterface<BlockCase> {};
 
@@ -71,35 +73,47 @@ const Para finalEmpty{u"", L, {{u"\r", 12, false}}};
 
 INSTANTIATE_TEST_SUITE_P(
     Export, Blocks,
-    ::testing::Values(
-        BlockCase{"EmptyDocumentIsOneEmptyParagraph", {}, {finalEmpty}},
-        BlockCase{"OrderHeaderFormatsItsSixParagraphsOnly",
-                  {{{Mark, Mark, Mark, Mark, Mark, QStringLiteral("Приказ"), Mark}, 14, false, L}},
-                  {{u"", L, {{u"\r", 14, false}}}, {u"", L, {{u"\r", 14, false}}}, {u"", L, {{u"\r", 14, false}}},
-                   {u"", L, {{u"\r", 14, false}}}, {u"", L, {{u"\r", 14, false}}},
-                   {u"Приказ", L, {{u"Приказ\r", 14, false}}}, finalEmpty}},
-        BlockCase{"RightThenLeftBlocksKeepTheirOwnAlignment",
-                  {{{QStringLiteral("Ректору"), Mark}, 14, false, R},
-                   {{Mark, QStringLiteral("Представление"), Mark}, 14, false, L}},
-                  {{u"Ректору", R, {{u"Ректору\r", 14, false}}}, {u"", L, {{u"\r", 14, false}}},
-                   {u"Представление", L, {{u"Представление\r", 14, false}}}, finalEmpty}},
-        BlockCase{"BoldHeadingDoesNotLeakIntoTheNextLine",
-                  {{{Mark, QStringLiteral("Факультет"), Mark}, 14, true, C},
-                   {{Mark, QStringLiteral("1. Иванов"), Mark}, 12, false, L}},
-                  {{u"", C, {{u"\r", 14, true}}}, {u"Факультет", C, {{u"Факультет\r", 14, true}}},
-                   {u"", L, {{u"\r", 12, false}}}, {u"1. Иванов", L, {{u"1. Иванов\r", 12, false}}}, finalEmpty}},
-        BlockCase{"CentredBlockAfterRightBlockSplitsTheFinalParagraph",
-                  // The final paragraph took no alignment, so text inserted into it starts left
-                  // and only this block's alignment applies.
-                  {{{QStringLiteral("a"), Mark}, 12, false, R}, {{QStringLiteral("b"), Mark}, 14, false, C}},
-                  {{u"a", R, {{u"a\r", 12, false}}}, {u"b", C, {{u"b\r", 14, false}}}, finalEmpty}},
-        BlockCase{"CrLfInsideTextIsOneParagraphMark",
-                  {{{Mark, QStringLiteral("Ответственный секретарь\r\n"), QStringLiteral("приемной комиссии\t\tПетров"), Mark},
-                    12, false, L}},
-                  {{u"", L, {{u"\r", 12, false}}},
-                   {u"Ответственный секретарь", L, {{u"Ответственный секретарь\r", 12, false}}},
-                   {u"приемной комиссии\t\tПетров", L, {{u"приемной комиссии\t\tПетров\r", 12, false}}},
-                   finalEmpty}}),
+    ::testing::Values(BlockCase{"EmptyDocumentIsOneEmptyParagraph", {}, {finalEmpty}},
+                      BlockCase{"OrderHeaderFormatsItsSixParagraphsOnly",
+                                {{{Mark, Mark, Mark, Mark, Mark, QStringLiteral("Приказ"), Mark}, 14, false, L}},
+                                {{u"", L, {{u"\r", 14, false}}},
+                                 {u"", L, {{u"\r", 14, false}}},
+                                 {u"", L, {{u"\r", 14, false}}},
+                                 {u"", L, {{u"\r", 14, false}}},
+                                 {u"", L, {{u"\r", 14, false}}},
+                                 {u"Приказ", L, {{u"Приказ\r", 14, false}}},
+                                 finalEmpty}},
+                      BlockCase{"RightThenLeftBlocksKeepTheirOwnAlignment",
+                                {{{QStringLiteral("Ректору"), Mark}, 14, false, R},
+                                 {{Mark, QStringLiteral("Представление"), Mark}, 14, false, L}},
+                                {{u"Ректору", R, {{u"Ректору\r", 14, false}}},
+                                 {u"", L, {{u"\r", 14, false}}},
+                                 {u"Представление", L, {{u"Представление\r", 14, false}}},
+                                 finalEmpty}},
+                      BlockCase{"BoldHeadingDoesNotLeakIntoTheNextLine",
+                                {{{Mark, QStringLiteral("Факультет"), Mark}, 14, true, C},
+                                 {{Mark, QStringLiteral("1. Иванов"), Mark}, 12, false, L}},
+                                {{u"", C, {{u"\r", 14, true}}},
+                                 {u"Факультет", C, {{u"Факультет\r", 14, true}}},
+                                 {u"", L, {{u"\r", 12, false}}},
+                                 {u"1. Иванов", L, {{u"1. Иванов\r", 12, false}}},
+                                 finalEmpty}},
+                      BlockCase{
+                          "CentredBlockAfterRightBlockSplitsTheFinalParagraph",
+                          // The final paragraph took no alignment, so text inserted into it starts left
+                          // and only this block's alignment applies.
+                          {{{QStringLiteral("a"), Mark}, 12, false, R}, {{QStringLiteral("b"), Mark}, 14, false, C}},
+                          {{u"a", R, {{u"a\r", 12, false}}}, {u"b", C, {{u"b\r", 14, false}}}, finalEmpty}},
+                      BlockCase{"CrLfInsideTextIsOneParagraphMark",
+                                {{{Mark, QStringLiteral("Ответственный секретарь\r\n"),
+                                   QStringLiteral("приемной комиссии\t\tПетров"), Mark},
+                                  12,
+                                  false,
+                                  L}},
+                                {{u"", L, {{u"\r", 12, false}}},
+                                 {u"Ответственный секретарь", L, {{u"Ответственный секретарь\r", 12, false}}},
+                                 {u"приемной комиссии\t\tПетров", L, {{u"приемной комиссии\t\tПетров\r", 12, false}}},
+                                 finalEmpty}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SelectionFixture, insertionExtendsTheSelectionAndEndOfCollapsesIt)
@@ -153,8 +167,9 @@ TEST_F(SelectionFixture, formattingCoversTheWholeSelectionAndNothingElse)
     EXPECT_EQ(sel.font().size(), 12);
     EXPECT_EQ(sel.font().bold(), 0);
     sel.insertParagraphAfter();
-    EXPECT_EQ(paragraphs(), toRead({{u"plainbignext", L, {{u"plain", 12, false}, {u"big", 14, true}, {u"next\r", 12, false}}},
-                                    finalEmpty}));
+    EXPECT_EQ(paragraphs(),
+              toRead({{u"plainbignext", L, {{u"plain", 12, false}, {u"big", 14, true}, {u"next\r", 12, false}}},
+                      finalEmpty}));
 }
 
 TEST_F(SelectionFixture, mixedSelectionReportsUndefined)
@@ -205,7 +220,10 @@ struct ErrorCase {
     int number;
 };
 
-void PrintTo(const ErrorCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const ErrorCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class Errors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -234,9 +252,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NoActiveWindowBeforeAnyDocument", [](Word::Application &app) { app.activeWindow(); }, 4248},
         ErrorCase{"SizeZero", [](Word::Application &app) { newSelection(app).font().setSize(0); }, 4608},
         ErrorCase{"SizeTooLarge", [](Word::Application &app) { newSelection(app).font().setSize(1639); }, 4608},
-        ErrorCase{"SizeNotANumber", [](Word::Application &app) { newSelection(app).font().setSize(std::nan("")); }, 4608},
-        ErrorCase{"AlignmentNegative", [](Word::Application &app) { newSelection(app).paragraphFormat().setAlignment(-1); }, 4608},
-        ErrorCase{"AlignmentFour", [](Word::Application &app) { newSelection(app).paragraphFormat().setAlignment(4); }, 4608},
+        ErrorCase{"SizeNotANumber", [](Word::Application &app) { newSelection(app).font().setSize(std::nan("")); },
+                  4608},
+        ErrorCase{"AlignmentNegative",
+                  [](Word::Application &app) { newSelection(app).paragraphFormat().setAlignment(-1); }, 4608},
+        ErrorCase{"AlignmentFour", [](Word::Application &app) { newSelection(app).paragraphFormat().setAlignment(4); },
+                  4608},
         ErrorCase{"TabStopAlignmentDecimal",
                   [](Word::Application &app) {
                       newSelection(app).paragraphFormat().setTabStops({{100, static_cast<Word::TabAlignment>(3)}});
@@ -263,8 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                       newSelection(app).paragraphFormat().setTabStops(stops);
                   },
                   4608},
-        ErrorCase{"OrientationTwo", [](Word::Application &app) { app.documents().add().setOrientation(2); },
-                  4608},
+        ErrorCase{"OrientationTwo", [](Word::Application &app) { app.documents().add().setOrientation(2); }, 4608},
         ErrorCase{"DocumentItemZero", [](Word::Application &app) { app.documents().item(0); }, 4608},
         ErrorCase{"FileFormatOtherThanDoc",
                   [](Word::Application &app) { app.documents().add().saveAs(QStringLiteral("x.docx"), 12); }, 5901},
@@ -364,7 +384,8 @@ TEST_F(SelectionFixture, anySequenceOfOperationsGivesEachCharacterTheFormatItWou
         case 5: {
             const int alignment = pick(4);
             sel.paragraphFormat().setAlignment(alignment);
-            model.forEachMark([alignment](Word::CharFormat &f) { f.alignment = static_cast<Word::Alignment>(alignment); });
+            model.forEachMark(
+                [alignment](Word::CharFormat &f) { f.alignment = static_cast<Word::Alignment>(alignment); });
             break;
         }
         case 6: {
@@ -381,8 +402,8 @@ TEST_F(SelectionFixture, anySequenceOfOperationsGivesEachCharacterTheFormatItWou
             // None, or up to three stops given out of order: the paragraph keeps them in order.
             std::vector<Word::TabStop> stops;
             for (int i = pick(4); i > 0; --i)
-                stops.push_back({static_cast<std::int16_t>(1000 * (4 - i) + pick(900)),
-                                 static_cast<Word::TabAlignment>(pick(3))});
+                stops.push_back(
+                    {static_cast<std::int16_t>(1000 * (4 - i) + pick(900)), static_cast<Word::TabAlignment>(pick(3))});
             const std::vector<Word::TabStop> ordered = stops;
             std::rotate(stops.begin(), stops.begin() + (stops.empty() ? 0 : 1), stops.end());
             sel.paragraphFormat().setTabStops(stops);

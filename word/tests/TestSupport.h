@@ -1,16 +1,14 @@
 #pragma once
 
 #include "DocReader.h"
-
 #include "word/Application.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <vector>
-
 #include <ostream>
+#include <vector>
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString &text, std::ostream *out)

@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 struct InitDbRun {
@@ -62,7 +61,8 @@ TEST(InitDbTest, badInputIsRefusedAndLeavesNothingBehind)
         {"a number missing", {folder, QStringLiteral("--applicants")}, "x\n"},
         {"too many applicants", {folder, QStringLiteral("--applicants"), QStringLiteral("40000")}, "x\n"},
         {"an unknown option", {folder, QStringLiteral("--force")}, "x\n"},
-        {"a user name the workgroup file cannot hold", {folder, QStringLiteral("--user"), QStringLiteral("a\tb")},
+        {"a user name the workgroup file cannot hold",
+         {folder, QStringLiteral("--user"), QStringLiteral("a\tb")},
          "x\n"},
     };
     for (const auto &c : cases) {
@@ -81,11 +81,12 @@ TEST(InitDbTest, settingsThatCannotBeWrittenLeaveNothingBehind)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString folder = dir.filePath(QStringLiteral("kerlan"));
-    const InitDbRun run =
-        initdb(home, {folder, QStringLiteral("--user"), QStringLiteral("clerk"), QStringLiteral("--save-settings")}, "pw\n");
+    const InitDbRun run = initdb(
+        home, {folder, QStringLiteral("--user"), QStringLiteral("clerk"), QStringLiteral("--save-settings")}, "pw\n");
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(QStringLiteral("nothing was changed"))) << run.errors.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder)) << QDir(folder + "/data").entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder))
+        << QDir(folder + "/data").entryList(QDir::AllEntries | QDir::Hidden).join(' ').toStdString();
 }
 
 TEST(InitDbTest, takesAPasswordWithBlanksAndCyrillicAndNeverOverwrites)
@@ -93,8 +94,9 @@ TEST(InitDbTest, takesAPasswordWithBlanksAndCyrillicAndNeverOverwrites)
     QTemporaryDir home, dir;
     const QString folder = dir.filePath(QStringLiteral("Приёмная комиссия"));
     const QByteArray password = " пароль с пробелами ";
-    ASSERT_EQ(initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("3"), QStringLiteral("--user"),
-                            QStringLiteral("Клерк")},
+    ASSERT_EQ(initdb(home,
+                     {folder, QStringLiteral("--applicants"), QStringLiteral("3"), QStringLiteral("--user"),
+                      QStringLiteral("Клерк")},
                      password + "\n")
                   .exitCode,
               0);
@@ -106,7 +108,8 @@ TEST(InitDbTest, takesAPasswordWithBlanksAndCyrillicAndNeverOverwrites)
                 .toStdString(),
             "Клерк", password.toStdString());
     Store::Recordset rs;
-    rs.open("select * from abitur order by abitur.kod_id;", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.open("select * from abitur order by abitur.kod_id;", cn, Store::Option::OpenDynamic,
+            Store::Option::LockOptimistic, Store::Option::CmdText);
     EXPECT_EQ(rs.recordCount(), 3);
 
     const QByteArray before = [&] {
@@ -137,7 +140,8 @@ TEST(InitDbTest, speaksTheUsersLanguage)
     for (const Case &c : cases) {
         QTemporaryDir home, dir;
         const QString folder = dir.filePath(QStringLiteral("k"));
-        const InitDbRun made = initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("2")}, "pw\n", c.lang);
+        const InitDbRun made =
+            initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("2")}, "pw\n", c.lang);
         EXPECT_EQ(made.exitCode, 0) << c.lang;
         // From a pipe nothing is asked (the prompt is for a person at a terminal).
         EXPECT_FALSE(made.errors.contains(c.prompt)) << c.lang << ": " << made.errors.toStdString();
@@ -178,8 +182,8 @@ TEST(InitDbTest, aSecondInstallationLeavesTheFirstOnesAccountAlone)
                      "demo\n")
                   .exitCode,
               0);
-    const Settings::Account further =
-        Settings::readAccount(Settings::InstallationSettings(demo, home2.filePath(QStringLiteral(".config/Kerlan/Kerlan.conf"))));
+    const Settings::Account further = Settings::readAccount(
+        Settings::InstallationSettings(demo, home2.filePath(QStringLiteral(".config/Kerlan/Kerlan.conf"))));
     EXPECT_EQ(further.user + "/" + further.password, "demo/demo");
 }
 
@@ -202,8 +206,8 @@ TEST(InitDbTest, importRefusesAJetFileWithoutTheRegistersTablesAndChangesNothing
         const InitDbRun run = initdb(home, QStringList{folder, QStringLiteral("--import"), old} + extra, "пароль\n",
                                      QStringLiteral("ru_RU.UTF-8"));
         EXPECT_EQ(run.exitCode, 1) << extra.join(' ').toStdString();
-        for (const char *table : {"facultet", "spec", "otdel", "formobuch", "oplata", "tb_prikaz", "abitur", "prikaz",
-                                  "oblasti", "raion"})
+        for (const char *table :
+             {"facultet", "spec", "otdel", "formobuch", "oplata", "tb_prikaz", "abitur", "prikaz", "oblasti", "raion"})
             EXPECT_TRUE(run.errors.contains(QLatin1String(table))) << table << ": " << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(old)) << run.errors.toStdString();
         EXPECT_TRUE(run.errors.contains(QStringLiteral("ничего не изменено"))) << run.errors.toStdString();
@@ -224,16 +228,26 @@ TEST(InitDbTest, importArgumentsThatDoNotFitAreRefused)
         const char *message;
     } cases[] = {
         {"no file after --import", {folder, QStringLiteral("--import")}, 2, "--import"},
-        {"demo applicants as well", {folder, QStringLiteral("--import"), old, QStringLiteral("--applicants"), QStringLiteral("3")}, 2,
+        {"demo applicants as well",
+         {folder, QStringLiteral("--import"), old, QStringLiteral("--applicants"), QStringLiteral("3")},
+         2,
          "--applicants"},
         {"a dry run without an import", {folder, QStringLiteral("--dry-run")}, 2, "--import"},
-        {"a code page that is not a number", {folder, QStringLiteral("--import"), old, QStringLiteral("--code-page"), QStringLiteral("cp1251")}, 2,
+        {"a code page that is not a number",
+         {folder, QStringLiteral("--import"), old, QStringLiteral("--code-page"), QStringLiteral("cp1251")},
+         2,
          "--code-page"},
-        {"an unknown code page", {folder, QStringLiteral("--import"), old, QStringLiteral("--code-page"), QStringLiteral("9999")}, 1,
+        {"an unknown code page",
+         {folder, QStringLiteral("--import"), old, QStringLiteral("--code-page"), QStringLiteral("9999")},
+         1,
          "Неизвестная кодовая страница 9999"},
-        {"a file that does not exist", {folder, QStringLiteral("--import"), dir.filePath(QStringLiteral("нет.mdb"))}, 1,
+        {"a file that does not exist",
+         {folder, QStringLiteral("--import"), dir.filePath(QStringLiteral("нет.mdb"))},
+         1,
          "Не найден файл"},
-        {"a file of another kind", {folder, QStringLiteral("--import"), QStringLiteral(KERLAN_INITDB)}, 1,
+        {"a file of another kind",
+         {folder, QStringLiteral("--import"), QStringLiteral(KERLAN_INITDB)},
+         1,
          "не является базой данных Microsoft Jet"},
     };
     for (const auto &c : cases) {
@@ -337,8 +351,9 @@ TEST(InitDbTest, publishesTheRankedListsIntoANewFolderEachRun)
 {
     QTemporaryDir home, dir;
     const QString folder = dir.filePath(QStringLiteral("k")), site = dir.filePath(QStringLiteral("site"));
-    ASSERT_EQ(initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("40"), QStringLiteral("--seed"),
-                            QStringLiteral("4")},
+    ASSERT_EQ(initdb(home,
+                     {folder, QStringLiteral("--applicants"), QStringLiteral("40"), QStringLiteral("--seed"),
+                      QStringLiteral("4")},
                      "pw\n")
                   .exitCode,
               0);
@@ -371,8 +386,8 @@ TEST(InitDbTest, publishesTheRankedListsIntoANewFolderEachRun)
     EXPECT_TRUE(named.readLine().contains("Фамилия;Имя;Отчество"));
 
     QProcess bad;
-    bad.start(QStringLiteral(KERLAN_INITDB), {folder, QStringLiteral("--publish"), site, QStringLiteral("--names"),
-                                              QStringLiteral("everything")});
+    bad.start(QStringLiteral(KERLAN_INITDB),
+              {folder, QStringLiteral("--publish"), site, QStringLiteral("--names"), QStringLiteral("everything")});
     ASSERT_TRUE(bad.waitForFinished(60000));
     EXPECT_EQ(bad.exitCode(), 2);
     EXPECT_EQ(QDir(site).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);

@@ -92,7 +92,8 @@ Table exported(const QString &table)
 
 std::string lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -144,15 +145,17 @@ TEST(JetRegisterImport, movesEveryRowOfAThreeThousandApplicantRegisterAsMdbTools
     ASSERT_EQ(initdb.exitCode(), 0) << report.toStdString(); // every row moved
 
     Store::Connection cn;
-    cn.open(("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + QDir(folder).filePath(QStringLiteral("data/pk_base.mdb")) +
-             ";Persist Security Info=False;Jet OLEDB:System database=" + QDir(folder).filePath(QStringLiteral("system.mdw")))
-                .toStdString(),
-            "clerk", "пароль");
+    cn.open(
+        ("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + QDir(folder).filePath(QStringLiteral("data/pk_base.mdb")) +
+         ";Persist Security Info=False;Jet OLEDB:System database=" +
+         QDir(folder).filePath(QStringLiteral("system.mdw")))
+            .toStdString(),
+        "clerk", "пароль");
 
     // The old file's table names, and how many rows each holds.
-    const std::map<std::string, std::size_t> tables{{"Facultet", 5}, {"spec", 13},   {"otdel", 2},   {"formobuch", 3},
-                                                    {"oplata", 2},   {"tb_prikaz", 3}, {"ABITUR", 3000}, {"prikaz", 2},
-                                                    {"oblasti", 7},  {"raion", 20}};
+    const std::map<std::string, std::size_t> tables{
+        {"Facultet", 5},  {"spec", 13},     {"otdel", 2},  {"formobuch", 3}, {"oplata", 2},
+        {"tb_prikaz", 3}, {"ABITUR", 3000}, {"prikaz", 2}, {"oblasti", 7},   {"raion", 20}};
     std::map<std::string, Table> old;
     for (const auto &[name, count] : tables) {
         SCOPED_TRACE(name);
@@ -177,14 +180,14 @@ TEST(JetRegisterImport, movesEveryRowOfAThreeThousandApplicantRegisterAsMdbTools
     const std::vector<Row> applicants = stored(cn, "abitur", old["ABITUR"].columns);
     const Row first{"1", "2", "21", "Мамбетов", "Бакыт", "Маратович", "2", "1", "2", "3", "234"};
     const Row last{"3000", "2", "23", "Сидорова", "Жылдыз", "Петровна", "2", "3", "2", "3", "203"};
-    EXPECT_EQ(old["ABITUR"].columns,
-              (Row{"Kod_ID", "kod_fac", "kod_spec", "Family", "name", "otch", "kod_otdel", "kod_form", "kod_oplat", "kod_idp",
-                   "kol_bal"}));
+    EXPECT_EQ(old["ABITUR"].columns, (Row{"Kod_ID", "kod_fac", "kod_spec", "Family", "name", "otch", "kod_otdel",
+                                          "kod_form", "kod_oplat", "kod_idp", "kol_bal"}));
     EXPECT_NE(std::find(applicants.begin(), applicants.end(), first), applicants.end());
     EXPECT_NE(std::find(applicants.begin(), applicants.end(), last), applicants.end());
     const std::vector<Row> orders = stored(cn, "prikaz", {"kod_oplat", "kod_form", "rector"});
-    EXPECT_NE(std::find(orders.begin(), orders.end(), Row{"1", "1", "Ректору университета\r\nпрофессору Абдрахманову А. А."}),
-              orders.end());
+    EXPECT_NE(
+        std::find(orders.begin(), orders.end(), Row{"1", "1", "Ректору университета\r\nпрофессору Абдрахманову А. А."}),
+        orders.end());
     // New applicants are numbered past the highest key moved in.
     Store::Recordset highest;
     highest.open("SELECT MAX(kod_id) FROM abitur", cn, Store::Option::OpenStatic, Store::Option::LockReadOnly,

@@ -82,9 +82,9 @@ struct EmptyServerDatabase {
 TEST(ServerInitDbTest, setsUpTheRegisterAndADeskRoleThatMayOnlyReadAndWriteItsTables)
 {
     EmptyServerDatabase db;
-    const ToolRun made = initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--applicants",
-                             "7", "--seed", "3"},
-                            "пароль стола\n");
+    const ToolRun made = initdb(
+        {"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--applicants", "7", "--seed", "3"},
+        "пароль стола\n");
     ASSERT_EQ(made.exitCode, 0) << made.errors;
     // The outcome in the user's language (English here), with no prompt for a password from a pipe.
     EXPECT_EQ(made.errors.rfind("Created Kerlan's tables on the server with 7 applicants", 0), 0u) << made.errors;
@@ -93,7 +93,8 @@ TEST(ServerInitDbTest, setsUpTheRegisterAndADeskRoleThatMayOnlyReadAndWriteItsTa
     desk.openServer(db.deskLogin("пароль стола"));
     EXPECT_EQ(rowsOf(desk, "select count(*) from abitur"), 7);
     Store::Recordset rs;
-    rs.open("select * from abitur order by kod_id", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.open("select * from abitur order by kod_id", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+            Store::Option::CmdText);
     rs.setField("family", "Стол");
     rs.update();
     const struct {
@@ -121,13 +122,12 @@ TEST(ServerInitDbTest, setsUpTheRegisterAndADeskRoleThatMayOnlyReadAndWriteItsTa
 TEST(ServerInitDbTest, aFailedRunLeavesTheServerAsItWas)
 {
     EmptyServerDatabase db;
-    const ToolRun failed =
-        initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--from", "/nonexistent"},
-               "пароль\n");
+    const ToolRun failed = initdb(
+        {"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--from", "/nonexistent"}, "пароль\n");
     EXPECT_EQ(failed.exitCode, 1);
     Store::ServerLogin admin = TestSupport::serverAdminLogin(db.name);
     Store::Connection check;
-    EXPECT_THROW(check.openServer(admin), Store::Error); // no Kerlan tables
+    EXPECT_THROW(check.openServer(admin), Store::Error);              // no Kerlan tables
     const TestDatabase other(0, false, TestSupport::Backend::Server); // a register to ask the cluster from
     Store::Connection roles;
     other.open(roles);
@@ -141,7 +141,8 @@ TEST(ServerInitDbTest, movesASingleDeskRegisterWithEveryKeyAndItsHistory)
         Store::Connection cn;
         file.open(cn);
         Store::Recordset rs;
-        rs.open("select * from abitur order by kod_id", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+        rs.open("select * from abitur order by kod_id", cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+                Store::Option::CmdText);
         rs.setAbsolutePosition(3);
         rs.setField("family", "Перенесённая");
         rs.update();
@@ -152,8 +153,8 @@ TEST(ServerInitDbTest, movesASingleDeskRegisterWithEveryKeyAndItsHistory)
     }
     EmptyServerDatabase db;
     const ToolRun moved = initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--from",
-                              QString::fromStdString(TestSupport::utf8(file.folder()))},
-                             "пароль\n");
+                                  QString::fromStdString(TestSupport::utf8(file.folder()))},
+                                 "пароль\n");
     ASSERT_EQ(moved.exitCode, 0) << moved.errors;
 
     Store::Connection desk;
@@ -163,7 +164,8 @@ TEST(ServerInitDbTest, movesASingleDeskRegisterWithEveryKeyAndItsHistory)
     EXPECT_EQ(rowsOf(desk, "select count(*) from abitur where kod_id = 3 and family = 'Перенесённая'"), 1);
     EXPECT_EQ(rowsOf(desk, "select count(*) from spec"), 5);
     Store::Recordset rs;
-    rs.open("select * from abitur", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.open("select * from abitur", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+            Store::Option::CmdText);
     rs.addNew();
     rs.setField("family", "Новый");
     rs.update();
@@ -177,7 +179,8 @@ TEST(ServerInitDbTest, movesASingleDeskRegisterWithEveryKeyAndItsHistory)
     EXPECT_NE(changed, std::string::npos) << log.out;
     EXPECT_LT(added, changed) << log.out;
     EXPECT_NE(log.out.find("    family: Фамилия3 → Перенесённая"), std::string::npos) << log.out;
-    const ToolRun one = initdb({"--log", QString::fromStdString(TestSupport::utf8(file.folder())), "--applicant", "12"});
+    const ToolRun one =
+        initdb({"--log", QString::fromStdString(TestSupport::utf8(file.folder())), "--applicant", "12"});
     ASSERT_EQ(one.exitCode, 0) << one.errors;
     EXPECT_NE(one.out.find("абитуриент 12 удалён"), std::string::npos) << one.out;
     EXPECT_EQ(one.out.find("абитуриент 3"), std::string::npos) << one.out;
@@ -322,9 +325,9 @@ TEST(ServerInitDbTest, anAdministratorWithoutCreateroleIsToldSo)
     EmptyServerDatabase db;
     const std::string owner = db.name + "_owner";
     db.otherRoles.push_back(owner);
-    TestSupport::executeOnServer(TestSupport::serverAdminLogin(), "CREATE ROLE " + owner +
-                                                                " LOGIN CREATEDB PASSWORD 'owner-pw'; ALTER DATABASE " +
-                                                                db.name + " OWNER TO " + owner);
+    TestSupport::executeOnServer(TestSupport::serverAdminLogin(),
+                                 "CREATE ROLE " + owner + " LOGIN CREATEDB PASSWORD 'owner-pw'; ALTER DATABASE " +
+                                     db.name + " OWNER TO " + owner);
     QTemporaryDir dir;
     const QString passwords = dir.filePath(QStringLiteral("pgpass"));
     {
@@ -354,9 +357,10 @@ TEST(ServerInitDbTest, checkNamesWhatTheDesksMayDoBeyondTheRegister)
     const ToolRun plain = check();
     EXPECT_NE(plain.out.find(" в базе postgres."), std::string::npos) << plain.out;
     EXPECT_EQ(plain.out.find("имеет"), std::string::npos) << plain.out;
-    TestSupport::executeOnServer(TestSupport::serverAdminLogin(db.name),
-                           "CREATE TABLE public.other (x int); GRANT SELECT ON public.other TO PUBLIC; ALTER ROLE " +
-                               db.desk + " CREATEDB");
+    TestSupport::executeOnServer(
+        TestSupport::serverAdminLogin(db.name),
+        "CREATE TABLE public.other (x int); GRANT SELECT ON public.other TO PUBLIC; ALTER ROLE " + db.desk +
+            " CREATEDB");
     const ToolRun more = check();
     EXPECT_EQ(more.exitCode, 3);
     EXPECT_NE(more.out.find(db.desk + " имеет право SELECT на public.other."), std::string::npos) << more.out;
@@ -447,12 +451,12 @@ TEST(ServerInitDbTest, anEarlierRegisterIsGivenTheServersOwnLog)
                   .exitCode,
               0);
     TestSupport::executeOnServer(TestSupport::serverAdminLogin(db.name),
-                           "DROP TRIGGER abitur_audit ON kerlan.abitur; DROP FUNCTION kerlan.abitur_audit(); "
-                           "REVOKE SELECT ON kerlan.abitur_log FROM " +
-                               db.name +
-                               "_desks; GRANT INSERT ON "
-                               "kerlan.abitur_log TO " +
-                               db.name + "_desks");
+                                 "DROP TRIGGER abitur_audit ON kerlan.abitur; DROP FUNCTION kerlan.abitur_audit(); "
+                                 "REVOKE SELECT ON kerlan.abitur_log FROM " +
+                                     db.name +
+                                     "_desks; GRANT INSERT ON "
+                                     "kerlan.abitur_log TO " +
+                                     db.name + "_desks");
     const ToolRun before = initdb({"--server", db.connection(), "--check"});
     EXPECT_EQ(before.exitCode, 3);
     EXPECT_NE(before.out.find("--upgrade"), std::string::npos) << before.out;
