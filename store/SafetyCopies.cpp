@@ -5,6 +5,7 @@
 #include "store/Error.h"
 #include "store/NewFile.h"
 #include "store/Schema.h"
+#include "store/SqliteBackend.h"
 #include "store/Utf8Path.h"
 
 #include <algorithm>
@@ -37,21 +38,20 @@ std::string utf8(const fs::path &p)
     return {s.begin(), s.end()};
 }
 
-struct Closer {
-    void operator()(sqlite3 *db) const noexcept { sqlite3_close_v2(db); }
-};
-using Handle = std::unique_ptr<sqlite3, Closer>;
+// How long a copy waits for a save of the program to end before it gives up on the register as
+// busy: a save takes well under a second, a copy may wait longer than a click would.
+constexpr int kCopyBusyTimeoutMs = 5000;
 
-Handle openFile(const std::string &path, int flags)
+SqliteHandle openFile(const std::string &path, int flags)
 {
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    Handle db(raw);
+    SqliteHandle db(raw);
     if (rc != SQLITE_OK)
         throw Error(ErrorNumber::ProviderError,
                     "Не удалось открыть файл " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)),
                     kSource);
-    sqlite3_busy_timeout(db.get(), 5000);
+    sqlite3_busy_timeout(db.get(), kCopyBusyTimeoutMs);
     return db;
 }
 
@@ -146,16 +146,14 @@ bool sameFile(const fs::path &a, const fs::path &b)
 
 std::string firstRow(sqlite3 *db, const char *sql)
 {
-    sqlite3_stmt *st = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        out = t ? t : "";
-    } else {
-        out = sqlite3_errmsg(db);
+    sqlite3_stmt *raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    const SqliteStatementHandle st(raw);
+    if (rc == SQLITE_OK && sqlite3_step(st.get()) == SQLITE_ROW) {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0));
+        return t ? t : "";
     }
-    sqlite3_finalize(st);
-    return out;
+    return sqlite3_errmsg(db);
 }
 } // namespace
 
@@ -179,19 +177,20 @@ void checkRegisterFile(const std::string &path, CopyCheck check)
     std::error_code ec;
     if (!fs::is_regular_file(utf8Path(path), ec))
         throw Error(ErrorNumber::ProviderError, "Не найден файл копии: " + path, kSource);
-    Handle db = openFile(path, SQLITE_OPEN_READONLY);
+    SqliteHandle db = openFile(path, SQLITE_OPEN_READONLY);
     const std::string verdict =
         firstRow(db.get(), check == CopyCheck::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
     if (verdict != "ok")
         throw Error(ErrorNumber::ProviderError,
                     "Файл " + path + " повреждён или не является базой данных Kerlan (" + verdict + ").", kSource);
     std::set<std::string> present;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db.get(), "SELECT lower(name) FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) ==
-        SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW)
-            present.insert(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
+    sqlite3_stmt *raw = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(db.get(), "SELECT lower(name) FROM sqlite_master WHERE type = 'table'", -1, &raw, nullptr);
+    const SqliteStatementHandle st(raw);
+    if (rc == SQLITE_OK)
+        while (sqlite3_step(st.get()) == SQLITE_ROW)
+            present.insert(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
     for (const SchemaTable &t : schemaTables()) {
         std::string lower = t.name;
         std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -221,11 +220,11 @@ void removeLeftoverPartials(const fs::path &dir)
 // Reads the schema; the SQLite result code (SQLITE_OK when the file is a readable database).
 int probeSchema(sqlite3 *db)
 {
-    sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
+    sqlite3_stmt *raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
+    const SqliteStatementHandle st(raw);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st.get())) == SQLITE_ROW)
         rc = SQLITE_OK;
-    sqlite3_finalize(st);
     return rc;
 }
 } // namespace
@@ -253,7 +252,7 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
     const fs::path partial = dir / utf8Path(utf8(target.filename()) + kPartial);
     fs::remove(partial, ec);
     try {
-        Handle source = openFile(databasePath, SQLITE_OPEN_READONLY);
+        SqliteHandle source = openFile(databasePath, SQLITE_OPEN_READONLY);
         if (const int rc = probeSchema(source.get()); rc != SQLITE_OK) {
             if (isBusyCode(rc))
                 busy(databasePath);
@@ -267,7 +266,7 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
             std::error_code why;
             if (!createEmptyFile(partial, &why))
                 cannotWrite("Не удалось создать файл копии " + utf8(partial), dir, why);
-            Handle dest = openFile(utf8(partial), SQLITE_OPEN_READWRITE);
+            SqliteHandle dest = openFile(utf8(partial), SQLITE_OPEN_READWRITE);
             sqlite3_backup *backup = sqlite3_backup_init(dest.get(), "main", source.get(), "main");
             if (!backup)
                 throw Error(ErrorNumber::ProviderError,
@@ -399,9 +398,10 @@ void setAsideJournals(const std::string &databasePath, const std::string &kept, 
         return;
     {
         sqlite3 *raw = nullptr;
-        if (sqlite3_open_v2(databasePath.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            probeSchema(raw);
-        sqlite3_close_v2(raw);
+        const int rc = sqlite3_open_v2(databasePath.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        const SqliteHandle db(raw);
+        if (rc == SQLITE_OK)
+            probeSchema(db.get());
     }
     for (const char *suffix : kJournals) {
         const fs::path leftover = utf8Path(databasePath + suffix);
