@@ -6,6 +6,7 @@
 #include "store/NewFile.h"
 #include "store/Schema.h"
 #include "store/SqliteBackend.h"
+#include "store/SqliteErrors.h"
 #include "store/Utf8Path.h"
 
 #include <algorithm>
@@ -127,11 +128,6 @@ std::string folderWords(const fs::path &folder)
                 what + ": " + Platform::fileErrorWords(why) + " в папке " + folderWords(folder) + ".", kSource);
 }
 
-bool isBusyCode(int rc)
-{
-    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
-}
-
 [[noreturn]] void busy(const std::string &databasePath)
 {
     throw Error(ErrorNumber::ProviderError,
@@ -217,16 +213,6 @@ void removeLeftoverPartials(const fs::path &dir)
         }
 }
 
-// Reads the schema; the SQLite result code (SQLITE_OK when the file is a readable database).
-int probeSchema(sqlite3 *db)
-{
-    sqlite3_stmt *raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
-    const SqliteStatementHandle st(raw);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st.get())) == SQLITE_ROW)
-        rc = SQLITE_OK;
-    return rc;
-}
 } // namespace
 
 std::string writeSafetyCopy(const std::string &databasePath, const std::string &folder, std::time_t when,
@@ -254,7 +240,7 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
     try {
         SqliteHandle source = openFile(databasePath, SQLITE_OPEN_READONLY);
         if (const int rc = probeSchema(source.get()); rc != SQLITE_OK) {
-            if (isBusyCode(rc))
+            if (isBusy(rc))
                 busy(databasePath);
             throw Error(ErrorNumber::ProviderError,
                         "Файл " + databasePath + " не является базой данных Kerlan (" + sqlite3_errmsg(source.get()) +
@@ -278,16 +264,16 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
             int busySteps = 0;
             do {
                 rc = sqlite3_backup_step(backup, 256);
-                if (isBusyCode(rc)) {
+                if (isBusy(rc)) {
                     if (++busySteps > 250)
                         break;
                     sqlite3_sleep(20);
                 } else {
                     busySteps = 0;
                 }
-            } while (rc == SQLITE_OK || isBusyCode(rc));
+            } while (rc == SQLITE_OK || isBusy(rc));
             sqlite3_backup_finish(backup);
-            if (isBusyCode(rc))
+            if (isBusy(rc))
                 busy(databasePath);
             if (rc != SQLITE_DONE) {
                 if ((rc & 0xFF) == SQLITE_FULL)

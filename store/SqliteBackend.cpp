@@ -117,20 +117,6 @@ void checkDatabaseFile(const std::string &path)
         throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan.", kSource);
 }
 
-// Reads the schema, which proves the file is a readable database and not locked by another
-// program. Returns SQLite's extended result code (SQLITE_OK when readable).
-int probeSchema(sqlite3 *db)
-{
-    sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-    if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW)
-        rc = SQLITE_OK;
-    if (rc != SQLITE_OK)
-        rc = sqlite3_extended_errcode(db);
-    sqlite3_finalize(st);
-    return rc;
-}
-
 // Explains why a database that passed checkDatabaseFile could not be read at open. Nothing here is
 // about query text: the failures are those of the file and its folder.
 [[noreturn]] void raiseOpenFailure(sqlite3 *db, int rc, const std::string &path)
@@ -220,6 +206,18 @@ SqliteHandle openHandle(const std::string &path, int flags, int &rc)
 }
 
 } // namespace
+
+// Reads the schema, which proves the file is a readable database and not locked by another
+// program. Returns SQLite's extended result code (SQLITE_OK when readable).
+int probeSchema(sqlite3 *db)
+{
+    sqlite3_stmt *raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &raw, nullptr);
+    const SqliteStatementHandle st(raw);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        rc = SQLITE_OK;
+    return rc == SQLITE_OK ? rc : sqlite3_extended_errcode(db);
+}
 
 SqliteBackend::~SqliteBackend()
 {

@@ -46,6 +46,10 @@ private:
     std::int64_t m_changes = 0;
 };
 
+// Reads the schema, which proves the file is a readable database and not locked by another
+// program. Returns SQLite's extended result code (SQLITE_OK when readable).
+int probeSchema(sqlite3 *db);
+
 class SqliteBackend final : public Backend {
 public:
     // Opens an existing Kerlan database file. A missing, foreign or locked file is refused with a

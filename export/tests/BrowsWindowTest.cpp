@@ -36,13 +36,6 @@ QStringList fieldTexts(const ExportFixture &f)
     return texts;
 }
 
-const QStringList kStored{"ЗАЧИСЛИТЬ на первый курс",
-                          "Решение приёмной комиссии",
-                          "Ректору КНУ",
-                          "Представляем",
-                          "01.08.2026",
-                          "Иванова А. А.",
-                          "Акт передачи"};
 const QStringList kDashes(7, "-");
 
 struct BrowsWindowTest : ::testing::Test, ExportFixture {};

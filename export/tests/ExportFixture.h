@@ -16,6 +16,16 @@
 
 namespace ExportTest {
 
+// Seven stored texts of the documents, in the order storeTexts takes them: one for each text
+// field of the export window.
+inline const QStringList kStored{"ЗАЧИСЛИТЬ на первый курс",
+                                 "Решение приёмной комиссии",
+                                 "Ректору КНУ",
+                                 "Представляем",
+                                 "01.08.2026",
+                                 "Иванова А. А.",
+                                 "Акт передачи"};
+
 // Records the documents it is asked to show; onOpen lets a test look at the window meanwhile.
 class RecordingViewer : public Word::DocumentViewer {
 public:
