@@ -1,6 +1,8 @@
 #include "publish/Publication.h"
 
 #include "errors/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/WholeFile.h"
 #include "reports/Csv.h"
 #include "reports/ReportQueries.h"
 #include "store/Recordset.h"
@@ -8,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace Publish {
@@ -94,12 +95,8 @@ QList<QStringList> csvRowsOf(const Reports::RankedListModel &model, NameStyle st
 
 void writeText(const QString &path, const QString &text, const QString &destination)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(destination, file.errorString());
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        fail(destination, file.errorString());
+    if (const auto failure = Platform::writeWholeFile(path, text.toUtf8()))
+        fail(destination, QString::fromStdString(Platform::fileErrorWords(failure->cause)));
 }
 
 } // namespace
