@@ -55,7 +55,7 @@ QString nameOf(const std::vector<LoggedColumn> &columns, bool before)
         for (const LoggedColumn &c : columns)
             if (c.column == column) {
                 const std::string &side = before ? c.before : c.after;
-                if (!side.empty() && side != "(пусто)")
+                if (!side.empty() && side != Store::kLogNull)
                     parts << App::fromStored(side);
             }
     return parts.join(QLatin1Char(' '));

@@ -9,8 +9,8 @@
 namespace Changes {
 
 namespace {
-const std::string kNull = "(пусто)";
-const std::string kArrow = " → ";
+const std::string kNull = Store::kLogNull;
+const std::string kArrow = Store::kLogArrow;
 
 bool isNumberColumn(const std::string &column)
 {

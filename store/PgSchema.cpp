@@ -71,20 +71,22 @@ const std::string &auditSql()
     // changed, and a change that changes nothing is no entry. The function runs with its owner's
     // rights: desks may only read the log.
     static const std::string sql =
-        "CREATE FUNCTION kerlan.abitur_audit() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
-        "SET search_path = kerlan, pg_temp AS $f$\n"
-        "DECLARE\n"
-        "  old_row jsonb := CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) END;\n"
-        "  new_row jsonb := CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) END;\n"
-        "  col text;\n"
-        "  lines text[] := '{}';\n"
-        "BEGIN\n"
-        "  FOR col IN SELECT attname FROM pg_attribute WHERE attrelid = TG_RELID AND attnum > 0 "
-        "AND NOT attisdropped ORDER BY attnum LOOP\n"
-        "    CONTINUE WHEN TG_OP = 'UPDATE' AND (old_row -> col) IS NOT DISTINCT FROM (new_row -> col);\n"
-        "    lines := lines || (col || ': ' || CASE WHEN old_row IS NULL THEN '' ELSE coalesce(old_row ->> col, "
-        "'(пусто)') END || ' → ' || CASE WHEN new_row IS NULL THEN '' ELSE coalesce(new_row ->> col, '(пусто)') "
-        "END);\n"
+        std::string("CREATE FUNCTION kerlan.abitur_audit() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
+                    "SET search_path = kerlan, pg_temp AS $f$\n"
+                    "DECLARE\n"
+                    "  old_row jsonb := CASE WHEN TG_OP <> 'INSERT' THEN to_jsonb(OLD) END;\n"
+                    "  new_row jsonb := CASE WHEN TG_OP <> 'DELETE' THEN to_jsonb(NEW) END;\n"
+                    "  col text;\n"
+                    "  lines text[] := '{}';\n"
+                    "BEGIN\n"
+                    "  FOR col IN SELECT attname FROM pg_attribute WHERE attrelid = TG_RELID AND attnum > 0 "
+                    "AND NOT attisdropped ORDER BY attnum LOOP\n"
+                    "    CONTINUE WHEN TG_OP = 'UPDATE' AND (old_row -> col) IS NOT DISTINCT FROM (new_row -> col);\n"
+                    "    lines := lines || (col || ': ' || CASE WHEN old_row IS NULL THEN '' ELSE coalesce(old_row ->> "
+                    "col, '") +
+        kLogNull + "') END || '" + kLogArrow +
+        "' || CASE WHEN new_row IS NULL THEN '' ELSE coalesce(new_row ->> col, '" + kLogNull +
+        "') END);\n"
         "  END LOOP;\n"
         "  IF cardinality(lines) = 0 THEN RETURN NULL; END IF;\n"
         "  INSERT INTO abitur_log (log_time, login, kod_id, action, changes) VALUES ("

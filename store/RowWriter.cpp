@@ -1,6 +1,7 @@
 #include "store/RowWriter.h"
 
 #include "store/Error.h"
+#include "store/Schema.h"
 #include "store/TextFold.h"
 
 namespace Store {
@@ -18,7 +19,7 @@ bool isApplicants(const std::string &table)
 
 std::string shown(const Value &v)
 {
-    return v.isNull() ? "(пусто)" : v.toText();
+    return v.isNull() ? kLogNull : v.toText();
 }
 } // namespace
 
@@ -39,8 +40,8 @@ void RowWriter::log(const std::string &action, const std::vector<Value> &before,
         const Value now = after.empty() ? Value() : after[i];
         if (action == "change" && old == now)
             continue;
-        changes += (changes.empty() ? "" : "\n") + info[i].origin + ": " + (before.empty() ? "" : shown(old)) + " → " +
-                   (after.empty() ? "" : shown(now));
+        changes += (changes.empty() ? "" : "\n") + info[i].origin + ": " + (before.empty() ? "" : shown(old)) +
+                   kLogArrow + (after.empty() ? "" : shown(now));
     }
     // A change that changes nothing (a change opened and accepted untouched) is no event: nothing
     // is logged and no other desk is told.
@@ -220,7 +221,7 @@ void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
                 const Value value = stored->column(c);
                 if (lowerAscii(name) == "kod_id")
                     key = value;
-                changes += (changes.empty() ? "" : "\n") + name + ": " + shown(value) + " → ";
+                changes += (changes.empty() ? "" : "\n") + name + ": " + shown(value) + kLogArrow;
             }
         }
     }

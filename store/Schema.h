@@ -20,6 +20,10 @@ const std::string &schemaSql();
 // applicant (whom an entry is about once he is gone). Not one of the register's
 // tables of schemaSql(): nothing copies or imports it.
 const std::string &logTableSql();
+// How a line of the log's changes is written, by the file's store and the server's trigger alike,
+// and read back by the window of changes: "column" ": " old kLogArrow new, a Null side as kLogNull.
+inline constexpr const char *kLogArrow = " → ";
+inline constexpr const char *kLogNull = "(пусто)";
 
 // The register's limit of 32,767 applicants (what its scroll bar can count), held by the database
 // itself for every desk: a counter row kept by triggers, checked inside the adding transaction.
