@@ -57,16 +57,39 @@ void requireDesk(PgBackend &backend, const std::string &group, const std::string
                backend.serverName() + ".");
 }
 
+enum class Needs { RoleMaking, SchemaOwnerOnly };
+
 // Runs fn as one transaction of a connection of the administrator's to the register.
-template <typename Fn> auto asAdministrator(const ServerLogin &admin, Fn fn)
+template <typename Fn> auto asAdministrator(const ServerLogin &admin, Fn fn, Needs needs = Needs::RoleMaking)
 {
     PgBackend backend(admin, false);
     Transaction tx(backend);
-    requireRoleMaking(backend);
+    if (needs == Needs::RoleMaking)
+        requireRoleMaking(backend);
     const std::string group = deskGroupOf(backend);
     auto result = fn(backend, group);
     tx.commit();
     return result;
+}
+
+// The removal itself, in the administrator's transaction: out of the group, and the login dropped
+// when no other register needs it.
+DeskRemoved takeOutOfGroup(PgBackend &backend, const std::string &group, const std::string &login)
+{
+    const std::string role = quoteIdentifier(login);
+    backend.run("REVOKE " + quoteIdentifier(group) + " FROM " + role, "Ошибка удаления пользователя");
+    if (!rowsOf(backend, "SELECT 1 FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.member WHERE r.rolname = " +
+                             quoteLiteral(login))
+             .empty())
+        return DeskRemoved::Kept;
+    // A role that still owns something or holds rights elsewhere in the cluster cannot go;
+    // it stays without this register's rights.
+    backend.run("SAVEPOINT drop_desk", "Ошибка удаления пользователя");
+    const PgResultHandle dropped(PQexec(backend.conn(), ("DROP ROLE " + role).c_str()));
+    if (PQresultStatus(dropped.get()) == PGRES_COMMAND_OK)
+        return DeskRemoved::Dropped;
+    backend.run("ROLLBACK TO SAVEPOINT drop_desk", "Ошибка удаления пользователя");
+    return DeskRemoved::Kept;
 }
 } // namespace
 
@@ -143,25 +166,37 @@ DeskAdded addDesk(const ServerLogin &admin, const std::string &login, const std:
     });
 }
 
-DeskRemoved removeDesk(const ServerLogin &admin, const std::string &login)
+DeskRemoval removeDesk(const ServerLogin &admin, const std::string &login)
 {
-    return asAdministrator(admin, [&](PgBackend &backend, const std::string &group) {
+    PgBackend backend(admin, false);
+    DeskRemoval removal;
+    std::string roleOid;
+    {
+        Transaction tx(backend);
+        requireRoleMaking(backend);
+        const std::string group = deskGroupOf(backend);
         requireDesk(backend, group, login);
-        const std::string role = quoteIdentifier(login);
-        backend.run("REVOKE " + quoteIdentifier(group) + " FROM " + role, "Ошибка удаления пользователя");
-        if (!rowsOf(backend, "SELECT 1 FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.member WHERE r.rolname = " +
-                                 quoteLiteral(login))
-                 .empty())
-            return DeskRemoved::Kept;
-        // A role that still owns something or holds rights elsewhere in the cluster cannot go;
-        // it stays without this register's rights.
-        backend.run("SAVEPOINT drop_desk", "Ошибка удаления пользователя");
-        const PgResultHandle dropped(PQexec(backend.conn(), ("DROP ROLE " + role).c_str()));
-        if (PQresultStatus(dropped.get()) == PGRES_COMMAND_OK)
-            return DeskRemoved::Dropped;
-        backend.run("ROLLBACK TO SAVEPOINT drop_desk", "Ошибка удаления пользователя");
-        return DeskRemoved::Kept;
-    });
+        // Sessions are known by the role's number: a dropped role's sessions keep it.
+        roleOid = rowsOf(backend, "SELECT oid FROM pg_roles WHERE rolname = " + quoteLiteral(login)).at(0).at(0);
+        removal.outcome = takeOutOfGroup(backend, group, login);
+        tx.commit();
+    }
+    // After the commit: a refused removal ends nobody's work, and a session ended now cannot come
+    // back (the login is gone, or holds no right to connect to this database).
+    const std::string sessions =
+        "SELECT pid FROM pg_stat_activity WHERE usesysid = " + roleOid + " AND datname = current_database()";
+    for (const auto &row : rowsOf(backend, sessions)) {
+        const PgResultHandle ended(PQexec(backend.conn(), ("SELECT pg_terminate_backend(" + row.at(0) + ")").c_str()));
+        // False: the session ended by itself meanwhile. An error: not the administrator's to end.
+        if (PQresultStatus(ended.get()) != PGRES_TUPLES_OK)
+            ++removal.sessionsLeft;
+        else if (PQntuples(ended.get()) == 1 && std::string(PQgetvalue(ended.get(), 0, 0)) == "t")
+            ++removal.sessionsEnded;
+    }
+    if (removal.sessionsLeft > 0)
+        removal.sessionsQuery = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usesysid = " + roleOid +
+                                " AND datname = " + quoteLiteral(PQdb(backend.conn())) + ";";
+    return removal;
 }
 
 void setDeskPassword(const ServerLogin &admin, const std::string &login, const std::string &password)
@@ -175,15 +210,18 @@ void setDeskPassword(const ServerLogin &admin, const std::string &login, const s
 
 bool upgradeRegister(const ServerLogin &admin)
 {
-    return asAdministrator(admin, [&](PgBackend &backend, const std::string &group) {
-        if (backend.logsByItself())
-            return false;
-        backend.run(auditSql(), "Ошибка создания таблиц");
-        const std::string g = quoteIdentifier(group);
-        backend.run("REVOKE ALL ON kerlan.abitur_log FROM " + g + ";\nGRANT SELECT ON kerlan.abitur_log TO " + g,
-                    "Ошибка создания роли рабочих мест");
-        return true;
-    });
+    return asAdministrator(
+        admin,
+        [&](PgBackend &backend, const std::string &group) {
+            if (backend.logsByItself())
+                return false;
+            backend.run(auditSql(), "Ошибка создания таблиц");
+            const std::string g = quoteIdentifier(group);
+            backend.run("REVOKE ALL ON kerlan.abitur_log FROM " + g + ";\nGRANT SELECT ON kerlan.abitur_log TO " + g,
+                        "Ошибка создания роли рабочих мест");
+            return true;
+        },
+        Needs::SchemaOwnerOnly);
 }
 
 std::vector<std::string> deskGroupReach(const ServerLogin &admin)

@@ -27,17 +27,25 @@ enum class DeskRemoved {
     Dropped, // the login role is gone
     Kept,    // it is a desk of another register too (or owns objects there): only this group left it
 };
+struct DeskRemoval {
+    DeskRemoved outcome = DeskRemoved::Kept;
+    int sessionsEnded = 0;     // the desk's sessions on the register's database, ended after the commit
+    int sessionsLeft = 0;      // those the administrator may not end (PostgreSQL lets a superuser or a
+                               // member of pg_signal_backend): they have lost the register's rights
+    std::string sessionsQuery; // the statement that ends those left, for one who may
+};
 // Takes the login out of the register's desk group (it can no longer read or write the register,
-// from its next statement on) and drops it when nothing else needs it. Refuses a login that is not
-// a desk of this register.
-DeskRemoved removeDesk(const ServerLogin &admin, const std::string &login);
+// from its next statement on) and drops it when nothing else needs it, then ends the desk's
+// sessions still open on the register's database, so that a removed clerk's window stops at once
+// rather than at its next refused statement. Refuses a login that is not a desk of this register.
+DeskRemoval removeDesk(const ServerLogin &admin, const std::string &login);
 
 // Sets the password of one desk of this register (sent as a SCRAM verifier, never in the clear).
 void setDeskPassword(const ServerLogin &admin, const std::string &login, const std::string &password);
 
 // Brings a register made by an earlier release up to the server's own log: the log's trigger,
 // and the desk group's right on the log from adding to reading only. Returns false when it had
-// them already.
+// them already. Needs the schema's owner, not the right to make roles.
 bool upgradeRegister(const ServerLogin &admin);
 
 // What the register's desk group or one of its logins may do beyond reading and writing the

@@ -67,8 +67,8 @@ int removeDeskCommand(const App::CommandLine &line)
     const DeskArguments args = deskArguments(line, QStringLiteral("remove-desk"));
     return runReporting(
         [&] {
-            const Store::DeskRemoved removed = Store::removeDesk(args.admin, args.desk.toStdString());
-            std::cerr << (removed == Store::DeskRemoved::Dropped
+            const Store::DeskRemoval removal = Store::removeDesk(args.admin, args.desk.toStdString());
+            std::cerr << (removal.outcome == Store::DeskRemoved::Dropped
                               ? say(QStringLiteral("Учётная роль %1 удалена.").arg(args.desk),
                                     QStringLiteral("Dropped the login role %1.").arg(args.desk))
                               : say(QStringLiteral(
@@ -79,6 +79,23 @@ int removeDeskCommand(const App::CommandLine &line)
                                                    "server, as it is needed elsewhere.")
                                         .arg(args.desk)))
                       << "\n";
+            if (removal.sessionsEnded > 0)
+                std::cerr << say(QStringLiteral("Открытых сеансов этого рабочего места завершено: %1.")
+                                     .arg(removal.sessionsEnded),
+                                 QStringLiteral("Ended the desk's open sessions: %1.").arg(removal.sessionsEnded))
+                          << "\n";
+            if (removal.sessionsLeft > 0)
+                std::cerr << say(QStringLiteral("Открытых сеансов этого рабочего места осталось: %1; прав на реестр у "
+                                                "них больше нет, и следующее их действие сервер отклонит. Завершить "
+                                                "их сразу может суперпользователь или член роли pg_signal_backend: %2")
+                                     .arg(removal.sessionsLeft)
+                                     .arg(QString::fromStdString(removal.sessionsQuery)),
+                                 QStringLiteral("The desk's open sessions left: %1; they hold no rights on the "
+                                                "register any more, and the server refuses their next statement. A "
+                                                "superuser or a member of pg_signal_backend can end them now: %2")
+                                     .arg(removal.sessionsLeft)
+                                     .arg(QString::fromStdString(removal.sessionsQuery)))
+                          << "\n";
         },
         nothingChangedOnTheServer());
 }

@@ -43,6 +43,17 @@ ToolRun initdb(const QStringList &args, const QByteArray &input = {}, const QStr
     return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
 }
 
+// A libpq password file in dir holding one login's password (owner-only, as libpq requires).
+QString passwordFileFor(const QTemporaryDir &dir, const std::string &login, const std::string &password)
+{
+    const QString path = dir.filePath(QStringLiteral("pgpass"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString("*:*:*:" + login + ":" + password + "\n"));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
 int rowsOf(Store::Connection &cn, const std::string &sql)
 {
     Store::Recordset rs;
@@ -304,9 +315,15 @@ TEST(ServerInitDbTest, eachClerkHasALoginOfHisOwnThatTheAdministratorAddsChanges
 
     // Removed from the first register she can no longer open it, and keeps the second; removed
     // from both, her login is gone.
+    // Her window still open on the first register is ended with the removal, not at its next
+    // refused statement.
+    Store::Connection open;
+    open.openServer(db.loginAs(clerk, "второй пароль"));
     const ToolRun removed = initdb({"--server", db.connection(), "--remove-desk", add});
     ASSERT_EQ(removed.exitCode, 0) << removed.errors;
     EXPECT_NE(removed.errors.find("stays on the server"), std::string::npos) << removed.errors;
+    EXPECT_NE(removed.errors.find("Ended the desk's open sessions: 1."), std::string::npos) << removed.errors;
+    EXPECT_THROW(open.execute("update abitur set family = 'После' where kod_id = 1"), Store::Error);
     Store::Connection gone, kept;
     EXPECT_THROW(gone.openServer(db.loginAs(clerk, "второй пароль")), Store::Error);
     EXPECT_NO_THROW(kept.openServer(second.loginAs(clerk, "второй пароль")));
@@ -329,13 +346,7 @@ TEST(ServerInitDbTest, anAdministratorWithoutCreateroleIsToldSo)
                                  "CREATE ROLE " + owner + " LOGIN CREATEDB PASSWORD 'owner-pw'; ALTER DATABASE " +
                                      db.name + " OWNER TO " + owner);
     QTemporaryDir dir;
-    const QString passwords = dir.filePath(QStringLiteral("pgpass"));
-    {
-        QFile f(passwords);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromStdString("*:*:*:" + owner + ":owner-pw\n"));
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
+    const QString passwords = passwordFileFor(dir, owner, "owner-pw");
     const ToolRun run = initdb({"--server", db.connection() + " user=" + QString::fromStdString(owner), "--user",
                                 QString::fromStdString(db.desk)},
                                "x\n", passwords);
@@ -345,6 +356,49 @@ TEST(ServerInitDbTest, anAdministratorWithoutCreateroleIsToldSo)
     Store::Connection admin;
     other.open(admin);
     EXPECT_EQ(rowsOf(admin, "select count(*) from pg_roles where rolname like '" + db.name + "%desk%'"), 0);
+}
+
+// The database's owner with CREATEROLE but no superuser's rights: PostgreSQL does not let it end
+// another role's sessions, so a removal names those left and the statement that ends them; and an
+// upgrade asks the schema's owner only, not the right to make roles.
+TEST(ServerInitDbTest, anOwnerWhoIsNoSuperuserRemovesDesksAndUpgradesTheRegister)
+{
+    EmptyServerDatabase db;
+    const std::string owner = db.name + "_owner";
+    const std::string clerk = db.name + "_petrova";
+    db.otherRoles.insert(db.otherRoles.end(), {clerk, owner});
+    TestSupport::executeOnServer(TestSupport::serverAdminLogin(),
+                                 "CREATE ROLE " + owner + " LOGIN CREATEROLE PASSWORD 'owner-pw'; ALTER DATABASE " +
+                                     db.name + " OWNER TO " + owner);
+    QTemporaryDir dir;
+    const QString passwords = passwordFileFor(dir, owner, "owner-pw");
+    const QString asOwner = db.connection() + " user=" + QString::fromStdString(owner);
+    const ToolRun made =
+        initdb({"--server", asOwner, "--user", QString::fromStdString(db.desk), "--applicants", "1"}, "x\n", passwords);
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+    ASSERT_EQ(
+        initdb({"--server", asOwner, "--add-desk", QString::fromStdString(clerk)}, "пароль\n", passwords).exitCode, 0);
+
+    Store::Connection open;
+    open.openServer(db.loginAs(clerk, "пароль"));
+    const ToolRun removed =
+        initdb({"--server", asOwner, "--remove-desk", QString::fromStdString(clerk)}, {}, passwords);
+    ASSERT_EQ(removed.exitCode, 0) << removed.errors;
+    EXPECT_NE(removed.errors.find("The desk's open sessions left: 1"), std::string::npos) << removed.errors;
+    const std::size_t query = removed.errors.find("SELECT pg_terminate_backend(pid)");
+    ASSERT_NE(query, std::string::npos) << removed.errors;
+    // The session has lost the register; the statement named ends it for a superuser.
+    EXPECT_THROW(open.execute("update abitur set family = 'После' where kod_id = 1"), Store::Error);
+    const std::string statement = removed.errors.substr(query, removed.errors.find(';', query) - query);
+    TestSupport::executeOnServer(TestSupport::serverAdminLogin(db.name), statement);
+
+    TestSupport::executeOnServer(TestSupport::serverAdminLogin(db.name),
+                                 "DROP TRIGGER abitur_audit ON kerlan.abitur; DROP FUNCTION kerlan.abitur_audit(); "
+                                 "ALTER ROLE " +
+                                     owner + " NOCREATEROLE");
+    const ToolRun upgraded = initdb({"--server", asOwner, "--upgrade"}, {}, passwords);
+    EXPECT_EQ(upgraded.exitCode, 0) << upgraded.errors;
+    EXPECT_NE(upgraded.errors.find("The server now writes the log"), std::string::npos) << upgraded.errors;
 }
 
 // --check names what the desk group or one of its logins may do beyond the register.
