@@ -64,20 +64,33 @@ QHash<std::int32_t, QString> readCodeNames(const Store::Connection &connection, 
     return names;
 }
 
+namespace {
+const QString kKeyOrder = QStringLiteral("order by abitur.kod_id;");
+} // namespace
+
+bool inKeyOrder(const QString &sql)
+{
+    return sql.trimmed().endsWith(kKeyOrder, Qt::CaseInsensitive);
+}
+
+bool ordersByColumn(const QString &sql, const RegisterOrder &order)
+{
+    return !order.column.isEmpty() && gridColumn(order.column) && inKeyOrder(sql);
+}
+
 QString orderedQuery(const QString &sql, const RegisterOrder &order)
 {
-    static const QString keyOrder = QStringLiteral("order by abitur.kod_id;");
-    const GridColumn *column = order.column.isEmpty() ? nullptr : gridColumn(order.column);
-    const QString trimmed = sql.trimmed();
-    if (!column || !trimmed.endsWith(keyOrder, Qt::CaseInsensitive))
+    if (!ordersByColumn(sql, order))
         return sql;
+    const GridColumn *column = gridColumn(order.column);
+    const QString trimmed = sql.trimmed();
     const QString value = column->nameTable
                               ? QStringLiteral("(select %1.%2 from %1 where %1.%3 = abitur.%4)")
                                     .arg(QLatin1String(column->nameTable), QLatin1String(column->nameColumn),
                                          QLatin1String(column->nameKey), QLatin1String(column->column))
                               : QStringLiteral("abitur.") + QLatin1String(column->column);
     // SQLite puts empty values first and PostgreSQL last: "is null" first makes them last on both.
-    return trimmed.left(trimmed.size() - keyOrder.size()) +
+    return trimmed.left(trimmed.size() - kKeyOrder.size()) +
            QStringLiteral("order by %1 is null, %1%2, abitur.kod_id;")
                .arg(value, order.descending ? QStringLiteral(" desc") : QString());
 }

@@ -50,5 +50,9 @@ struct RegisterOrder {
 // values last on every backend), with the key after it so that equal values keep one order. A
 // query that does not end so, or a column the grid lacks, is left as it is.
 QString orderedQuery(const QString &sql, const RegisterOrder &order);
+// Whether orderedQuery puts the query in the column's order (else it leaves the query as it is).
+bool ordersByColumn(const QString &sql, const RegisterOrder &order);
+// Whether the query's rows come in the key order: a row's place among them follows from its key.
+bool inKeyOrder(const QString &sql);
 
 } // namespace Register

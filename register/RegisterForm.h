@@ -209,14 +209,25 @@ private:
     // The write of the fields; false when refused. A change refused because the row changed or
     // went meanwhile sets rowChanged and tells nothing: the caller shows the applicant as stored.
     bool storeApplicant(bool adding, const std::vector<Written> &written, bool &rowChanged);
-    // False when the store refused the delete because the row changed or went meanwhile.
-    bool deleteRecord();
+    // Asks, and deletes the applicant shown (his key in key). RowChanged: the store refused the
+    // delete because the row changed or went meanwhile; Failed: refused otherwise, and the register
+    // read afresh.
+    enum class Deletion { Deleted, Declined, RowChanged, Failed };
+    Deletion deleteRecord(Store::Value &key);
     enum class Refused { Change, Delete };
     // After a write the store refused because another desk (or window) changed or deleted the
     // applicant since he was read: the register read again, shown as stored, editing over, told.
     void showAfterRowChanged(Refused act, const std::vector<Written> &written);
     void showAtPosition();
     void requeryGridAt(int position);
+    enum class Saved { Added, Changed, Deleted };
+    // After this desk stored, changed or deleted the applicant with this key: the grid's record
+    // set follows in place, his row read again through the grid's own query (its search, its
+    // order), without reading the register; read once in full only where his place in a chosen
+    // order may have moved, or a new row's place is not known from its key. Then the grid is
+    // shown again on the register's applicant. Other desks' changes are not brought in by this:
+    // the register never moves under the clerk's hands.
+    void showSavedInGrid(Saved saved, const Store::Value &key);
 
     App::ProgramState &m_state;
     App::MessageBoxInterface &m_box;

@@ -4,6 +4,7 @@
 #include "app/Texts.h"
 #include "register/ApplicantFields.h"
 #include "register/ApplicantKey.h"
+#include "register/GridColumns.h"
 #include "register/RegisterForm.h"
 #include "register/SamePerson.h"
 #include "settings/DeskSettings.h"
@@ -309,6 +310,35 @@ void RegisterForm::requeryGridAt(int position)
         moveGrid(position);
 }
 
+void RegisterForm::showSavedInGrid(Saved saved, const Store::Value &key)
+{
+    Store::Recordset &grid = m_state.session.rsGrid;
+    const Store::Recordset &rs = m_state.session.rsAbitur;
+    const QString &sql = m_state.session.sqlAbitur;
+    const RegisterOrder order{m_state.session.orderColumn, m_state.session.orderDescending};
+    if (saved == Saved::Deleted) {
+        grid.dropRow(kKeyColumn, key); // gone from every query
+    } else {
+        // Normally the grid holds the register's rows at the same places.
+        const int held = saved == Saved::Added ? 0 : sameApplicantRow(rs, m_position, grid);
+        bool inPlace = held > 0;
+        if (inPlace && ordersByColumn(sql, order)) {
+            // In a chosen order his place moves only with the value of that column.
+            const std::string column = order.column.toStdString();
+            inPlace = grid.cell(held - 1, grid.fieldIndex(column)) == rs.field(column);
+        }
+        if (inPlace)
+            grid.readRowAgain(kKeyColumn, key);
+        else if (held == 0 && !ordersByColumn(sql, order) && inKeyOrder(sql))
+            grid.readRowAgain(kKeyColumn, key, placeInKeyOrder(grid, key));
+        else
+            grid.requery(Store::Option::Unspecified);
+    }
+    m_grid.rebind();
+    if (hasApplicant())
+        moveGrid(m_position);
+}
+
 bool RegisterForm::saveNew()
 {
     std::int16_t score = 0;
@@ -333,7 +363,7 @@ bool RegisterForm::saveNew()
                                        setValue(rs.absolutePosition());
                                    },
                                    [&] { showCounter(); },
-                                   [&] { requeryGridAt(m_position); },
+                                   [&] { showSavedInGrid(Saved::Added, m_state.session.rsAbitur.field(kKeyColumn)); },
                                    [&] { gridVid(); },
                                    [&] { setBrowsing(true); },
                                });
@@ -347,26 +377,24 @@ void RegisterForm::change()
 {
     Store::Recordset &rs = m_state.session.rsAbitur;
     bool gone = false;
+    Store::Value key;
     const bool opened = App::runGuarded(
         [&] {
             // The row is read afresh before the change opens (another desk may have changed or
-            // deleted it): what the user has not typed or picked shows the row as stored now. The
-            // applicant shown is found again by his key: the requery drops rows that have left
-            // the current search, and the old position may then hold another applicant.
-            const Store::Value key = keyAt(rs, rs.absolutePosition());
-            rs.requery(Store::Option::Unspecified);
-            const int position = key.isNull() ? m_position : rowWithKey(rs, key);
-            if (position == 0) {
+            // deleted it): what the user has not typed or picked shows the row as stored now, and
+            // the write compares with it. He is read through the register's own query, so that a
+            // row that has left the current search is not changed unseen; the other rows stay as
+            // they were read.
+            key = keyAt(rs, rs.absolutePosition());
+            if (key.isNull()) {
+                // Rows without a key: the register is read again and the change opens at the same place.
+                rs.requery(Store::Option::Unspecified);
+                rs.setAbsolutePosition(m_position);
+                setRange(rs.recordCount());
+            } else if (rs.readRowAgain(kKeyColumn, key) == 0) {
                 gone = true;
                 return;
             }
-            rs.setAbsolutePosition(position);
-            if (position != m_position) {
-                // The move finds the register there: choices and counter follow.
-                setValue(position);
-                App::runGuarded([&] { moveGrid(position); }, App::ignoreFailure());
-            }
-            setRange(rs.recordCount());
             refreshUntouched();
             applyControls(EditStep::ChangeStarted);
             setBrowsing(false);
@@ -374,9 +402,17 @@ void RegisterForm::change()
         m_report);
     if (opened && !gone)
         return;
-    if (gone)
+    if (gone) {
+        // Nor does the grid go on showing him.
+        App::runGuarded(
+            [&] {
+                if (m_state.session.rsGrid.dropRow(kKeyColumn, key))
+                    m_grid.rebind();
+            },
+            App::ignoreFailure());
         m_box.tell(QStringLiteral("Этого абитуриента больше нет среди записей текущего поиска. Изменение не начато."),
                    App::MsgIcon::Information);
+    }
     // The register may now stand on another row: show the row it holds at the position, so that
     // no command acts on an applicant that is not shown.
     App::runGuarded(
@@ -409,7 +445,7 @@ bool RegisterForm::saveChange()
     forgetTyped();
     App::runEachStep(m_report, {
                                    [&] { applyControls(EditStep::ChangeSaved); },
-                                   [&] { requeryGridAt(m_position); },
+                                   [&] { showSavedInGrid(Saved::Changed, m_state.session.rsAbitur.field(kKeyColumn)); },
                                    [&] { gridVid(); },
                                    [&] { setBrowsing(true); },
                                });
@@ -423,7 +459,9 @@ void RegisterForm::remove()
     if (!hasApplicant())
         return; // nobody to delete: the button is off, and a stray call asks nothing
     setBrowsing(false);
-    if (!deleteRecord()) {
+    Store::Value key;
+    const Deletion deletion = deleteRecord(key);
+    if (deletion == Deletion::RowChanged) {
         showAfterRowChanged(Refused::Delete, {});
         return;
     }
@@ -431,7 +469,12 @@ void RegisterForm::remove()
     // the grid would stop moving it, and show one applicant while the fields show another).
     App::runEachStep(m_report, {
                                    [&] { showCounter(); },
-                                   [&] { requeryGridAt(m_position); },
+                                   [&] {
+                                       if (deletion == Deletion::Deleted)
+                                           showSavedInGrid(Saved::Deleted, key);
+                                       else if (deletion == Deletion::Failed)
+                                           requeryGridAt(m_position);
+                                   },
                                    [&] { applyControls(EditStep::Deleted); },
                                    [&] { gridVid(); },
                                });
@@ -464,17 +507,19 @@ QString RegisterForm::deleteQuestion() const
     return QStringLiteral("Удалить абитуриента?") + (line.isEmpty() ? QString() : QStringLiteral("\n") + line);
 }
 
-bool RegisterForm::deleteRecord()
+RegisterForm::Deletion RegisterForm::deleteRecord(Store::Value &key)
 {
     Store::Recordset &rs = m_state.session.rsAbitur;
     bool rowChanged = false;
+    bool deleted = false;
     const bool done = App::runGuarded(
         [&] {
             // "Нет" is the default: Enter alone never deletes.
             if (m_box.show(deleteQuestion(), App::kTitle, App::MsgIcon::None, App::MsgButtons::YesNoDefaultNo) ==
                 App::MsgAnswer::Yes) {
-                rs.deleteCurrent(Store::Option::AffectCurrent);
-                rs.requery(Store::Option::Unspecified);
+                key = rs.field(kKeyColumn);
+                rs.deleteCurrent(Store::Option::AffectCurrent); // the register without him, on his follower
+                deleted = true;
             }
             showAtPosition();
         },
@@ -484,8 +529,10 @@ bool RegisterForm::deleteRecord()
             else
                 App::reportPlain(m_box)(error);
         });
-    if (done || rowChanged)
-        return !rowChanged;
+    if (rowChanged)
+        return Deletion::RowChanged;
+    if (done)
+        return deleted ? Deletion::Deleted : Deletion::Declined;
     // A delete that failed otherwise: the register is read afresh, as the grid is next, so both
     // show the rows as they are stored.
     App::runGuarded(
@@ -494,7 +541,7 @@ bool RegisterForm::deleteRecord()
             showAtPosition();
         },
         App::ignoreFailure());
-    return true;
+    return Deletion::Failed;
 }
 
 void RegisterForm::showAtPosition()

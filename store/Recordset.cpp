@@ -6,6 +6,8 @@
 #include "store/RowWriter.h"
 #include "store/TextFold.h"
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <utility>
 
@@ -458,15 +460,108 @@ void Recordset::deleteCurrent(int affect)
     m_pendingSet.clear();
 }
 
+void Recordset::requireNoEdit() const
+{
+    // Reading rows again would silently drop the row being added or changed.
+    if (m_edit != Edit::None)
+        raise(ErrorNumber::NotInThisState,
+              "Операция недопустима во время добавления или изменения записи: сохраните или отмените её.");
+}
+
 void Recordset::requery(int options)
 {
     (void)options;
     requireOpen();
-    // Reading the rows again would silently drop the row being added or changed.
-    if (m_edit != Edit::None)
-        raise(ErrorNumber::NotInThisState,
-              "Операция недопустима во время добавления или изменения записи: сохраните или отмените её.");
+    requireNoEdit();
     load();
+}
+
+int Recordset::keyColumn(const std::string &keyColumn) const
+{
+    const int column = fieldIndex(keyColumn);
+    if (column < 0)
+        raise(ErrorNumber::FieldNotFound, "Поле " + keyColumn + " не найдено в наборе записей.");
+    return column;
+}
+
+int Recordset::rowWithKey(int column, const Value &key) const
+{
+    const RowStore &rows = *m_data->rows;
+    const auto c = static_cast<std::size_t>(column);
+    if (m_pos >= 0 && m_pos < rowCountRaw() && rows.value(static_cast<std::size_t>(m_pos), c) == key)
+        return m_pos;
+    for (std::size_t row = 0; row < rows.rowCount(); ++row)
+        if (rows.value(row, c) == key)
+            return static_cast<int>(row);
+    return -1;
+}
+
+int Recordset::readRowAgain(const std::string &keyColumn, const Value &key, int place)
+{
+    requireOpen();
+    requireNoEdit();
+    const int column = this->keyColumn(keyColumn);
+    Backend &backend = m_connection->backend();
+    // The source as the rows' own query, narrowed to the one key: the database finds that row by
+    // its key rather than reading them all, and a row the source no longer selects is not given.
+    std::string sql = m_options == Option::CmdTable ? backend.tableQuery(m_source) : m_source;
+    while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back()))))
+        sql.pop_back();
+    sql = "SELECT * FROM (" + sql + ") kerlan_rows WHERE kerlan_rows." + quoteIdentifier(fieldName(column)) + " = ?";
+    std::vector<Value> params = m_params;
+    params.push_back(key);
+    const std::size_t n = m_data->columns.size();
+    const auto st = backend.prepare(sql);
+    st->bind(params);
+    RowStore fresh(n);
+    const bool given = st->step();
+    if (given) {
+        if (st->columnCount() != static_cast<int>(n))
+            raise(ErrorNumber::ProviderError, "Запись прочитана заново с другим числом полей.");
+        for (int i = 0; i < static_cast<int>(n); ++i)
+            st->appendColumn(i, fresh);
+        fresh.endRow();
+    }
+    // Read: from here on the rows change.
+    const int held = rowWithKey(column, key);
+    if (!given) {
+        if (held >= 0)
+            eraseRow(held);
+        return 0;
+    }
+    const std::vector<Value> values = fresh.row(0);
+    if (held >= 0) {
+        forgetSharedRead();
+        m_data->writableRows().replaceRow(static_cast<std::size_t>(held), values);
+        return held + 1;
+    }
+    if (place < 1)
+        return 0;
+    const int at = std::min(place, rowCountRaw() + 1) - 1;
+    forgetSharedRead();
+    m_data->writableRows().insertRow(static_cast<std::size_t>(at), values);
+    if (at <= m_pos && m_pos >= 0)
+        ++m_pos;
+    return at + 1;
+}
+
+bool Recordset::dropRow(const std::string &keyColumn, const Value &key)
+{
+    requireOpen();
+    requireNoEdit();
+    const int held = rowWithKey(this->keyColumn(keyColumn), key);
+    if (held < 0)
+        return false;
+    eraseRow(held);
+    return true;
+}
+
+void Recordset::eraseRow(int row)
+{
+    forgetSharedRead();
+    m_data->writableRows().erase(static_cast<std::size_t>(row));
+    if (row < m_pos)
+        --m_pos;
 }
 
 std::unique_ptr<Recordset> Recordset::clone(int lockType) const

@@ -87,12 +87,34 @@ public:
     void deleteCurrent(int affect = Option::AffectCurrent);
     // Runs the source again; refused (3219) while a row is being added or changed.
     void requery(int options = Option::Unspecified);
+    // One row read again without reading the others: the row whose column keyColumn holds key,
+    // as the source with its bound values gives it now (what a requery would hold of it). It
+    // replaces the record set's row with that key at its place; a record set that holds no such
+    // row takes it in before the row at place (1-based; recordCount() + 1 puts it last; 0 leaves
+    // it out). When the source no longer gives the row (deleted, or no longer among what the
+    // source selects), the record set's row with that key is dropped. Returns the row's 1-based
+    // place afterwards, 0 when the record set holds no such row.
+    //
+    // For both readRowAgain and dropRow: the current row stays current, and when it is the one
+    // dropped, the row after it is (as after deleteCurrent); refused (3219) while a row is being
+    // added or changed; a failed read changes nothing. Another record set on the same rows
+    // (openOnRowsOf) does not see the change until its own requery.
+    int readRowAgain(const std::string &keyColumn, const Value &key, int place = 0);
+    // Drops the row whose column keyColumn holds key, reading and writing nothing (a row known to
+    // be deleted); returns whether the record set held one.
+    bool dropRow(const std::string &keyColumn, const Value &key);
     // A further record set over the same rows with a position of its own.
     std::unique_ptr<Recordset> clone(int lockType = Option::Unspecified) const;
 
 private:
     void requireOpen() const;
     void requireCurrent() const;
+    void requireNoEdit() const;
+    // The 0-based row whose column holds key (the current row tried first), -1 for none.
+    int rowWithKey(int column, const Value &key) const;
+    int keyColumn(const std::string &keyColumn) const;
+    // Drops a 0-based row, the current row staying current.
+    void eraseRow(int row);
     void load();
     void storePending();
     void forgetSharedRead();

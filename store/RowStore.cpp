@@ -298,16 +298,14 @@ void RowStore::shrinkToFit()
         reallocate(m_used);
 }
 
-void RowStore::set(std::size_t row, std::size_t column, const Value &v)
+std::uint32_t RowStore::writeDetached(const std::vector<Value> &values)
 {
-    std::vector<Value> values = this->row(row);
-    values[column] = v;
-    const std::size_t oldLength = rowLength(row);
-    // The row is written anew at the end; the old one stays where it is until that succeeded.
     const std::size_t before = m_offsets.size();
     try {
-        for (const Value &value : values)
-            append(value);
+        if (m_columns == 0)
+            beginRowIfNeeded(); // a row without columns still has its place
+        for (std::size_t c = 0; c < m_columns; ++c)
+            append(c < values.size() ? values[c] : Value());
     } catch (...) {
         m_offsets.resize(before);
         m_cellsInRow = 0;
@@ -316,10 +314,37 @@ void RowStore::set(std::size_t row, std::size_t column, const Value &v)
     const std::uint32_t offset = m_offsets.back();
     m_offsets.resize(before);
     m_cellsInRow = 0;
-    m_offsets[row] = offset;
-    m_unused += oldLength;
+    return offset;
+}
+
+void RowStore::compactIfWasteful()
+{
     if (m_unused > 65536 && m_unused > m_used / 2)
         compact();
+}
+
+void RowStore::set(std::size_t row, std::size_t column, const Value &v)
+{
+    std::vector<Value> values = this->row(row);
+    values[column] = v;
+    replaceRow(row, values);
+}
+
+void RowStore::replaceRow(std::size_t row, const std::vector<Value> &values)
+{
+    const std::size_t oldLength = rowLength(row);
+    // The row is written anew at the end; the old one stays where it is until that succeeded.
+    const std::uint32_t offset = writeDetached(values);
+    m_offsets[row] = offset;
+    m_unused += oldLength;
+    compactIfWasteful();
+}
+
+void RowStore::insertRow(std::size_t at, const std::vector<Value> &values)
+{
+    const std::uint32_t offset = writeDetached(values);
+    m_offsets.insert(m_offsets.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_rows)), offset);
+    ++m_rows;
 }
 
 void RowStore::erase(std::size_t row)
@@ -327,8 +352,7 @@ void RowStore::erase(std::size_t row)
     m_unused += rowLength(row);
     m_offsets.erase(m_offsets.begin() + static_cast<std::ptrdiff_t>(row));
     --m_rows;
-    if (m_unused > 65536 && m_unused > m_used / 2)
-        compact();
+    compactIfWasteful();
 }
 
 void RowStore::compact()

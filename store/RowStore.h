@@ -49,6 +49,10 @@ public:
     void shrinkToFit();
 
     void set(std::size_t row, std::size_t column, const Value &v);
+    // The row's values all replaced (one per column), at its place.
+    void replaceRow(std::size_t row, const std::vector<Value> &values);
+    // A new row put before row at (rowCount() puts it last).
+    void insertRow(std::size_t at, const std::vector<Value> &values);
     void erase(std::size_t row);
 
 private:
@@ -57,6 +61,10 @@ private:
     std::size_t rowLength(std::size_t row) const;
     void encode(const Value &v);
     void beginRowIfNeeded();
+    // Writes the values as a row at the end of the bytes without counting it among the rows, and
+    // returns where it starts; on a failure nothing changes.
+    std::uint32_t writeDetached(const std::vector<Value> &values);
+    void compactIfWasteful();
     void compact();
     // Room for bytes more at the end of the rows (grown in doubling steps), and the new end once
     // they are written: a value costs one check and its bytes, not an append per byte.

@@ -14,12 +14,14 @@
 #include "testsupport/SilentMessageBox.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -27,7 +29,8 @@
 namespace {
 
 struct Register {
-    explicit Register(int applicants) : db(applicants)
+    explicit Register(int applicants, TestSupport::Backend backend = TestSupport::Backend::File)
+        : db(applicants, true, backend)
     {
         db.open(state.cnBase);
         window = std::make_unique<::Register::MainWindow>(state, box);
@@ -46,15 +49,16 @@ struct Register {
     std::unique_ptr<::Register::MainWindow> window;
 };
 
-// One database per size for the whole run: building 32,767 rows is not what is measured.
-Register &registerOf(int applicants)
+// One database per size and backend for the whole run: building 32,767 rows is not what is
+// measured.
+Register &registerOf(int applicants, TestSupport::Backend backend = TestSupport::Backend::File)
 {
-    static std::map<int, std::unique_ptr<Register>> registers;
+    static std::map<std::pair<int, TestSupport::Backend>, std::unique_ptr<Register>> registers;
     if (registers.empty())
         TestSupport::atQtBenchEnd([] { registers.clear(); });
-    auto &r = registers[applicants];
+    auto &r = registers[{applicants, backend}];
     if (!r)
-        r = std::make_unique<Register>(applicants);
+        r = std::make_unique<Register>(applicants, backend);
     return *r;
 }
 
@@ -128,21 +132,48 @@ void BM_FacultyPick(benchmark::State &s)
         s.SkipWithError("a faculty pick showed a message");
 }
 
-void BM_ChangeSaved(benchmark::State &s)
+// "Изменить", a new score and "Принять" on a far applicant of the register at its full size,
+// beside the same on a register of 25 in the same loop: a save reads the applicant's row again,
+// not the register, so it costs about the same at any size. The server case needs the throwaway
+// server (KERLAN_TEST_PG; a durable one: KERLAN_TEST_PG_DURABLE=1 tools/pg-test-server.sh) and
+// runs as the desks' login; it is skipped without one.
+void BM_ChangeSaved(benchmark::State &s, TestSupport::Backend backend)
 {
-    // "Изменить" then "Принять" on a far applicant: both record sets are read afresh.
-    Register &r = registerOf(static_cast<int>(s.range(0)));
-    r.show();
-    r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.session.rsAbitur.recordCount() / 2);
-    auto *change = r.window->findChild<QPushButton *>("cmdChange");
-    auto *ok = r.window->findChild<QPushButton *>("cmdOk");
-    for (auto _ : s) {
-        change->click();
-        ok->click();
-        QCoreApplication::processEvents();
+    if (backend == TestSupport::Backend::Server && !std::getenv("KERLAN_TEST_PG")) {
+        s.SkipWithError("no test server: start one with tools/pg-test-server.sh and set its exports");
+        return;
     }
-    if (r.box.shown != 0)
-        s.SkipWithError("a change showed a message");
+    Register &big = registerOf(32767, backend);
+    Register &small = registerOf(25, backend);
+    struct Far {
+        Register &r;
+        QLineEdit *score;
+        QPushButton *change, *ok;
+        int saves = 0;
+        void save()
+        {
+            change->click();
+            score->setText(QString::number(150 + saves++ % 2));
+            ok->click();
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto far = [](Register &r) {
+        r.show();
+        r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.session.rsAbitur.recordCount() / 2);
+        return Far{r, r.window->findChild<QLineEdit *>("txtKolBal"), r.window->findChild<QPushButton *>("cmdChange"),
+                   r.window->findChild<QPushButton *>("cmdOk")};
+    };
+    Far ours = far(big), reference = far(small);
+    TestSupport::SideBySide timing;
+    for (auto _ : s) {
+        timing.ours(s, [&] { ours.save(); });
+        timing.reference([&] { reference.save(); });
+    }
+    timing.report(s);
+    const Store::Value stored = big.state.session.rsAbitur.field("kol_bal");
+    if (big.box.shown != 0 || small.box.shown != 0 || stored != Store::Value(150 + (ours.saves - 1) % 2))
+        s.SkipWithError("a change showed a message or was not stored");
 }
 
 // A click on the score column's header: both record sets read in the new order (the second one
@@ -179,7 +210,8 @@ BENCHMARK(BM_LoadWindow)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::
 BENCHMARK(BM_ScrollMove)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRowChange)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FacultyPick)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChangeSaved)->Arg(25)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChangeSaved, file, TestSupport::Backend::File)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ChangeSaved, server, TestSupport::Backend::Server)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderByScore)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

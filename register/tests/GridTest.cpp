@@ -145,49 +145,139 @@ TEST_F(GridTest, afterAChangeTookAnApplicantOutOfTheSearchTheGridAndTheRegisterA
     EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
 }
 
-// Another desk adds an applicant; a path of this desk then reads the grid afresh (which holds him)
-// without reading the register again. Picking his row shows him, not whoever stands at that place
-// in the register read before.
+// Another desk adds an applicant; this desk then adds its own in a chosen order, where the grid is
+// read afresh (and holds him) without reading the register again. Picking his row shows him, not
+// whoever stands at that place in the register read before.
 TEST_F(GridTest, pickingARowAnotherDeskAddedShowsThatApplicant)
 {
+    load();
+    window->form().setFurtherColumns({QStringLiteral("kol_bal")});
+    window->form().orderBy(3);
+    db.exec("INSERT INTO abitur (family, name, otch, kod_fac, kol_bal) VALUES ('Чужой', 'Иной', 'Другой', 3, 200)");
+    button("cmdAdd")->click();
+    text("txtFamily")->setText("Свой");
+    text("txtKolBal")->setText("150");
+    button("cmdUpdate")->click();
+    ASSERT_EQ(counter(), "Запись: 26 из 26") << "the register is not read again";
+    box.clear();
+    ASSERT_EQ(grid()->model()->rowCount(), 27) << "the grid was not read afresh";
+    // In the order of the score: 101 .. 125, then 150 and 200.
+    EXPECT_EQ(grid()->model()->index(25, 0).data().toString(), "Свой");
+    ASSERT_EQ(grid()->model()->index(26, 0).data().toString(), "Чужой");
+    clickRow(26);
+    EXPECT_EQ(fields().mid(0, 3), (QStringList{"Чужой", "Иной", "Другой"})) << fields().join(' ').toStdString();
+    EXPECT_EQ(window->form().kodFac(), 3);
+    EXPECT_EQ(grid()->currentIndex().row(), 26);
+    EXPECT_EQ(counter(), "Запись: 27 из 27") << counter().toStdString();
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+}
+
+// This desk's own add, change or delete: the grid follows by the one row read again through its
+// own query (its search, its order) and brings in no other desk's rows, except where it had to be
+// read whole: a place changed in a chosen order. Meanwhile another desk has added "Чужой" and
+// renamed applicant 5.
+TEST(GridAfterASaveTest, theGridFollowsThisDesksWriteWithoutBringingInOtherDesksRows)
+{
+    using Act = std::function<void(RegisterFixture &)>;
+    const Act byScore = [](RegisterFixture &r) {
+        r.window->form().setFurtherColumns({QStringLiteral("kol_bal")});
+        r.window->form().orderBy(3);
+    };
+    const Act inSearch = [](RegisterFixture &r) {
+        r.state.session.sqlAbitur = "select * from abitur where family like 'Фамилия%' order by abitur.kod_id;";
+        r.window->openFormKerlan();
+    };
+    const auto change = [](int position, const char *field, const char *typed) {
+        return [=](RegisterFixture &r) {
+            r.hBase()->setValue(position);
+            r.button("cmdChange")->click();
+            r.text(field)->setText(QString::fromUtf8(typed));
+            r.button("cmdOk")->click();
+        };
+    };
     const struct {
         const char *name;
-        std::function<void(GridTest &)> path;
-    } paths[] = {
-        {"declinedDelete",
-         [](GridTest &t) {
-             t.hBase()->setValue(4);
-             t.box.answer(App::MsgAnswer::No);
-             t.button("cmdDel")->click();
-         }},
-        {"ownAdd",
-         [](GridTest &t) {
-             t.button("cmdAdd")->click();
-             t.text("txtFamily")->setText("Свой");
-             t.text("txtKolBal")->setText("150");
-             t.button("cmdUpdate")->click();
-         }},
+        Act prepare;
+        Act act;
+        QStringList rows; // surname and name of each grid row
+        int gridRow;      // -1: none marked
+        const char *counter;
+        const char *family; // shown
+    } cases[] = {
+        {"a change in the key order",
+         nullptr,
+         change(3, "txtFamily", "Новая"),
+         {"Фамилия1 Имя1", "Фамилия2 Имя2", "Новая Имя3", "Фамилия4 Имя4", "Фамилия5 Имя5"},
+         2,
+         "Запись: 3 из 5",
+         "Новая"},
+        {"a change in a chosen order that keeps his place",
+         byScore,
+         change(2, "txtName", "Другое"),
+         {"Фамилия1 Имя1", "Фамилия2 Другое", "Фамилия3 Имя3", "Фамилия4 Имя4", "Фамилия5 Имя5"},
+         1,
+         "Запись: 2 из 5",
+         "Фамилия2"},
+        {"a change in a chosen order that moves him: the grid read once",
+         byScore,
+         change(2, "txtKolBal", "200"),
+         {"Фамилия1 Имя1", "Фамилия3 Имя3", "Фамилия4 Имя4", "Фамилия5 Иное", "Чужой Иной", "Фамилия2 Имя2"},
+         5,
+         "Запись: 2 из 5",
+         "Фамилия2"},
+        {"a change that leaves the search",
+         inSearch,
+         change(3, "txtFamily", "Петров"),
+         {"Фамилия1 Имя1", "Фамилия2 Имя2", "Фамилия4 Имя4", "Фамилия5 Имя5"},
+         -1,
+         "Запись: 3 из 5",
+         "Петров"},
+        {"a new applicant",
+         nullptr,
+         [](RegisterFixture &r) {
+             r.button("cmdAdd")->click();
+             r.text("txtFamily")->setText("Новый");
+             r.text("txtName")->setText("Новое");
+             r.text("txtKolBal")->setText("150");
+             r.button("cmdUpdate")->click();
+         },
+         {"Фамилия1 Имя1", "Фамилия2 Имя2", "Фамилия3 Имя3", "Фамилия4 Имя4", "Фамилия5 Имя5", "Новый Новое"},
+         5,
+         "Запись: 6 из 6",
+         "Новый"},
+        {"a delete",
+         nullptr,
+         [](RegisterFixture &r) {
+             r.hBase()->setValue(2);
+             r.box.answer(App::MsgAnswer::Yes);
+             r.button("cmdDel")->click();
+         },
+         {"Фамилия1 Имя1", "Фамилия3 Имя3", "Фамилия4 Имя4", "Фамилия5 Имя5"},
+         1,
+         "Запись: 2 из 4",
+         "Фамилия3"},
     };
-    load();
-    for (const auto &p : paths) {
-        SCOPED_TRACE(p.name);
-        db.exec("INSERT INTO abitur (family, name, otch, kod_fac, kol_bal) VALUES ('Чужой', 'Иной', 'Другой', 3, 100)");
-        p.path(*this);
-        box.clear();
-        int row = -1;
-        for (int r = 0; r < grid()->model()->rowCount(); ++r)
-            if (grid()->model()->index(r, 0).data().toString() == "Чужой")
-                row = r;
-        ASSERT_EQ(row, 25) << "the grid was not read afresh";
-        clickRow(row);
-        EXPECT_EQ(fields().mid(0, 3), (QStringList{"Чужой", "Иной", "Другой"})) << fields().join(' ').toStdString();
-        EXPECT_EQ(window->form().kodFac(), 3);
-        EXPECT_EQ(grid()->currentIndex().row(), row);
-        EXPECT_EQ(counter(), QString("Запись: 26 из %1").arg(grid()->model()->rowCount())) << counter().toStdString();
-        EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
-        db.exec("DELETE FROM abitur WHERE kod_id > 25");
-        window->openFormKerlan();
-        box.clear();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RegisterFixture r(5);
+        r.load();
+        if (c.prepare)
+            c.prepare(r);
+        r.db.exec("INSERT INTO abitur (family, name, otch, kod_fac, kol_bal) VALUES ('Чужой', 'Иной', 'Другой', 3, "
+                  "150)");
+        r.db.exec("UPDATE abitur SET name = 'Иное' WHERE kod_id = 5");
+        c.act(r);
+        QStringList rows;
+        for (int row = 0; row < r.grid()->model()->rowCount(); ++row)
+            rows << r.grid()->model()->index(row, 0).data().toString() + ' ' +
+                        r.grid()->model()->index(row, 1).data().toString();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(r.grid()->currentIndex().isValid() ? r.grid()->currentIndex().row() : -1, c.gridRow);
+        EXPECT_EQ(r.counter(), c.counter);
+        EXPECT_EQ(r.fields().first(), c.family);
+        EXPECT_TRUE(r.window->form().browsing());
+        EXPECT_EQ(r.box.shown().size(), std::string_view(c.name) == "a delete" ? 1u : 0u)
+            << r.box.texts().join("\n").toStdString();
     }
 }
 

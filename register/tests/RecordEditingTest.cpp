@@ -433,11 +433,14 @@ TEST_F(OutsideTheSearchTest, aChangeAfterAnotherLeftTheSearchSavesIntoTheApplica
 
     hBase()->setValue(5);
     ASSERT_EQ(fields().first(), "Фамилия13");
-    click("cmdChange"); // read afresh: Фамилия13 is now the fourth
+    // His row alone is read afresh: the register keeps its places until it is read again, while
+    // the grid no longer shows the applicant who left the search.
+    click("cmdChange");
     EXPECT_TRUE(changing());
-    EXPECT_EQ(counter(), "Запись: 4 из 10");
-    EXPECT_EQ(hBase()->value(), 4);
+    EXPECT_EQ(counter(), "Запись: 5 из 11");
+    EXPECT_EQ(hBase()->value(), 5);
     EXPECT_EQ(grid()->currentIndex().row(), 3);
+    EXPECT_EQ(grid()->currentIndex().siblingAtColumn(0).data().toString(), "Фамилия13");
     text("txtName")->setText("Новое");
     click("cmdOk");
     EXPECT_EQ(stored(13, "name"), Store::Value("Новое"));

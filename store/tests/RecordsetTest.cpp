@@ -292,6 +292,133 @@ TEST_P(RecordsetTest, requerySeesRowsWrittenElsewhere)
     EXPECT_EQ(rs.recordCount(), 27);
 }
 
+// One row read again through the record set's own query and values, the others left as read.
+struct RowAgainTest : RecordsetTest {
+    // Applicants 1 and 10 .. 19, in key order; the shared one is a second record set on its rows.
+    Recordset search, shared;
+    void SetUp() override
+    {
+        RecordsetTest::SetUp();
+        search.open("select * from abitur where family like ? order by abitur.kod_id;", cn, Option::OpenDynamic,
+                    Option::LockOptimistic, Option::CmdText, {Value("Фамилия1%")});
+        shared.openOnRowsOf(search);
+    }
+    std::vector<int> keys() const
+    {
+        std::vector<int> out;
+        for (int row = 0; row < search.recordCount(); ++row)
+            out.push_back(search.cell(row, 0).toInt32());
+        return out;
+    }
+};
+
+TEST_P(RowAgainTest, theRowTakesItsStoredValuesAndAWriteComparesWithThem)
+{
+    search.setAbsolutePosition(3); // applicant 11
+    db.exec("update abitur set name = 'Иное' where kod_id = 11;");
+    db.exec("update abitur set name = 'Другое' where kod_id = 12;");
+    TestDatabase::addApplicants(cn, 26, 26); // not read: no other row is
+    EXPECT_EQ(search.readRowAgain("kod_id", Value(11)), 3);
+    EXPECT_EQ(search.absolutePosition(), 3);
+    EXPECT_EQ(search.field("name").toText(), "Иное");
+    EXPECT_EQ(search.cell(3, search.fieldIndex("name")).toText(), "Имя12");
+    EXPECT_EQ(keys(), (std::vector<int>{1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    // The record set on the same rows sees it at its own requery only.
+    shared.setAbsolutePosition(3);
+    EXPECT_EQ(shared.field("name").toText(), "Имя11");
+
+    // The write compares with the values read again: no false conflict, and the other desk's
+    // change is what it replaces.
+    search.setField("name", "Моё");
+    search.update();
+    EXPECT_EQ(countRows("kod_id = 11 and name = 'Моё'"), 1);
+    // A change after the reading is still a conflict.
+    db.exec("update abitur set name = 'Третье' where kod_id = 11;");
+    search.setField("name", "Снова");
+    EXPECT_EQ(errorOf([&] { search.update(); }), ErrorNumber::RowChanged);
+    search.cancelUpdate();
+}
+
+TEST_P(RowAgainTest, aRowTheQueryNoLongerGivesIsDroppedAndTheCurrentRowStaysCurrent)
+{
+    const struct {
+        const char *name;
+        int key;      // changed or deleted meanwhile, then read again
+        bool deleted; // else he left the search
+        int current;  // the record set's position before
+        int position; // after
+        int currentKey;
+        std::vector<int> keys;
+    } cases[] = {
+        {"deleted, the current row", 12, true, 4, 4, 13, {1, 10, 11, 13, 14, 15, 16, 17, 18, 19}},
+        {"left the search, before the current row", 10, false, 5, 4, 13, {1, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+        {"left the search, after the current row", 19, false, 2, 2, 10, {1, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"deleted, the last and current row", 19, true, 11, -3, 0, {1, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = std::to_string(c.key);
+        search.requery();
+        db.exec(c.deleted ? "delete from abitur where kod_id = " + key + ";"
+                          : "update abitur set family = 'Петров' where kod_id = " + key + ";");
+        search.setAbsolutePosition(c.current);
+        EXPECT_EQ(search.readRowAgain("kod_id", Value(c.key)), 0);
+        EXPECT_EQ(keys(), c.keys);
+        EXPECT_EQ(search.absolutePosition(), c.position);
+        if (c.currentKey != 0) {
+            EXPECT_EQ(search.field("kod_id").toInt32(), c.currentKey);
+        }
+        // Back as he was, with his own key.
+        db.exec(c.deleted ? "insert into abitur (kod_id, family, name, otch, kol_bal) values (" + key + ", 'Фамилия" +
+                                key + "', 'Имя', 'Отчество', 100);"
+                          : "update abitur set family = 'Фамилия" + key + "' where kod_id = " + key + ";");
+    }
+}
+
+TEST_P(RowAgainTest, aRowTheRecordSetLacksIsTakenInAtThePlaceGiven)
+{
+    TestDatabase::addApplicants(cn, 26, 26);
+    db.exec("update abitur set family = 'Фамилия1а' where kod_id = 26;");
+    search.setAbsolutePosition(2); // applicant 10
+    EXPECT_EQ(search.readRowAgain("kod_id", Value(26)), 0) << "no place given: left out";
+    EXPECT_EQ(search.recordCount(), 11);
+    EXPECT_EQ(search.readRowAgain("kod_id", Value(26), 1), 1);
+    EXPECT_EQ(keys(), (std::vector<int>{26, 1, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    EXPECT_EQ(search.absolutePosition(), 3);
+    EXPECT_EQ(search.field("kod_id").toInt32(), 10);
+    EXPECT_EQ(search.field("family").toText(), "Фамилия10");
+    EXPECT_EQ(search.cell(0, search.fieldIndex("family")).toText(), "Фамилия1а");
+    // Outside the search: nothing to take in.
+    EXPECT_EQ(search.readRowAgain("kod_id", Value(2), 13), 0);
+    EXPECT_EQ(search.recordCount(), 12);
+
+    // A row known to be deleted is dropped without reading.
+    EXPECT_TRUE(search.dropRow("kod_id", Value(1)));
+    EXPECT_FALSE(search.dropRow("kod_id", Value(1)));
+    EXPECT_EQ(search.absolutePosition(), 2);
+    EXPECT_EQ(search.field("kod_id").toInt32(), 10);
+    EXPECT_EQ(countRows("kod_id = 1"), 1) << "nothing is written";
+}
+
+TEST_P(RowAgainTest, isRefusedDuringAnEditAndAFailedReadChangesNothing)
+{
+    search.setAbsolutePosition(3);
+    search.setField("otch", "Набрано");
+    EXPECT_EQ(errorOf([&] { search.readRowAgain("kod_id", Value(11)); }), ErrorNumber::NotInThisState);
+    EXPECT_EQ(errorOf([&] { search.dropRow("kod_id", Value(11)); }), ErrorNumber::NotInThisState);
+    EXPECT_EQ(search.field("otch").toText(), "Набрано");
+    search.cancelUpdate();
+    EXPECT_EQ(errorOf([&] { search.readRowAgain("no_such_column", Value(11)); }), ErrorNumber::FieldNotFound);
+
+    db.exec("update abitur set name = 'Иное' where kod_id = 11;");
+    cn.execute("ALTER TABLE abitur RENAME TO abitur_away");
+    EXPECT_NE(errorOf([&] { search.readRowAgain("kod_id", Value(11)); }), 0);
+    cn.execute("ALTER TABLE abitur_away RENAME TO abitur");
+    EXPECT_EQ(search.recordCount(), 11);
+    EXPECT_EQ(search.absolutePosition(), 3);
+    EXPECT_EQ(search.field("name").toText(), "Имя11");
+}
+
 TEST_P(RecordsetTest, requeryDuringAnAddOrChangeIsRefusedAndKeepsTheEdit)
 {
     rs.addNew();
@@ -656,5 +783,9 @@ TEST_P(RecordsetTest, writesInsideTheCallersTransactionJoinIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsetTest,
+                         ::testing::Values(TestSupport::Backend::File, TestSupport::Backend::Server),
+                         [](const auto &info) { return std::string(TestSupport::backendName(info.param)); });
+
+INSTANTIATE_TEST_SUITE_P(Backends, RowAgainTest,
                          ::testing::Values(TestSupport::Backend::File, TestSupport::Backend::Server),
                          [](const auto &info) { return std::string(TestSupport::backendName(info.param)); });
