@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,21 @@ public:
     // Makes sure the log table is there (a register file made before it had none); runs inside
     // the write's transaction.
     virtual void ensureLogTable() {}
+    // A write of one row that is the whole of its transaction (an UPDATE or DELETE by the store's
+    // row condition, on a database that logs by itself), run and committed in one exchange with the
+    // database; the other desks are told `tell` (empty: nobody) when it changed a row. Returns the
+    // rows it changed, which are committed; a write that changed none stored nothing. Nothing is
+    // returned when the database has no such path or a transaction is open: the caller then writes
+    // in a Transaction. Raises as a statement or a commit does, and OutcomeUnknown when it cannot
+    // learn whether the write was stored.
+    virtual std::optional<std::int64_t> writeAlone(const std::string &sql, const std::vector<Value> &params,
+                                                   const std::string &tell)
+    {
+        (void)sql;
+        (void)params;
+        (void)tell;
+        return std::nullopt;
+    }
     // Several desks: a stored write of an applicant tells the other desks (once its transaction
     // is committed; a write that fails tells nobody); takeChangesElsewhere counts what other desks told since the last
     // call (action "add", "change" or "delete"), without waiting, and sets `lost` when the connection to the server is

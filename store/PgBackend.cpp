@@ -19,6 +19,10 @@ namespace Store {
 namespace {
 const char *const kSource = "Kerlan.Store";
 const char *const kNotify = "SELECT pg_notify('kerlan_register', $1)";
+// The same after the write's COMMIT, in a transaction of its own: a notice does not outlive a
+// server's crash in any case, so its commit need not wait for the disk (the write's did).
+const char *const kNotifyAfterCommit =
+    "SELECT pg_notify('kerlan_register', $1), set_config('synchronous_commit', 'off', true)";
 } // namespace
 
 void PgConnCloser::operator()(PGconn *conn) const noexcept
@@ -228,6 +232,7 @@ void PgBackend::connect()
     ++m_connections;
     m_primaryKeys.clear();
     m_origins.clear();
+    m_savesTokened = false;
     if (m_requireTables) {
         checkTables(user);
         run("LISTEN kerlan_register", "Ошибка подписки на изменения реестра");
@@ -347,7 +352,10 @@ void PgBackend::checkTables(const std::string &user)
             names +
             ") AND NOT has_table_privilege(current_user, c.oid, 'SELECT, INSERT, UPDATE, DELETE')) OR "
             "(c.relname = 'abitur_log' AND NOT has_table_privilege(current_user, c.oid, 'SELECT') AND "
-            "NOT has_table_privilege(current_user, c.oid, 'INSERT')))) "
+            "NOT has_table_privilege(current_user, c.oid, 'INSERT')))), "
+            "(SELECT has_table_privilege(current_user, c.oid, 'SELECT') AND has_table_privilege(current_user, c.oid, "
+            "'INSERT') AND has_table_privilege(current_user, c.oid, 'DELETE') FROM pg_class c WHERE c.oid = "
+            "to_regclass('kerlan.last_save')) "
             "FROM (SELECT (SELECT oid FROM pg_namespace WHERE nspname = 'kerlan') AS oid) n",
         "Ошибка чтения описания базы");
     const auto value = [&r](int column) { return std::string(PQgetvalue(r.get(), 0, column)); };
@@ -359,6 +367,7 @@ void PgBackend::checkTables(const std::string &user)
                     "У пользователя " + user + " нет прав на чтение и запись таблиц Kerlan в базе данных " +
                         m_serverName + ".",
                     kSource);
+    m_savesTokened = value(4) == "t";
 }
 
 PGconn *PgBackend::conn()
@@ -524,12 +533,130 @@ PgResultHandle PgBackend::commitTelling(const std::vector<std::string> &toTell)
     bool sent = PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     for (const std::string &action : toTell) {
         const char *params[] = {action.c_str()};
-        sent = sent && PQsendQueryParams(c, kNotify, 1, nullptr, params, nullptr, nullptr, 0) == 1;
+        sent = sent && PQsendQueryParams(c, kNotifyAfterCommit, 1, nullptr, params, nullptr, nullptr, 0) == 1;
     }
     sent = sent && PQpipelineSync(c) == 1;
     std::vector<PgResultHandle> results = sent ? pipelineResults() : std::vector<PgResultHandle>();
     PQexitPipelineMode(c);
     return results.empty() ? PgResultHandle() : std::move(results.front());
+}
+
+namespace {
+// A random name for one write (a version 4 UUID): no other desk's write has it.
+std::string newToken()
+{
+    if (sodium_init() < 0)
+        throw Error(ErrorNumber::ProviderError, "Не удалось подготовить генератор случайных чисел.", kSource);
+    std::array<unsigned char, 16> bytes{};
+    randombytes_buf(bytes.data(), bytes.size());
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+bool succeeded(const PgResultHandle &r)
+{
+    const auto status = PQresultStatus(r.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+std::int64_t rowsChanged(const PgResultHandle &r)
+{
+    const char *n = PQcmdTuples(r.get());
+    return n && *n ? std::strtoll(n, nullptr, 10) : 0;
+}
+} // namespace
+
+std::optional<std::int64_t> PgBackend::writeAlone(const std::string &sql, const std::vector<Value> &params,
+                                                  const std::string &tell)
+{
+    if (inTransaction())
+        return std::nullopt;
+    PGconn *c = conn(); // a lost connection is made anew here, and the register learnt again
+    if (!m_savesTokened)
+        return std::nullopt;
+    PgStatement statement(*this, sql);
+    statement.bind(params);
+    std::vector<std::string> texts;
+    std::vector<const char *> values = statement.parameters(texts);
+    // One statement writes the row and, only when it changed one, the write's token; the same
+    // statement deletes this desk's earlier tokens, so the register keeps one per desk.
+    const std::string token = newToken();
+    std::string earlier;
+    for (const std::string &t : m_ownTokens)
+        earlier += (earlier.empty() ? "{" : ",") + t;
+    std::string write = "WITH written AS (" + statement.text() + " RETURNING 1)";
+    values.push_back(token.c_str());
+    const std::string tokenMark = "$" + std::to_string(values.size());
+    if (!earlier.empty()) {
+        earlier += "}";
+        values.push_back(earlier.c_str());
+        write += ", gone AS (DELETE FROM kerlan.last_save WHERE token = ANY($" + std::to_string(values.size()) +
+                 "::uuid[]))";
+    }
+    write += " INSERT INTO kerlan.last_save (token) SELECT " + tokenMark + "::uuid FROM written";
+    if (PQenterPipelineMode(c) != 1)
+        return std::nullopt;
+    // BEGIN, the write, COMMIT and then, each in a transaction of its own, the notice (sent only
+    // when the write stored its token, so a write that found no row tells nobody) and the sweep of
+    // tokens this desk left in earlier sessions: all in one exchange. After a failure the server
+    // skips the rest.
+    const auto send = [c](const char *text, const std::vector<const char *> &with) {
+        return PQsendQueryParams(c, text, static_cast<int>(with.size()), nullptr, with.data(), nullptr, nullptr, 0) ==
+               1;
+    };
+    bool sent = send("BEGIN", {}) && send(write.c_str(), values) && send("COMMIT", {});
+    if (!tell.empty())
+        sent = sent && send((std::string(kNotifyAfterCommit) + " FROM kerlan.last_save WHERE token = $2::uuid").c_str(),
+                            {tell.c_str(), token.c_str()});
+    if (!m_staleTokensSwept)
+        sent = sent &&
+               send("DELETE FROM kerlan.last_save WHERE desk = session_user AND made < now() - interval '1 day'", {});
+    sent = sent && PQpipelineSync(c) == 1;
+    std::vector<PgResultHandle> results = sent ? pipelineResults() : std::vector<PgResultHandle>();
+    PQexitPipelineMode(c);
+    const auto ok = [&results](std::size_t i) { return i < results.size() && succeeded(results[i]); };
+    if (ok(0) && ok(1) && ok(2)) {
+        const std::int64_t written = rowsChanged(results[1]);
+        m_ownTokens.clear();
+        if (written > 0)
+            m_ownTokens.push_back(token);
+        m_staleTokensSwept = true;
+        return written;
+    }
+    if (connected()) {
+        // Refused by the server: nothing was stored, and the transaction is ended.
+        if (PQtransactionStatus(c) != PQTRANS_IDLE)
+            PQclear(PQexec(c, "ROLLBACK"));
+        for (std::size_t i = 0; i < results.size() && i < 3; ++i)
+            if (!succeeded(results[i]))
+                raise(results[i].get(), i == 2 ? "Ошибка завершения транзакции" : "Ошибка выполнения запроса");
+        raise(nullptr, "Ошибка выполнения запроса");
+    }
+    // The connection broke on the way. A write that found no row or was refused stored nothing,
+    // whatever became of its COMMIT; otherwise the server is asked.
+    if (ok(1) && rowsChanged(results[1]) == 0)
+        return 0;
+    if (results.size() > 1 && !ok(1))
+        raise(results[1].get(), "Ошибка выполнения запроса");
+    settleLostWrite(token);
+    if (!tell.empty()) {
+        // Stored: the other desks are told on the new connection; a notice that does not go out
+        // leaves the save stored all the same.
+        try {
+            notify(tell);
+        } catch (const Error &) {
+        }
+    }
+    return 1;
 }
 
 std::vector<PgResultHandle> PgBackend::pipelineResults()
@@ -553,10 +680,56 @@ std::vector<PgResultHandle> PgBackend::pipelineResults()
 
 void PgBackend::settleLostCommit()
 {
-    // The connection broke after the COMMIT went out: the server may have stored the write or
-    // not. A new session asks the server what became of the transaction.
+    // The transaction's number was taken inside it; the server keeps the fate of recent ones. A
+    // session the server has not yet seen end may still hold the transaction open for a moment
+    // ("in progress"); it ends it within the connect timeout (its connection is gone).
     const std::string transaction = std::move(m_transaction);
     m_transaction.clear();
+    settleLost([&] {
+        const char *params[] = {transaction.c_str()};
+        const PgResultHandle r(
+            PQexecParams(m_conn.get(), "SELECT txid_status($1::bigint)", 1, nullptr, params, nullptr, nullptr, 0));
+        const std::string outcome =
+            PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 && !PQgetisnull(r.get(), 0, 0)
+                ? PQgetvalue(r.get(), 0, 0)
+                : "";
+        if (outcome == "in progress")
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return outcome == "committed"     ? Outcome::Stored
+               : outcome == "aborted"     ? Outcome::NotStored
+               : outcome == "in progress" ? Outcome::Pending
+                                          : Outcome::Unknown;
+    });
+}
+
+void PgBackend::settleLostWrite(const std::string &token)
+{
+    // The write stored its token when it changed a row, and only then. Storing the same token
+    // again tells: refused as a duplicate, the write was committed; stored, it was not, and the
+    // token now standing in its place keeps the lost write (a session the server has not yet
+    // ended) from ever committing later. It is left for the sweep of old tokens, not deleted by
+    // the next write, so that it outlives any such session. While the lost session still holds
+    // the token uncommitted, the insert waits for it (up to the lock timeout) instead of
+    // misreading it.
+    settleLost([&] {
+        const char *params[] = {token.c_str()};
+        const PgResultHandle r(PQexecParams(m_conn.get(), "INSERT INTO kerlan.last_save (token) VALUES ($1::uuid)", 1,
+                                            nullptr, params, nullptr, nullptr, 0));
+        const std::string state = resultField(r.get(), PG_DIAG_SQLSTATE);
+        if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+            return Outcome::NotStored;
+        if (state == "23505") {
+            m_ownTokens = {token};
+            return Outcome::Stored;
+        }
+        return state == "55P03" ? Outcome::Pending : Outcome::Unknown;
+    });
+}
+
+void PgBackend::settleLost(const std::function<Outcome()> &ask)
+{
+    // The connection broke after the COMMIT went out: the server may have stored the write or
+    // not. A new session asks the server what became of it.
     const std::string unknown = "Связь с сервером базы данных " + m_serverName +
                                 " прервалась во время сохранения, и неизвестно, записано ли изменение";
     m_conn.reset();
@@ -568,29 +741,20 @@ void PgBackend::settleLostCommit()
                         " Когда связь восстановится, нажмите «Сброс» и проверьте запись, прежде чем вводить её снова.",
                     kSource);
     }
-    // A session the server has not yet seen end may still hold the transaction open for a moment;
-    // it ends it within the connect timeout (its connection is gone).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_login.connectTimeoutSeconds);
     for (;;) {
-        const char *params[] = {transaction.c_str()};
-        const PgResultHandle r(
-            PQexecParams(m_conn.get(), "SELECT txid_status($1::bigint)", 1, nullptr, params, nullptr, nullptr, 0));
-        const std::string outcome =
-            PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 && !PQgetisnull(r.get(), 0, 0)
-                ? PQgetvalue(r.get(), 0, 0)
-                : "";
-        if (outcome == "committed")
+        const Outcome outcome = ask();
+        if (outcome == Outcome::Stored)
             return; // stored: the write goes on as a save that was answered
-        if (outcome == "aborted")
+        if (outcome == Outcome::NotStored)
             throw Error(ErrorNumber::ProviderError,
                         "Связь с сервером базы данных " + m_serverName +
                             " прервалась во время сохранения; сервер изменение не записал. Связь восстановлена: "
                             "повторите действие.",
                         kSource);
-        if (outcome != "in progress" || std::chrono::steady_clock::now() >= deadline)
+        if (outcome != Outcome::Pending || std::chrono::steady_clock::now() >= deadline)
             throw Error(ErrorNumber::OutcomeUnknown,
                         unknown + ". Нажмите «Сброс» и проверьте запись, прежде чем вводить её снова.", kSource);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "store/Backend.h"
 #include "store/Connection.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,10 @@ public:
     ColumnDescription describe(int column) const override;
     Value column(int column) const override;
     std::int64_t changes() const override { return m_changes; }
+    // The text as the server reads it (numbered marks) and the bound values as the server takes
+    // them (texts kept in texts; a null pointer for Null).
+    const std::string &text() const { return m_sql; }
+    std::vector<const char *> parameters(std::vector<std::string> &texts) const;
 
 private:
     const PGresult *described() const;
@@ -83,6 +88,8 @@ public:
     std::string rowIdentity() const override;
     std::string currentTimeSql() const override;
     bool logsByItself() override;
+    std::optional<std::int64_t> writeAlone(const std::string &sql, const std::vector<Value> &params,
+                                           const std::string &tell) override;
     void tellOtherDesks(const std::string &action) override;
     void takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost) override;
     bool waitForChangesElsewhere(int milliseconds) override;
@@ -119,8 +126,13 @@ private:
     void connect();
     PgHandle openConnection(const ConnectionTarget &target, const std::string &user);
     // After a COMMIT whose answer was lost: returns when the server stored the transaction, raises
-    // when it did not (ProviderError) or cannot tell (OutcomeUnknown).
+    // when it did not (ProviderError) or cannot tell (OutcomeUnknown). The transaction is known by
+    // its number, or (a write alone) by the token it stored.
     void settleLostCommit();
+    void settleLostWrite(const std::string &token);
+    enum class Outcome { Stored, NotStored, Pending, Unknown };
+    // Connects anew and asks until the answer is known or the connect timeout has passed.
+    void settleLost(const std::function<Outcome()> &ask);
     void beginNow();
     // The results of the pipeline sent on the connection, up to its sync.
     std::vector<PgResultHandle> pipelineResults();
@@ -144,6 +156,12 @@ private:
     std::map<std::string, std::vector<std::string>> m_primaryKeys;
     std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;
     std::optional<bool> m_logsByItself; // asked once: a register made by an earlier release has no log triggers
+    // Whether the register keeps the desks' save tokens (kerlan.last_save) for this login: a register
+    // made by an earlier release has none, and its writes take two exchanges. Learnt at connect.
+    bool m_savesTokened = false;
+    // The tokens of this desk's writes known stored; the next write alone deletes them.
+    std::vector<std::string> m_ownTokens;
+    bool m_staleTokensSwept = false; // this desk's tokens left from earlier sessions, once per session
     // Other desks' notices read but not yet taken, by what they tell.
     struct PendingNotices {
         int added = 0, changed = 0, deleted = 0, other = 0;

@@ -28,6 +28,18 @@ Rows rowsOf(PgBackend &backend, const std::string &sql)
     return out;
 }
 
+bool hasSaveTokens(PgBackend &backend)
+{
+    return !rowsOf(backend, "SELECT 1 WHERE to_regclass('kerlan.last_save') IS NOT NULL").empty();
+}
+
+// A desk reads, adds and deletes its own tokens (the table's policy keeps it to them), and
+// changes none.
+std::string saveTokenGrant(const std::string &quotedGroup)
+{
+    return "GRANT SELECT, INSERT, DELETE ON kerlan.last_save TO " + quotedGroup;
+}
+
 [[noreturn]] void refuse(const std::string &why)
 {
     throw Error(ErrorNumber::ProviderError, why, kSource);
@@ -116,6 +128,7 @@ void makeDeskGroup(PgBackend &backend, const std::string &group)
     grants += "GRANT CONNECT ON DATABASE " + database + " TO " + g + ";\n";
     grants += "GRANT USAGE ON SCHEMA kerlan TO " + g + ";\n";
     grants += "GRANT SELECT ON kerlan.abitur_log TO " + g + ";\n";
+    grants += saveTokenGrant(g) + ";\n";
     for (const auto &table : schemaTables())
         grants += "GRANT SELECT, INSERT, UPDATE, DELETE ON kerlan." + quoteIdentifier(table.name) + " TO " + g + ";\n";
     backend.run(grants, "Ошибка создания роли рабочих мест");
@@ -208,18 +221,26 @@ void setDeskPassword(const ServerLogin &admin, const std::string &login, const s
     });
 }
 
-bool upgradeRegister(const ServerLogin &admin)
+RegisterUpgrade upgradeRegister(const ServerLogin &admin)
 {
     return asAdministrator(
         admin,
         [&](PgBackend &backend, const std::string &group) {
-            if (backend.logsByItself())
-                return false;
-            backend.run(auditSql(), "Ошибка создания таблиц");
+            RegisterUpgrade done;
             const std::string g = quoteIdentifier(group);
-            backend.run("REVOKE ALL ON kerlan.abitur_log FROM " + g + ";\nGRANT SELECT ON kerlan.abitur_log TO " + g,
-                        "Ошибка создания роли рабочих мест");
-            return true;
+            if (!backend.logsByItself()) {
+                backend.run(auditSql(), "Ошибка создания таблиц");
+                backend.run("REVOKE ALL ON kerlan.abitur_log FROM " + g + ";\nGRANT SELECT ON kerlan.abitur_log TO " +
+                                g,
+                            "Ошибка создания роли рабочих мест");
+                done.log = true;
+            }
+            if (!hasSaveTokens(backend)) {
+                backend.run(saveTokensSql(), "Ошибка создания таблиц");
+                backend.run(saveTokenGrant(g), "Ошибка создания роли рабочих мест");
+                done.saveTokens = true;
+            }
+            return done;
         },
         Needs::SchemaOwnerOnly);
 }
@@ -233,6 +254,9 @@ std::vector<std::string> deskGroupReach(const ServerLogin &admin)
     if (!backend.logsByItself())
         found.push_back("Журнал изменений пишут сами рабочие места (реестр создан прежним выпуском), и группа " +
                         group + " может добавлять в него записи: выполните kerlan-initdb --server … --upgrade.");
+    if (!hasSaveTokens(backend))
+        found.push_back("В реестре нет таблицы меток сохранений (он создан прежним выпуском): сохранение идёт за два "
+                        "обмена с сервером; выполните kerlan-initdb --server … --upgrade.");
     const auto each = [&](const std::string &sql,
                           const std::function<std::string(const std::vector<std::string> &)> &say) {
         for (const auto &row : rowsOf(backend, sql))
@@ -273,7 +297,8 @@ std::vector<std::string> deskGroupReach(const ServerLogin &admin)
              "has_table_privilege(roles.oid, c.oid, p.privilege) AND NOT (n.nspname = 'kerlan' AND ((c.relname IN (" +
              registerTables.substr(2) +
              ") AND p.privilege IN ('SELECT', 'INSERT', 'UPDATE', 'DELETE')) OR (c.relname = 'abitur_log' AND "
-             "p.privilege = 'SELECT'))) ORDER BY 1, 2, 3",
+             "p.privilege = 'SELECT') OR (c.relname = 'last_save' AND p.privilege IN ('SELECT', 'INSERT', "
+             "'DELETE')))) ORDER BY 1, 2, 3",
          [](const std::vector<std::string> &r) { return r[0] + " имеет право " + r[2] + " на " + r[1] + "."; });
     each("SELECT roles.rolname, concat_ws(' ', CASE WHEN r.rolsuper THEN 'SUPERUSER' END, CASE WHEN r.rolcreaterole "
          "THEN 'CREATEROLE' END, CASE WHEN r.rolcreatedb THEN 'CREATEDB' END, CASE WHEN r.rolreplication THEN "

@@ -14,6 +14,9 @@ class PgBackend;
 // The log's trigger on the applicants' table and its function (part of the server's schema).
 const std::string &auditSql();
 
+// The table of the desks' save tokens and who may see what in it (part of the server's schema).
+const std::string &saveTokensSql();
+
 // Refuses, naming CREATEROLE, a login that may not make roles: setting up desks needs it.
 void requireRoleMaking(PgBackend &backend);
 // Makes the register's desk group with its rights: this database and Kerlan's tables (the log

@@ -102,6 +102,20 @@ const std::string &auditSql()
     return sql;
 }
 
+const std::string &saveTokensSql()
+{
+    // Each desk's last write that changed a row leaves its random token here in the write's own
+    // transaction, so that a desk whose connection broke while the write was being committed can
+    // ask the server whether it was (see PgBackend::settleLostWrite). A desk sees and deletes only
+    // its own tokens and cannot write another's name; it changes none.
+    static const std::string sql = "CREATE TABLE kerlan.last_save (token uuid PRIMARY KEY, desk name NOT NULL "
+                                   "DEFAULT session_user, made timestamptz NOT NULL DEFAULT now());\n"
+                                   "ALTER TABLE kerlan.last_save ENABLE ROW LEVEL SECURITY;\n"
+                                   "CREATE POLICY own_tokens ON kerlan.last_save USING (desk = session_user) "
+                                   "WITH CHECK (desk = session_user);\n";
+    return sql;
+}
+
 std::string serverSchemaSql()
 {
     std::string tables = schemaSql();
@@ -161,7 +175,7 @@ std::string serverSchemaSql()
            "kerlan.name_like, NEGATOR = OPERATOR(kerlan.!~~));\n"
            "CREATE OPERATOR kerlan.!~~ (LEFTARG = kerlan.name_text, RIGHTARG = kerlan.name_text, FUNCTION = "
            "kerlan.name_not_like, NEGATOR = OPERATOR(kerlan.~~));\n" +
-           tables + limit + auditSql();
+           tables + limit + auditSql() + saveTokensSql();
 }
 
 bool PgBackend::logsByItself()

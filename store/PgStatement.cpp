@@ -124,6 +124,20 @@ void PgStatement::bind(const std::vector<Value> &params)
     m_params = params;
 }
 
+std::vector<const char *> PgStatement::parameters(std::vector<std::string> &texts) const
+{
+    // The parameters go as untyped text, so that the server gives each the type of what it is
+    // compared with or stored in, as SQLite's affinity does.
+    texts.assign(m_params.size(), std::string());
+    std::vector<const char *> values(m_params.size(), nullptr);
+    for (std::size_t i = 0; i < m_params.size(); ++i)
+        if (!m_params[i].isNull()) {
+            texts[i] = valueText(m_params[i]);
+            values[i] = texts[i].c_str();
+        }
+    return values;
+}
+
 bool PgStatement::step()
 {
     if (m_ran) {
@@ -132,16 +146,8 @@ bool PgStatement::step()
         return ++m_row < PQntuples(m_result.get());
     }
     m_ran = true;
-    std::vector<std::string> texts(m_params.size());
-    std::vector<const char *> values(m_params.size(), nullptr);
-    for (std::size_t i = 0; i < m_params.size(); ++i)
-        if (!m_params[i].isNull()) {
-            texts[i] = valueText(m_params[i]);
-            values[i] = texts[i].c_str();
-        }
-    // The parameters go as untyped text, so that the server gives each the type of what it is
-    // compared with or stored in, as SQLite's affinity does.
-    PgResultHandle result = m_backend.execute(m_sql, values);
+    std::vector<std::string> texts;
+    PgResultHandle result = m_backend.execute(m_sql, parameters(texts));
     switch (PQresultStatus(result.get())) {
     case PGRES_TUPLES_OK:
         m_result = std::move(result);

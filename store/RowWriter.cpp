@@ -23,11 +23,10 @@ std::string shown(const Value &v)
 }
 } // namespace
 
-void RowWriter::log(const std::string &action, const std::vector<Value> &before, const std::vector<Value> &after,
-                    const std::set<std::size_t> &columns)
+std::string RowWriter::logText(const std::string &action, const std::vector<Value> &before,
+                               const std::vector<Value> &after, const std::set<std::size_t> &columns, Value &key) const
 {
     const auto &info = m_data.columns;
-    Value key;
     std::string changes;
     for (std::size_t i = 0; i < info.size(); ++i) {
         if (!isApplicants(info[i].table))
@@ -43,6 +42,14 @@ void RowWriter::log(const std::string &action, const std::vector<Value> &before,
         changes += (changes.empty() ? "" : "\n") + info[i].origin + ": " + (before.empty() ? "" : shown(old)) +
                    kLogArrow + (after.empty() ? "" : shown(now));
     }
+    return changes;
+}
+
+void RowWriter::log(const std::string &action, const std::vector<Value> &before, const std::vector<Value> &after,
+                    const std::set<std::size_t> &columns)
+{
+    Value key;
+    const std::string changes = logText(action, before, after, columns, key);
     // A change that changes nothing (a change opened and accepted untouched) is no event: nothing
     // is logged and no other desk is told.
     if (action == "change" && changes.empty())
@@ -181,19 +188,33 @@ void RowWriter::update(const std::string &table, const std::vector<Value> &row, 
         params.push_back(values[i]);
     }
     params.insert(params.end(), cond.params.begin(), cond.params.end());
+    const std::string sql = "UPDATE " + quoteIdentifier(table) + " SET " + sets + " WHERE " + cond.sql;
+    std::vector<Value> after = row;
+    for (std::size_t i : changed)
+        after[i] = values[i];
+    const auto refused = [] {
+        raise(ErrorNumber::RowChanged, "Запись не сохранена: после того как её прочитали, её изменили или удалили на "
+                                       "другом рабочем месте или в другом окне; ничего не записано.");
+    };
+    // Where the database logs by itself the change is the transaction's only statement: it goes
+    // with its commit, and a change that finds no row has stored nothing.
+    if (m_backend.logsByItself()) {
+        Value key;
+        const bool tells = isApplicants(table) && !logText("change", row, after, changed, key).empty();
+        if (const auto written = m_backend.writeAlone(sql, params, tells ? "change" : "")) {
+            if (*written != 1)
+                refused();
+            return;
+        }
+    }
     Transaction tx(m_backend);
-    const auto st = m_backend.prepare("UPDATE " + quoteIdentifier(table) + " SET " + sets + " WHERE " + cond.sql);
+    const auto st = m_backend.prepare(sql);
     st->bind(params);
     st->step();
     if (st->changes() != 1)
-        raise(ErrorNumber::RowChanged, "Запись не сохранена: после того как её прочитали, её изменили или удалили на "
-                                       "другом рабочем месте или в другом окне; ничего не записано.");
-    if (isApplicants(table)) {
-        std::vector<Value> after = row;
-        for (std::size_t i : changed)
-            after[i] = values[i];
+        refused();
+    if (isApplicants(table))
         log("change", row, after, changed);
-    }
     tx.commit();
 }
 
@@ -206,6 +227,18 @@ void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
         if (lowerAscii(m_data.columns[i].table) == lowerAscii(table))
             all.insert(i);
     const RowCondition cond = rowCondition(row, table, all);
+    const std::string sql = "DELETE FROM " + quoteIdentifier(table) + " WHERE " + cond.sql;
+    const auto refused = [] {
+        raise(ErrorNumber::RowChanged, "Запись не удалена: после того как её прочитали, её изменили или удалили на "
+                                       "другом рабочем месте или в другом окне; ничего не удалено.");
+    };
+    if (m_backend.logsByItself()) {
+        if (const auto written = m_backend.writeAlone(sql, cond.params, isApplicants(table) ? "delete" : "")) {
+            if (*written != 1)
+                refused();
+            return;
+        }
+    }
     Transaction tx(m_backend);
     // The log keeps every column of the stored row, also those the record set did not read: the
     // applicant is made again from them when the delete is undone. (A server's log reads them
@@ -225,12 +258,11 @@ void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
             }
         }
     }
-    const auto st = m_backend.prepare("DELETE FROM " + quoteIdentifier(table) + " WHERE " + cond.sql);
+    const auto st = m_backend.prepare(sql);
     st->bind(cond.params);
     st->step();
     if (st->changes() != 1)
-        raise(ErrorNumber::RowChanged, "Запись не удалена: после того как её прочитали, её изменили или удалили на "
-                                       "другом рабочем месте или в другом окне; ничего не удалено.");
+        refused();
     if (isApplicants(table))
         record("delete", key, changes);
     tx.commit();

@@ -8,7 +8,8 @@
 // deleted it meanwhile: nothing is written and RowChanged is raised. Every stored write of an
 // applicant is recorded in the log table in the same transaction (see Schema.h, logTableSql), by the
 // store, or by the database itself where it keeps the log (a server); a change that changes no
-// value is not.
+// value is not. Where the database logs by itself, a change or delete is the transaction's only
+// statement and is committed with it (Backend::writeAlone).
 
 #include "store/Backend.h"
 #include "store/ColumnInfo.h"
@@ -43,6 +44,11 @@ private:
         std::string sql;
         std::vector<Value> params;
     };
+    // What the log records of an add or change of an applicant (a line per column; a change only
+    // the columns whose value it changes, so a change of nothing is empty), setting key to the
+    // applicant's key.
+    std::string logText(const std::string &action, const std::vector<Value> &before, const std::vector<Value> &after,
+                        const std::set<std::size_t> &columns, Value &key) const;
     // Records the add or change of an applicant in the log table, inside the write's transaction
     // (before is empty for an add); a change lists only the columns it changed.
     void log(const std::string &action, const std::vector<Value> &before, const std::vector<Value> &after,

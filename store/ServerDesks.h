@@ -43,10 +43,16 @@ DeskRemoval removeDesk(const ServerLogin &admin, const std::string &login);
 // Sets the password of one desk of this register (sent as a SCRAM verifier, never in the clear).
 void setDeskPassword(const ServerLogin &admin, const std::string &login, const std::string &password);
 
-// Brings a register made by an earlier release up to the server's own log: the log's trigger,
-// and the desk group's right on the log from adding to reading only. Returns false when it had
-// them already. Needs the schema's owner, not the right to make roles.
-bool upgradeRegister(const ServerLogin &admin);
+// Brings a register made by an earlier release up to date: the server's own log (the log's
+// trigger, and the desk group's right on the log from adding to reading only), and the table of
+// the desks' save tokens (a desk's save then takes one exchange with the server, and one whose
+// connection broke is settled by its token). Says what it added; nothing when the register had it
+// all. Needs the schema's owner, not the right to make roles.
+struct RegisterUpgrade {
+    bool log = false;
+    bool saveTokens = false;
+};
+RegisterUpgrade upgradeRegister(const ServerLogin &admin);
 
 // What the register's desk group or one of its logins may do beyond reading and writing the
 // register, one finding a line in Russian (connecting to other databases, temporary tables,

@@ -121,13 +121,22 @@ int upgradeCommand(const App::CommandLine &line)
     const DeskArguments args = deskArguments(line, QStringLiteral("upgrade"));
     return runReporting(
         [&] {
-            const bool changed = Store::upgradeRegister(args.admin);
-            std::cerr << (changed ? say(QStringLiteral("Журнал изменений теперь пишет сервер; рабочие места его только "
-                                                       "читают."),
-                                        QStringLiteral("The server now writes the log; the desks only read it."))
-                                  : say(QStringLiteral("Журнал изменений уже пишет сервер; ничего не изменено."),
-                                        QStringLiteral("The server writes the log already; nothing was changed.")))
-                      << "\n";
+            const Store::RegisterUpgrade done = Store::upgradeRegister(args.admin);
+            if (done.log)
+                std::cerr << say(QStringLiteral("Журнал изменений теперь пишет сервер; рабочие места его только "
+                                                "читают."),
+                                 QStringLiteral("The server now writes the log; the desks only read it."))
+                          << "\n";
+            if (done.saveTokens)
+                std::cerr << say(QStringLiteral("Сохранение теперь идёт за один обмен с сервером, а исход сохранения, "
+                                                "прерванного обрывом связи, узнаётся по его метке."),
+                                 QStringLiteral("A save now takes one exchange with the server, and the outcome of "
+                                                "one cut off by a broken connection is found by its token."))
+                          << "\n";
+            if (!done.log && !done.saveTokens)
+                std::cerr << say(QStringLiteral("Реестр уже обновлён; ничего не изменено."),
+                                 QStringLiteral("The register is up to date already; nothing was changed."))
+                          << "\n";
         },
         nothingChangedOnTheServer());
 }

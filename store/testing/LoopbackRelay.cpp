@@ -65,6 +65,8 @@ struct Pair {
     int desk = -1, server = -1;
     std::deque<Chunk> toServer, toDesk;
     bool cutOnAnswer = false;
+    bool cutWhenSent = false;
+    bool deskSpokeLast = false;
     bool closed = false;
 };
 
@@ -135,6 +137,12 @@ void LoopbackRelay::cutAtNextCommit(bool forward, bool thenGone)
 {
     m_goneAfterCut = thenGone;
     m_armed = forward ? 1 : 2;
+}
+
+void LoopbackRelay::cutAsSoonAsNextCommitIsForwarded()
+{
+    m_goneAfterCut = false;
+    m_armed = 3;
 }
 
 void LoopbackRelay::setServer(Server server)
@@ -218,21 +226,25 @@ void LoopbackRelay::run()
             Chunk chunk{Clock::now() + std::chrono::milliseconds(m_delay),
                         std::vector<char>(buffer.begin(), buffer.begin() + n)};
             if (fromDesk) {
+                if (!p->deskSpokeLast)
+                    ++m_exchanges;
+                p->deskSpokeLast = true;
                 if (m_armed != 0 && holdsCommit(chunk.bytes)) {
-                    const bool forward = m_armed.exchange(0) == 1;
+                    const int mode = m_armed.exchange(0);
                     ++m_cuts;
                     if (m_goneAfterCut)
                         m_server = Server::Gone;
-                    if (!forward) {
+                    if (mode == 2) {
                         closePair(*p);
                         continue;
                     }
-                    p->cutOnAnswer = true;
+                    (mode == 1 ? p->cutOnAnswer : p->cutWhenSent) = true;
                 }
                 p->toServer.push_back(std::move(chunk));
             } else if (p->cutOnAnswer) {
                 closePair(*p);
             } else {
+                p->deskSpokeLast = false;
                 p->toDesk.push_back(std::move(chunk));
             }
         }
@@ -244,6 +256,8 @@ void LoopbackRelay::run()
                         closePair(*p);
                     else
                         queue->pop_front();
+                    if (p->cutWhenSent && queue == &p->toServer && queue->empty())
+                        closePair(*p);
                 }
         }
         std::erase_if(pairs, [](const auto &p) { return p->closed; });

@@ -28,8 +28,14 @@ public:
     // the desk's connection is cut before any answer reaches it; thenGone: the server is gone
     // from then on (see setServer).
     void cutAtNextCommit(bool forward, bool thenGone = false);
+    // The next COMMIT a desk sends reaches the server, and the desk's connection is cut at once,
+    // while the server may still be working on what came with it.
+    void cutAsSoonAsNextCommitIsForwarded();
     // Connections cut so far.
     int cuts() const { return m_cuts; }
+    // The exchanges desks began so far: each run of bytes a desk sent after the server last sent
+    // it anything (however many statements one such flight holds).
+    int exchanges() const { return m_exchanges; }
 
     // The server as the desks find it: there, gone (every connection cut, each new one closed at
     // once, as by a stopped server) or silent (every connection cut; new ones accepted and never
@@ -45,7 +51,8 @@ private:
     int m_listener = -1;
     int m_port = 0;
     int m_wake[2] = {-1, -1};
-    std::atomic<int> m_armed{0}; // 0 none, 1 forward then cut, 2 cut before
+    std::atomic<int> m_armed{0}; // 0 none, 1 forward then cut at the answer, 2 cut before, 3 forward and cut
+    std::atomic<int> m_exchanges{0};
     std::atomic<bool> m_goneAfterCut{false};
     std::atomic<int> m_cuts{0};
     std::atomic<Server> m_server{Server::There};

@@ -35,6 +35,14 @@ int count(Connection &cn, const std::string &where)
     return rs.field("n").toInt32();
 }
 
+int logEntries(Connection &cn, const std::string &where)
+{
+    Recordset rs;
+    rs.open("select count(*) as n from abitur_log where " + where, cn, Store::Option::OpenStatic,
+            Store::Option::LockReadOnly, Store::Option::CmdText);
+    return rs.field("n").toInt32();
+}
+
 struct ServerTest : ::testing::Test {
     TestDatabase db{5, true, TestSupport::Backend::Server};
 
@@ -298,6 +306,96 @@ TEST_F(ServerTest, aSaveWhoseCommitAnswerIsLostIsReportedAsTheServerDecidedIt)
     EXPECT_NE(unknown.description().find("«Сброс»"), std::string::npos) << unknown.description();
 }
 
+// A change or a delete is one exchange with the server (two on a register made before the server
+// kept the desks' save tokens), and either way a lost answer is settled as the server decided: a
+// write stored while no answer at all came back is told as stored and logged once, one that never
+// reached the server is told not written and kept for another try.
+TEST_F(ServerTest, aSaveIsOneExchangeAndItsLostAnswerIsSettledAsTheServerDecided)
+{
+    TestSupport::LoopbackRelay relay(db.serverLogin().connectionString);
+    ServerLogin login = db.serverLogin();
+    login.connectionString = relay.relayed(login.connectionString);
+    Connection check;
+    db.open(check);
+    const struct {
+        const char *name;
+        int exchanges;
+    } registers[] = {{"токены", 1}, {"прежний", 2}};
+    for (const auto &made : registers) {
+        SCOPED_TRACE(made.name);
+        if (made.exchanges == 2)
+            TestSupport::executeOnServer(TestSupport::serverAdminLogin(db.serverDatabase()),
+                                         "DROP TABLE kerlan.last_save");
+        Connection desk;
+        desk.openServer(login);
+        Recordset rs;
+        rs.open(kRegister, desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+        const std::string key = std::to_string(rs.field("kod_id").toInt32());
+        rs.setField("name", std::string("Первый ") + made.name);
+        rs.update(); // the first also learns the table's key and the log's trigger, once per connection
+        const int before = relay.exchanges();
+        rs.setField("name", std::string("Второй ") + made.name);
+        rs.update();
+        EXPECT_EQ(relay.exchanges() - before, made.exchanges);
+
+        relay.cutAtNextCommit(true);
+        const std::string stored = std::string("Записанный ") + made.name;
+        rs.setField("family", stored);
+        rs.update();
+        EXPECT_FALSE(rs.editing());
+        EXPECT_EQ(count(check, "family = '" + stored + "' and kod_id = " + key), 1);
+        EXPECT_EQ(logEntries(check, "action = 'change' and changes like '%" + stored + "%'"), 1);
+
+        relay.cutAtNextCommit(false);
+        const std::string lostOne = std::string("Несохранённый ") + made.name;
+        rs.setField("family", lostOne);
+        const Error lost = thrownError([&] { rs.update(); });
+        EXPECT_EQ(lost.number(), ErrorNumber::ProviderError);
+        EXPECT_NE(lost.description().find("не записал"), std::string::npos) << lost.description();
+        EXPECT_TRUE(rs.editing());
+        EXPECT_EQ(count(check, "family = '" + lostOne + "'"), 0);
+        rs.update();
+        EXPECT_EQ(count(check, "family = '" + lostOne + "'"), 1);
+
+        relay.cutAtNextCommit(true);
+        rs.deleteCurrent();
+        EXPECT_EQ(count(check, "kod_id = " + key), 0);
+        EXPECT_EQ(logEntries(check, "action = 'delete' and kod_id = " + key), 1);
+    }
+}
+
+// A save cut off while the server still works on it (its row held by another desk) is told not
+// written, and stays so: the token asked about stands in its way, so the write it sent can no
+// longer commit when the row comes free; the clerk's second try stores the change once.
+TEST_F(ServerTest, aSaveCutOffWhileTheServerStillWorksOnItIsToldNotWrittenAndNeverStoredLater)
+{
+    TestSupport::LoopbackRelay relay(db.serverLogin().connectionString);
+    ServerLogin login = db.serverLogin();
+    login.connectionString = relay.relayed(login.connectionString);
+    Connection desk, holder, check;
+    desk.openServer(login);
+    db.open(holder);
+    db.open(check);
+    Recordset rs;
+    rs.open(kRegister, desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.setField("name", "Первое");
+    rs.update(); // a token of this desk's for the next write to delete
+
+    holder.execute("BEGIN");
+    holder.execute("UPDATE abitur SET otch = 'Другое' WHERE kod_id = 1");
+    relay.cutAsSoonAsNextCommitIsForwarded();
+    rs.setField("family", "Прерванный");
+    const Error lost = thrownError([&] { rs.update(); });
+    EXPECT_EQ(lost.number(), ErrorNumber::ProviderError);
+    EXPECT_NE(lost.description().find("не записал"), std::string::npos) << lost.description();
+    EXPECT_TRUE(rs.editing());
+    holder.execute("COMMIT"); // the cut-off write goes on, and is refused by the token
+
+    rs.update(); // waits for the cut-off write's row, if it still holds it
+    EXPECT_EQ(count(check, "family = 'Прерванный' and otch = 'Другое'"), 1);
+    EXPECT_EQ(logEntries(check, "changes like '%Прерванный%'"), 1);
+}
+
 TEST_F(ServerTest, twoDesksChangingTheSameApplicantTheSecondIsRefusedAndNothingIsOverwritten)
 {
     Connection a, b;
@@ -425,6 +523,11 @@ TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
     theirs.setAbsolutePosition(2);
     theirs.setField("name", "Ещё");
     theirs.update();
+    // A change of a row changed here meanwhile is refused, and tells nobody.
+    theirs.moveFirst();
+    theirs.setField("family", "Опоздавший");
+    EXPECT_EQ(thrownError([&] { theirs.update(); }).number(), ErrorNumber::RowChanged);
+    theirs.cancelUpdate();
     // A write refused by the database tells nobody.
     db.refuseWrites("INSERT");
     theirs.addNew();

@@ -271,6 +271,46 @@ TEST(ServerInitDbTest, theServerLogsEveryWriteOfADeskAndTheDeskCannotTouchTheLog
     EXPECT_NE(shown.out.find(" UTC  " + db.desk + "  абитуриент 1 изменён"), std::string::npos) << shown.out;
 }
 
+// The tokens a desk's saves leave on the server are its own: another desk neither sees nor
+// deletes them, and no desk writes one in another's name or changes one.
+TEST(ServerInitDbTest, aDeskCanNeitherSeeNorTouchAnotherDesksSaveTokens)
+{
+    EmptyServerDatabase db;
+    const std::string other = db.name + "_ivanova";
+    db.otherRoles.push_back(other);
+    ASSERT_EQ(initdb({"--server", db.connection(), "--user", QString::fromStdString(db.desk), "--applicants", "2"},
+                     "пароль\n")
+                  .exitCode,
+              0);
+    ASSERT_EQ(initdb({"--server", db.connection(), "--add-desk", QString::fromStdString(other)}, "другой\n").exitCode,
+              0);
+    Store::Connection desk, second;
+    desk.openServer(db.deskLogin("пароль"));
+    second.openServer(db.loginAs(other, "другой"));
+    Store::Recordset rs;
+    rs.open("select * from abitur where kod_id = 1", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+            Store::Option::CmdText);
+    rs.setField("name", "Сохранённое");
+    rs.update();
+    ASSERT_EQ(rowsOf(desk, "select count(*) from last_save"), 1);
+
+    EXPECT_EQ(rowsOf(second, "select count(*) from last_save"), 0);
+    second.execute("delete from last_save");
+    const struct {
+        const char *name;
+        std::string sql;
+    } refused[] = {
+        {"a token in another's name",
+         "insert into last_save (token, desk) values ('00000000-0000-4000-8000-000000000001', '" + db.desk + "')"},
+        {"a token changed", "update last_save set desk = session_user"},
+        {"the tokens emptied", "truncate last_save"},
+    };
+    for (const auto &r : refused)
+        EXPECT_THROW(second.execute(r.sql), Store::Error) << r.name;
+    EXPECT_THROW(desk.execute("update last_save set made = now()"), Store::Error); // not even its own
+    EXPECT_EQ(rowsOf(desk, "select count(*) from last_save"), 1);
+}
+
 // One login a clerk: the administrator adds it, changes its password and takes it away again; a
 // login that is a desk of another register already is given this one's group, not made twice.
 TEST(ServerInitDbTest, eachClerkHasALoginOfHisOwnThatTheAdministratorAddsChangesAndRemoves)
@@ -506,7 +546,7 @@ TEST(ServerInitDbTest, anEarlierRegisterIsGivenTheServersOwnLog)
               0);
     TestSupport::executeOnServer(TestSupport::serverAdminLogin(db.name),
                                  "DROP TRIGGER abitur_audit ON kerlan.abitur; DROP FUNCTION kerlan.abitur_audit(); "
-                                 "REVOKE SELECT ON kerlan.abitur_log FROM " +
+                                 "DROP TABLE kerlan.last_save; REVOKE SELECT ON kerlan.abitur_log FROM " +
                                      db.name +
                                      "_desks; GRANT INSERT ON "
                                      "kerlan.abitur_log TO " +
@@ -514,18 +554,29 @@ TEST(ServerInitDbTest, anEarlierRegisterIsGivenTheServersOwnLog)
     const ToolRun before = initdb({"--server", db.connection(), "--check"});
     EXPECT_EQ(before.exitCode, 3);
     EXPECT_NE(before.out.find("--upgrade"), std::string::npos) << before.out;
+    EXPECT_NE(before.out.find("нет таблицы меток сохранений"), std::string::npos) << before.out;
     const ToolRun upgraded = initdb({"--server", db.connection(), "--upgrade"});
     ASSERT_EQ(upgraded.exitCode, 0) << upgraded.errors;
     EXPECT_NE(upgraded.errors.find("The server now writes the log"), std::string::npos) << upgraded.errors;
+    EXPECT_NE(upgraded.errors.find("A save now takes one exchange"), std::string::npos) << upgraded.errors;
+    EXPECT_EQ(initdb({"--server", db.connection(), "--check"}).out.find("--upgrade"), std::string::npos);
     Store::Connection desk;
     desk.openServer(db.deskLogin("пароль"));
+    Store::Recordset rs; // the store's save leaves its token
+    rs.open("select * from abitur where kod_id = 2", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
+            Store::Option::CmdText);
+    rs.setField("name", "После обновления");
+    rs.update();
+    EXPECT_EQ(rowsOf(desk, "select count(*) from last_save"), 1);
     desk.execute("delete from abitur where kod_id = 1");
     EXPECT_THROW(desk.execute("insert into abitur_log (log_time, login, action, changes) values ('x', 'y', 'add', '')"),
                  Store::Error);
     const auto log = Store::readChangeLog(desk);
-    ASSERT_EQ(log.size(), 1u);
+    ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].login, db.desk);
-    EXPECT_EQ(initdb({"--server", db.connection(), "--upgrade"}).exitCode, 0); // once is enough: nothing to do
+    const ToolRun again = initdb({"--server", db.connection(), "--upgrade"}); // once is enough: nothing to do
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_NE(again.errors.find("nothing was changed"), std::string::npos) << again.errors;
 }
 
 } // namespace
