@@ -2,9 +2,12 @@
 // register's two record sets; raw: the query run twice), a navigation step (the client-side
 // cursor, beside the file's), and one save of one applicant at one desk (raw: the same UPDATE
 // alone), directly and through a relay that adds 5 ms each way. Needs the throwaway server: run
-// through tools/run-server-bench.sh (on a durable cluster).
+// through tools/run-server-bench.sh (on a durable cluster). On the server both sides log in as a
+// desk of the register, with its own login.
 #include "store/Recordset.h"
+#include "store/testing/DeskRegister.h"
 #include "store/testing/LoopbackRelay.h"
+#include "store/testing/RawPq.h"
 #include "store/testing/SideBySide.h"
 #include "store/testing/TestDatabase.h"
 
@@ -19,9 +22,25 @@ namespace {
 
 const char *const kRegister = "select * from abitur order by abitur.kod_id;";
 
+// A register on the server is a desk's: opened with a desk's own login, made as the administrator
+// makes one, so the desk group's rights and the log's trigger are in what is measured.
 struct Register {
-    Register(int applicants, TestSupport::Backend backend) : db(applicants, true, backend) { db.open(cn); }
-    TestSupport::TestDatabase db;
+    Register(int applicants, TestSupport::Backend backend)
+    {
+        if (backend == TestSupport::Backend::Server) {
+            onServer = std::make_unique<TestSupport::DeskRegister>(applicants, 1);
+            cn.setMode(Store::Option::ModeReadWrite);
+            cn.setCursorLocation(Store::Option::UseClient);
+            cn.openServer(login());
+        } else {
+            inFile = std::make_unique<TestSupport::TestDatabase>(applicants, true, backend);
+            inFile->open(cn);
+        }
+    }
+    Store::ServerLogin login() const { return onServer->deskLogin(0); }
+    const std::string &password() const { return onServer->password(0); }
+    std::unique_ptr<TestSupport::DeskRegister> onServer;
+    std::unique_ptr<TestSupport::TestDatabase> inFile;
     Store::Connection cn;
 };
 
@@ -41,50 +60,12 @@ Register &registerOf(int applicants, TestSupport::Backend backend)
     return *slot;
 }
 
-// A plain libpq connection to the same database, as the reference.
-struct RawPq {
-    explicit RawPq(const std::string &connectionString) : conn(PQconnectdb(connectionString.c_str()))
-    {
-        if (PQstatus(conn) != CONNECTION_OK)
-            throw std::runtime_error(PQerrorMessage(conn));
-        PQclear(PQexec(conn, "SET search_path = kerlan"));
-    }
-    ~RawPq() { PQfinish(conn); }
-    // Runs the query and touches every value, as a record set's read does.
-    int readAll(const char *sql)
-    {
-        PGresult *r = PQexec(conn, sql);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK)
-            throw std::runtime_error(PQerrorMessage(conn));
-        std::size_t bytes = 0;
-        const int rows = PQntuples(r), columns = PQnfields(r);
-        for (int row = 0; row < rows; ++row)
-            for (int c = 0; c < columns; ++c)
-                bytes += static_cast<std::size_t>(PQgetlength(r, row, c)) + (PQgetvalue(r, row, c)[0] != 0);
-        benchmark::DoNotOptimize(bytes);
-        PQclear(r);
-        return rows;
-    }
-    void exec(const char *sql, const std::vector<std::string> &texts)
-    {
-        std::vector<const char *> values;
-        for (const auto &t : texts)
-            values.push_back(t.c_str());
-        PGresult *r =
-            PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-        if (PQresultStatus(r) != PGRES_COMMAND_OK)
-            throw std::runtime_error(PQerrorMessage(conn));
-        PQclear(r);
-    }
-    PGconn *conn;
-};
-
 // ours: the register's two record sets (the grid on the rows the register read); raw: the query twice.
 void BM_OpenRegisterOnServer(benchmark::State &state)
 {
     const int n = static_cast<int>(state.range(0));
     Register &server = registerOf(n, TestSupport::Backend::Server);
-    RawPq raw(server.db.serverLogin().connectionString);
+    TestSupport::RawPq raw(server.login(), server.password());
     TestSupport::SideBySide timing;
     for (auto _ : state) {
         timing.ours(state, [&] {
@@ -95,8 +76,8 @@ void BM_OpenRegisterOnServer(benchmark::State &state)
             benchmark::DoNotOptimize(grid.recordCount());
         });
         timing.reference([&] {
-            raw.readAll(kRegister);
-            raw.readAll(kRegister);
+            raw.read(kRegister);
+            raw.read(kRegister);
         });
     }
     timing.report(state);
@@ -131,24 +112,28 @@ void BM_NavigationStepServerBesideFile(benchmark::State &state)
 BENCHMARK(BM_NavigationStepServerBesideFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One change of one applicant's name through the store (its transaction, its log and the other
-// desks' notice) beside the same UPDATE sent alone; the argument is the delay the relay adds each
-// way, in milliseconds (0: no relay).
+// desks' notice) beside the same statements in one round trip: BEGIN, the UPDATE with the store's
+// check that the row is as it was read, COMMIT and the notice. The argument is the delay the relay
+// adds each way, in milliseconds (0: no relay).
 void BM_OneSaveAtOneDesk(benchmark::State &state)
 {
     const int delay = static_cast<int>(state.range(0));
     Register &server = registerOf(25, TestSupport::Backend::Server);
-    Store::ServerLogin login = server.db.serverLogin();
+    Store::ServerLogin login = server.login();
     std::unique_ptr<TestSupport::LoopbackRelay> relay;
     if (delay > 0) {
         relay = std::make_unique<TestSupport::LoopbackRelay>(login.connectionString, delay);
         login.connectionString = relay->relayed(login.connectionString);
     }
     Store::Connection cn;
+    cn.setMode(Store::Option::ModeReadWrite);
+    cn.setCursorLocation(Store::Option::UseClient);
     cn.openServer(login);
-    RawPq raw(login.connectionString);
+    TestSupport::RawPq raw(login, server.password());
     Store::Recordset rs;
     rs.open(kRegister, cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.setAbsolutePosition(2);
+    std::string rawName = PQgetvalue(raw.read("select name from abitur where kod_id = 3").get(), 0, 0);
     TestSupport::SideBySide timing;
     int round = 0;
     for (auto _ : state) {
@@ -157,7 +142,12 @@ void BM_OneSaveAtOneDesk(benchmark::State &state)
             rs.setField("name", name);
             rs.update();
         });
-        timing.reference([&] { raw.exec("UPDATE abitur SET name = $1 WHERE kod_id = 3", {name}); });
+        timing.reference([&] {
+            if (raw.saveInOneTrip(R"(UPDATE "abitur" SET "name" = $1 WHERE "kod_id" = $2 AND "name"::text = $3)",
+                                  {name, "3", rawName}, "change") != 1)
+                throw std::runtime_error("the reference's row changed");
+            rawName = name;
+        });
     }
     timing.report(state);
 }
@@ -170,6 +160,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Every register's connection first: one that sat idle while other connections saved has its
+    // server process blocked sending it their notices, and dropping any database of the cluster
+    // waits for every server process.
+    for (auto &made : registers())
+        made.second->cn.close();
     registers().clear();
     return 0;
 }

@@ -32,7 +32,9 @@ INSERT INTO formobuch VALUES (1, 'дневная'), (2, 'заочная');
 INSERT INTO oplata VALUES (1, 'бюджет'), (2, 'контракт');
 INSERT INTO tb_prikaz VALUES (1, '12-к'), (2, '15-к');
 )sql";
-std::string randomName()
+} // namespace
+
+std::string randomServerName()
 {
     std::random_device rd;
     static const char hex[] = "0123456789abcdef";
@@ -41,7 +43,6 @@ std::string randomName()
         s += hex[rd() % 16];
     return s;
 }
-} // namespace
 
 Backend defaultBackend()
 {
@@ -83,7 +84,7 @@ TestDatabase::TestDatabase(int applicants, bool withReference, Backend backend)
     std::filesystem::create_directory(m_folder / "data");
     Store::Workgroup::create(utf8(workgroupPath()), user(), password(), Store::Workgroup::HashCost::Minimal);
     if (backend == Backend::Server) {
-        const std::string name = randomName();
+        const std::string name = randomServerName();
         executeOnServer(serverAdminLogin(), "CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'");
         m_serverDatabase = name;
         Store::createServerDatabase(serverLogin());
@@ -96,15 +97,7 @@ TestDatabase::TestDatabase(int applicants, bool withReference, Backend backend)
     if (backend == Backend::Server)
         c.execute("ALTER TABLE abitur DISABLE TRIGGER abitur_audit");
     if (withReference)
-        for (const char *stmt = kReference; *stmt;) {
-            const char *end = stmt;
-            while (*end && *end != ';')
-                ++end;
-            const std::string one(stmt, end);
-            if (one.find_first_not_of(" \r\n\t") != std::string::npos)
-                c.execute(one);
-            stmt = *end ? end + 1 : end;
-        }
+        addReference(c);
     addApplicants(c, 1, applicants);
     if (backend == Backend::Server)
         c.execute("ALTER TABLE abitur ENABLE TRIGGER abitur_audit");
@@ -183,6 +176,19 @@ void TestDatabase::allowWrites(const std::string &event) const
 {
     const std::string name = "refuse_" + event;
     exec(m_backend == Backend::Server ? "DROP FUNCTION " + name + "() CASCADE" : "DROP TRIGGER " + name);
+}
+
+void TestDatabase::addReference(Store::Connection &connection)
+{
+    for (const char *stmt = kReference; *stmt;) {
+        const char *end = stmt;
+        while (*end && *end != ';')
+            ++end;
+        const std::string one(stmt, end);
+        if (one.find_first_not_of(" \r\n\t") != std::string::npos)
+            connection.execute(one);
+        stmt = *end ? end + 1 : end;
+    }
 }
 
 void TestDatabase::addApplicants(Store::Connection &connection, int from, int to)

@@ -63,6 +63,9 @@ public:
     void refuseWrites(const std::string &event) const;
     void allowWrites(const std::string &event) const;
 
+    // The reference set above, and applicants from..to as described above; each in a transaction
+    // of its own, or a step of the caller's inOneTransaction.
+    static void addReference(Store::Connection &connection);
     static void addApplicants(Store::Connection &connection, int from, int to);
 
 private:
@@ -70,6 +73,9 @@ private:
     Backend m_backend;
     std::string m_serverDatabase;
 };
+
+// A fresh name for a test database on the server ("kerlan_test_" and 16 random hex digits).
+std::string randomServerName();
 
 // A path as UTF-8 text, the form the store takes file names in.
 std::string utf8(const std::filesystem::path &path);
