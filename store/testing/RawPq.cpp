@@ -49,7 +49,9 @@ int RawPq::saveInOneTrip(const std::string &sql, const std::vector<std::optional
     PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
                       0);
     PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQsendQueryParams(m_conn, "SELECT pg_notify('kerlan_register', $1)", 1, nullptr, notice, nullptr, nullptr, 0);
+    // The notice's own transaction has nothing to make durable: it does not wait for the disk.
+    PQsendQueryParams(m_conn, "SELECT pg_notify('kerlan_register', $1), set_config('synchronous_commit', 'off', true)",
+                      1, nullptr, notice, nullptr, nullptr, 0);
     PQpipelineSync(m_conn);
     // Each statement's results end with a null; the pipeline's with its sync.
     int statement = 0, touched = -1;

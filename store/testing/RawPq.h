@@ -1,7 +1,9 @@
 #pragma once
 
 // What the server benchmarks put beside the store: a plain libpq connection with the same login,
-// sending the same statements in as few round trips as the server allows.
+// sending the same statements on the register in as few round trips as the server allows (the
+// store's own bookkeeping of a save, such as the token that settles a broken connection, is not
+// sent: it is part of what the store costs).
 
 #include "store/Connection.h"
 
