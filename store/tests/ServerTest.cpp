@@ -43,6 +43,20 @@ int logEntries(Connection &cn, const std::string &where)
     return rs.field("n").toInt32();
 }
 
+// A desk that reaches the test server through a relay of its own on loopback, the register open.
+struct RelayedDesk {
+    explicit RelayedDesk(TestDatabase &db) : relay(db.serverLogin().connectionString), login(db.serverLogin())
+    {
+        login.connectionString = relay.relayed(login.connectionString);
+        desk.openServer(login);
+        rs.open(kRegister, desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    }
+    TestSupport::LoopbackRelay relay;
+    ServerLogin login;
+    Connection desk;
+    Recordset rs;
+};
+
 struct ServerTest : ::testing::Test {
     TestDatabase db{5, true, TestSupport::Backend::Server};
 
@@ -260,14 +274,10 @@ TEST_F(ServerTest, aLostConnectionFailsTheOperationWritesNothingAndTheNextOneRec
 
 TEST_F(ServerTest, aSaveWhoseCommitAnswerIsLostIsReportedAsTheServerDecidedIt)
 {
-    TestSupport::LoopbackRelay relay(db.serverLogin().connectionString);
-    ServerLogin login = db.serverLogin();
-    login.connectionString = relay.relayed(login.connectionString);
-    Connection desk, check;
-    desk.openServer(login);
+    RelayedDesk relayed(db);
+    auto &[relay, login, desk, rs] = relayed;
+    Connection check;
     db.open(check);
-    Recordset rs;
-    rs.open(kRegister, desk, 2, 3, 1);
 
     // The server stored the add: the desk says nothing went wrong and holds the applicant with
     // his key, so the clerk's next action stores nobody a second time.
@@ -312,9 +322,6 @@ TEST_F(ServerTest, aSaveWhoseCommitAnswerIsLostIsReportedAsTheServerDecidedIt)
 // reached the server is told not written and kept for another try.
 TEST_F(ServerTest, aSaveIsOneExchangeAndItsLostAnswerIsSettledAsTheServerDecided)
 {
-    TestSupport::LoopbackRelay relay(db.serverLogin().connectionString);
-    ServerLogin login = db.serverLogin();
-    login.connectionString = relay.relayed(login.connectionString);
     Connection check;
     db.open(check);
     const struct {
@@ -326,10 +333,8 @@ TEST_F(ServerTest, aSaveIsOneExchangeAndItsLostAnswerIsSettledAsTheServerDecided
         if (made.exchanges == 2)
             TestSupport::executeOnServer(TestSupport::serverAdminLogin(db.serverDatabase()),
                                          "DROP TABLE kerlan.last_save");
-        Connection desk;
-        desk.openServer(login);
-        Recordset rs;
-        rs.open(kRegister, desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+        RelayedDesk relayed(db);
+        auto &[relay, login, desk, rs] = relayed;
         const std::string key = std::to_string(rs.field("kod_id").toInt32());
         rs.setField("name", std::string("Первый ") + made.name);
         rs.update(); // the first also learns the table's key and the log's trigger, once per connection
@@ -369,15 +374,11 @@ TEST_F(ServerTest, aSaveIsOneExchangeAndItsLostAnswerIsSettledAsTheServerDecided
 // longer commit when the row comes free; the clerk's second try stores the change once.
 TEST_F(ServerTest, aSaveCutOffWhileTheServerStillWorksOnItIsToldNotWrittenAndNeverStoredLater)
 {
-    TestSupport::LoopbackRelay relay(db.serverLogin().connectionString);
-    ServerLogin login = db.serverLogin();
-    login.connectionString = relay.relayed(login.connectionString);
-    Connection desk, holder, check;
-    desk.openServer(login);
+    RelayedDesk relayed(db);
+    auto &[relay, login, desk, rs] = relayed;
+    Connection holder, check;
     db.open(holder);
     db.open(check);
-    Recordset rs;
-    rs.open(kRegister, desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     rs.setField("name", "Первое");
     rs.update(); // a token of this desk's for the next write to delete
 
@@ -394,6 +395,31 @@ TEST_F(ServerTest, aSaveCutOffWhileTheServerStillWorksOnItIsToldNotWrittenAndNev
     rs.update(); // waits for the cut-off write's row, if it still holds it
     EXPECT_EQ(count(check, "family = 'Прерванный' and otch = 'Другое'"), 1);
     EXPECT_EQ(logEntries(check, "changes like '%Прерванный%'"), 1);
+}
+
+// A save cut off while the server is still committing it (a slow commit): the desk's question
+// waits for that commit instead of misreading the save as not made, and tells it as stored, once.
+TEST_F(ServerTest, aSaveStillBeingCommittedWhenAskedAboutIsWaitedForNotMisread)
+{
+    RelayedDesk relayed(db);
+    auto &[relay, login, desk, rs] = relayed;
+    Connection check;
+    db.open(check);
+    rs.setField("name", "Первое");
+    rs.update();
+    TestSupport::executeOnServer(TestSupport::serverAdminLogin(db.serverDatabase()),
+                                 "CREATE FUNCTION kerlan.slow_commit() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$f$BEGIN PERFORM pg_sleep(0.5); RETURN NULL; END$f$; CREATE CONSTRAINT TRIGGER "
+                                 "slow_commit AFTER UPDATE ON kerlan.abitur DEFERRABLE INITIALLY DEFERRED FOR EACH "
+                                 "ROW EXECUTE FUNCTION kerlan.slow_commit()");
+
+    relay.cutAsSoonAsNextCommitIsForwarded();
+    rs.setField("family", "Долгий");
+    rs.update();
+    EXPECT_FALSE(rs.editing());
+    EXPECT_EQ(relay.cuts(), 1);
+    EXPECT_EQ(count(check, "family = 'Долгий'"), 1);
+    EXPECT_EQ(logEntries(check, "changes like '%Долгий%'"), 1);
 }
 
 TEST_F(ServerTest, twoDesksChangingTheSameApplicantTheSecondIsRefusedAndNothingIsOverwritten)
