@@ -219,7 +219,9 @@ private:
     // applicant since he was read: the register read again, shown as stored, editing over, told.
     void showAfterRowChanged(Refused act, const std::vector<Written> &written);
     void showAtPosition();
-    void requeryGridAt(int position);
+    // After the register was read again: the grid on the rows it read (one read serves both, as
+    // at a load), standing on the applicant at position.
+    void gridOnRegisterRowsAt(int position);
     enum class Saved { Added, Changed, Deleted };
     // After this desk stored, changed or deleted the applicant with this key: the grid's record
     // set follows in place, his row read again through the grid's own query (its search, its

@@ -133,7 +133,7 @@ void RegisterForm::showAfterRowChanged(Refused act, const std::vector<Written> &
                                        showAtPosition();
                                    },
                                    [&] { showCounter(); },
-                                   [&] { requeryGridAt(m_position); },
+                                   [&] { gridOnRegisterRowsAt(m_position); },
                                    [&] { gridVid(); },
                                });
     setBrowsing(true);

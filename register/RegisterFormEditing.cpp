@@ -302,9 +302,9 @@ bool RegisterForm::storeApplicant(bool adding, const std::vector<Written> &writt
         });
 }
 
-void RegisterForm::requeryGridAt(int position)
+void RegisterForm::gridOnRegisterRowsAt(int position)
 {
-    m_state.session.rsGrid.requery(Store::Option::Unspecified);
+    openGrid();
     m_grid.rebind();
     if (hasApplicant())
         moveGrid(position);
@@ -353,7 +353,7 @@ bool RegisterForm::saveNew()
         return false;
     // The applicant is stored: whatever fails after this is reported and the rest still runs, so
     // the register always returns to browsing (a new applicant outside a search's rows, for one,
-    // has no row in the requeried grid).
+    // has no row in the grid).
     forgetTyped();
     App::runEachStep(m_report, {
                                    [&] { applyControls(EditStep::AddSaved); },
@@ -473,7 +473,7 @@ void RegisterForm::remove()
                                        if (deletion == Deletion::Deleted)
                                            showSavedInGrid(Saved::Deleted, key);
                                        else if (deletion == Deletion::Failed)
-                                           requeryGridAt(m_position);
+                                           gridOnRegisterRowsAt(m_position);
                                    },
                                    [&] { applyControls(EditStep::Deleted); },
                                    [&] { gridVid(); },
@@ -533,8 +533,8 @@ RegisterForm::Deletion RegisterForm::deleteRecord(Store::Value &key)
         return Deletion::RowChanged;
     if (done)
         return deleted ? Deletion::Deleted : Deletion::Declined;
-    // A delete that failed otherwise: the register is read afresh, as the grid is next, so both
-    // show the rows as they are stored.
+    // A delete that failed otherwise: the register is read afresh, and the grid then shows the
+    // rows it read, so both show the rows as they are stored.
     App::runGuarded(
         [&] {
             rs.requery(Store::Option::Unspecified);

@@ -1,6 +1,6 @@
 // The register at its full size: loading the window, a scroll bar move, a grid row change, a
 // faculty pick and a change saved, all on a shown window, so that each step repaints as it does for
-// the user. A move must cost the same with 32,767 applicants as with a handful. Loading is timed
+// the user. A move, and a save, must cost the same with 32,767 applicants as with a handful. Loading is timed
 // beside plain SQLite reading the register's rows twice (once for each of its record sets); the
 // resident memory after a load is measured by memory_bench (programs/bench).
 #include "app/MessageBox.h"

@@ -131,7 +131,7 @@ TEST_F(GridTest, afterAChangeTookAnApplicantOutOfTheSearchTheGridAndTheRegisterA
     hBase()->setValue(2);
     button("cmdChange")->click();
     text("txtFamily")->setText("Петров");
-    button("cmdOk")->click(); // the requeried grid drops him, the register holds him second
+    button("cmdOk")->click(); // the grid drops him, the register holds him second
     EXPECT_EQ(fields().first(), "Петров");
     EXPECT_FALSE(grid()->currentIndex().isValid()); // no other applicant is marked for him
 

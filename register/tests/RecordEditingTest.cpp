@@ -363,7 +363,7 @@ struct OutsideTheSearchTest : RecordEditingTest {
         window->openFormKerlan();
         ASSERT_EQ(counter(), "Запись: 1 из 11");
     }
-    // "Петров" added: the register holds him as its twelfth row, the requeried grid does not.
+    // "Петров" added: the register holds him as its twelfth row, the grid does not.
     void addOutsideTheSearch()
     {
         openSearch();
