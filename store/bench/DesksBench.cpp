@@ -38,6 +38,7 @@ constexpr int kApplicants = 2000; // in the register at the start
 constexpr int kContended = 8;     // applicants 1..8: every desk changes them
 constexpr int kOwnEach = 60;      // the applicants of desk d's own: the 60 after those of desk d - 1
 constexpr int kReadEvery = 16;    // a desk reads the register again after this many saves
+constexpr int kRounds = 3;        // rounds of each side at each number of desks
 
 const char *const kRegister = "select * from abitur order by abitur.kod_id;";
 
@@ -438,9 +439,11 @@ Findings check(const TestSupport::DeskRegister &reg, const std::vector<DeskRun> 
     return f;
 }
 
-struct Figures {
-    int confirmed = 0, refused = 0, failed = 0, reads = 0;
-    double perSecond = 0, p50 = 0, p99 = 0, readP50 = 0, readP99 = 0;
+// What one side (the store or raw libpq) measured over its rounds at one number of desks.
+struct Pooled {
+    std::vector<double> saves, reads; // confirmed saves, reads of the register (ms)
+    double saving = 0;                // every save's time, refused or failed too
+    int refused = 0, failed = 0;
     Findings findings;
     std::string firstFailure;
 };
@@ -453,7 +456,8 @@ double quantile(std::vector<double> v, double q)
     return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
-template <typename MakeDesk> Figures runDesks(int desks, MakeDesk makeDesk)
+// One round: the desks on a register of their own, then the check of every confirmed save.
+template <typename MakeDesk> void runDesks(int desks, MakeDesk makeDesk, Pooled &into)
 {
     const TestSupport::DeskRegister reg(kApplicants, desks);
     std::vector<DeskRun> runs(static_cast<std::size_t>(desks));
@@ -480,45 +484,49 @@ template <typename MakeDesk> Figures runDesks(int desks, MakeDesk makeDesk)
         });
     for (auto &t : threads)
         t.join();
-
-    Figures out;
-    std::vector<double> saves, reads;
-    double saving = 0;
     for (const DeskRun &run : runs) {
-        saves.insert(saves.end(), run.saveMs.begin(), run.saveMs.end());
-        reads.insert(reads.end(), run.readMs.begin(), run.readMs.end());
-        saving += run.savingMs;
-        out.refused += run.refused;
-        out.failed += run.failed;
-        if (out.firstFailure.empty())
-            out.firstFailure = run.firstFailure;
+        into.saves.insert(into.saves.end(), run.saveMs.begin(), run.saveMs.end());
+        into.reads.insert(into.reads.end(), run.readMs.begin(), run.readMs.end());
+        into.saving += run.savingMs;
+        into.refused += run.refused;
+        into.failed += run.failed;
+        if (into.firstFailure.empty())
+            into.firstFailure = run.firstFailure;
     }
-    out.confirmed = static_cast<int>(saves.size());
-    out.reads = static_cast<int>(reads.size());
-    // Confirmed saves per second of save time, desks saving at once: the reads, the clerk's steps
-    // and the refused saves' confirmations are not counted as saves (a refused save's time is).
-    out.perSecond = saving > 0 ? out.confirmed / (saving / desks / 1000.0) : 0;
-    out.p50 = quantile(saves, 0.5);
-    out.p99 = quantile(saves, 0.99);
-    out.readP50 = quantile(reads, 0.5);
-    out.readP99 = quantile(reads, 0.99);
-    out.findings = check(reg, runs);
-    return out;
+    const Findings f = check(reg, runs);
+    into.findings.lost += f.lost;
+    into.findings.twice += f.twice;
+    into.findings.unconfirmed += f.unconfirmed;
+    into.findings.unlogged += f.unlogged;
 }
 
-void printRow(int desks, const char *who, const Figures &f)
+struct Figures {
+    double perSecond, p50, p99, readP50, readP99;
+};
+
+Figures figuresOf(const Pooled &p, int desks)
 {
-    std::printf("%5d %-5s %6d %8.0f %7.2f %7.2f %7d %6d %6d %7.2f %7.2f %5d %5d %6d %6d\n", desks, who, f.confirmed,
-                f.perSecond, f.p50, f.p99, f.refused, f.failed, f.reads, f.readP50, f.readP99, f.findings.lost,
-                f.findings.twice, f.findings.unconfirmed, f.findings.unlogged);
-    if (!f.firstFailure.empty())
-        std::printf("      %s: first failure: %s\n", who, f.firstFailure.c_str());
+    // Confirmed saves per second of save time, desks saving at once: the reads and the clerk's
+    // steps are left out, and refused saves are not counted as saves (their time is).
+    const double perSecond = p.saving > 0 ? static_cast<double>(p.saves.size()) / (p.saving / desks / 1000.0) : 0;
+    return {perSecond, quantile(p.saves, 0.5), quantile(p.saves, 0.99), quantile(p.reads, 0.5),
+            quantile(p.reads, 0.99)};
 }
 
-bool sound(const Figures &f)
+void printRow(int desks, const char *who, const Pooled &p)
 {
-    return f.failed == 0 && f.findings.lost == 0 && f.findings.twice == 0 && f.findings.unconfirmed == 0 &&
-           f.findings.unlogged == 0;
+    const Figures f = figuresOf(p, desks);
+    std::printf("%5d %-5s %6zu %8.0f %7.2f %7.2f %7d %6d %6zu %7.2f %7.2f %5d %5d %6d %6d\n", desks, who,
+                p.saves.size(), f.perSecond, f.p50, f.p99, p.refused, p.failed, p.reads.size(), f.readP50, f.readP99,
+                p.findings.lost, p.findings.twice, p.findings.unconfirmed, p.findings.unlogged);
+    if (!p.firstFailure.empty())
+        std::printf("      %s: first failure: %s\n", who, p.firstFailure.c_str());
+}
+
+bool sound(const Pooled &p)
+{
+    return p.failed == 0 && p.findings.lost == 0 && p.findings.twice == 0 && p.findings.unconfirmed == 0 &&
+           p.findings.unlogged == 0;
 }
 
 } // namespace
@@ -527,27 +535,49 @@ int main()
 {
     std::printf("%d saves in all among the desks (30%% adds, 30%% changes and 15%% deletes of a desk's own applicants, "
                 "25%% changes of %d applicants every desk changes), %d applicants at the start, each desk its own "
-                "login; a desk reads the register after every %d saves and after a refused one.\n"
+                "login; a desk reads the register after every %d saves and after a refused one. %d rounds each, "
+                "the store and raw libpq taking turns to go first; the figures pool the rounds.\n"
                 "saves/s: confirmed saves per second of save time (desks saving at once); p50/p99 of confirmed "
                 "saves; reads timed apart; raw: libpq, the same statements, one round trip a save.\n",
-                kSaves, kContended, kApplicants, kReadEvery);
+                kSaves, kContended, kApplicants, kReadEvery, kRounds);
     std::printf("%5s %-5s %6s %8s %7s %7s %7s %6s %6s %7s %7s %5s %5s %6s %6s\n", "desks", "who", "saves", "saves/s",
                 "p50 ms", "p99 ms", "refused", "failed", "reads", "rd p50", "rd p99", "lost", "twice", "unconf",
                 "unlog");
     bool allSound = true;
     for (int desks : {1, 8, 32}) {
-        const Figures ours = runDesks(desks, [](const TestSupport::DeskRegister &reg, int d) {
-            return std::make_unique<StoreDesk>(reg.deskLogin(d));
-        });
-        const Figures raw = runDesks(desks, [](const TestSupport::DeskRegister &reg, int d) {
-            return std::make_unique<RawDesk>(reg.deskLogin(d), reg.password(d));
-        });
+        Pooled ours, raw;
+        const auto runOurs = [&] {
+            runDesks(
+                desks,
+                [](const TestSupport::DeskRegister &reg, int d) {
+                    return std::make_unique<StoreDesk>(reg.deskLogin(d));
+                },
+                ours);
+        };
+        const auto runRaw = [&] {
+            runDesks(
+                desks,
+                [](const TestSupport::DeskRegister &reg, int d) {
+                    return std::make_unique<RawDesk>(reg.deskLogin(d), reg.password(d));
+                },
+                raw);
+        };
+        for (int round = 0; round < kRounds; ++round) {
+            if (round % 2 == 0) {
+                runOurs();
+                runRaw();
+            } else {
+                runRaw();
+                runOurs();
+            }
+        }
         printRow(desks, "ours", ours);
         printRow(desks, "raw", raw);
+        const Figures o = figuresOf(ours, desks), r = figuresOf(raw, desks);
         const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
         std::printf("%5d %-5s %6s %8.2f %7.2f %7.2f %7s %6s %6s %7.2f %7.2f\n", desks, "ratio", "",
-                    ratio(ours.perSecond, raw.perSecond), ratio(ours.p50, raw.p50), ratio(ours.p99, raw.p99), "", "",
-                    "", ratio(ours.readP50, raw.readP50), ratio(ours.readP99, raw.readP99));
+                    ratio(o.perSecond, r.perSecond), ratio(o.p50, r.p50), ratio(o.p99, r.p99), "", "", "",
+                    ratio(o.readP50, r.readP50), ratio(o.readP99, r.readP99));
         std::fflush(stdout);
         allSound = allSound && sound(ours) && sound(raw);
     }
