@@ -203,6 +203,7 @@ TEST(GridAfterASaveTest, theGridFollowsThisDesksWriteWithoutBringingInOtherDesks
         int gridRow;      // -1: none marked
         const char *counter;
         const char *family; // shown
+        std::size_t messages = 0;
     } cases[] = {
         {"a change in the key order",
          nullptr,
@@ -255,7 +256,20 @@ TEST(GridAfterASaveTest, theGridFollowsThisDesksWriteWithoutBringingInOtherDesks
          {"Фамилия1 Имя1", "Фамилия3 Имя3", "Фамилия4 Имя4", "Фамилия5 Имя5"},
          1,
          "Запись: 2 из 4",
-         "Фамилия3"},
+         "Фамилия3",
+         1},
+        {"«Изменить» on an applicant another desk deleted: he leaves the register and the grid",
+         nullptr,
+         [](RegisterFixture &r) {
+             r.hBase()->setValue(3);
+             r.db.exec("DELETE FROM abitur WHERE kod_id = 3");
+             r.button("cmdChange")->click();
+         },
+         {"Фамилия1 Имя1", "Фамилия2 Имя2", "Фамилия4 Имя4", "Фамилия5 Имя5"},
+         2,
+         "Запись: 3 из 4",
+         "Фамилия4",
+         1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,8 +290,7 @@ TEST(GridAfterASaveTest, theGridFollowsThisDesksWriteWithoutBringingInOtherDesks
         EXPECT_EQ(r.counter(), c.counter);
         EXPECT_EQ(r.fields().first(), c.family);
         EXPECT_TRUE(r.window->form().browsing());
-        EXPECT_EQ(r.box.shown().size(), std::string_view(c.name) == "a delete" ? 1u : 0u)
-            << r.box.texts().join("\n").toStdString();
+        EXPECT_EQ(r.box.shown().size(), c.messages) << r.box.texts().join("\n").toStdString();
     }
 }
 
