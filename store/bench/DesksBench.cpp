@@ -18,6 +18,7 @@
 #include "store/testing/RawPq.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -254,6 +255,10 @@ private:
     std::vector<Column> m_columns;
 };
 
+enum class Kind { Add, Change, Delete, Contended };
+constexpr int kKinds = 4;
+const char *const kKindNames[kKinds] = {"add", "change", "delete", "contended"};
+
 // What the server confirmed to one desk, and what the desk measured.
 struct DeskRun {
     std::map<int, std::string> added;                 // key → the name it was added with
@@ -261,13 +266,12 @@ struct DeskRun {
     std::set<int> deleted;                            // own applicants
     std::map<int, std::set<std::string>> contendedOk; // contended applicant → every patronymic written
     std::vector<double> saveMs, readMs;               // confirmed saves; reads of the register
+    std::vector<double> byKind[kKinds];               // confirmed saves of each kind
     double savingMs = 0;                              // every save's time, refused or failed too
     int refused = 0, failed = 0;
     std::string firstFailure;
     int confirmed() const { return static_cast<int>(saveMs.size()); }
 };
-
-enum class Kind { Add, Change, Delete, Contended };
 
 // Nobody else writes a desk's own applicants: a refusal there is a fault, counted as a failure.
 const char *const kOwnRefused = "a save of one of the desk's own applicants was refused";
@@ -339,6 +343,7 @@ void work(Desk &desk, int d, int desks, DeskRun &run)
         run.savingMs += ms;
         if (ok) {
             run.saveMs.push_back(ms);
+            run.byKind[static_cast<int>(kind)].push_back(ms);
         } else {
             // Refused: the window reads the register again and shows the row as stored now.
             ++run.refused;
@@ -442,6 +447,8 @@ Findings check(const TestSupport::DeskRegister &reg, const std::vector<DeskRun> 
 // What one side (the store or raw libpq) measured over its rounds at one number of desks.
 struct Pooled {
     std::vector<double> saves, reads; // confirmed saves, reads of the register (ms)
+    std::vector<double> byKind[kKinds];
+    std::map<std::string, int> waits; // what the register's busy server processes were seen waiting on
     double saving = 0;                // every save's time, refused or failed too
     int refused = 0, failed = 0;
     Findings findings;
@@ -456,6 +463,38 @@ double quantile(std::vector<double> v, double q)
     return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
+// Every 10 ms until done, what each busy server process of the register waits on (its wait
+// event, or "CPU" when none), as the administrator sees them: where a save's time goes.
+void sampleWaits(const TestSupport::DeskRegister &reg, const std::atomic<bool> &done, std::map<std::string, int> &waits)
+{
+    TestSupport::RawPq admin(reg.adminLogin(), {});
+    while (!done) {
+        const TestSupport::PgResultPtr r =
+            admin.read("SELECT coalesce(wait_event_type || ':' || wait_event, 'CPU') FROM pg_stat_activity WHERE "
+                       "datname = current_database() AND state = 'active' AND pid <> pg_backend_pid()");
+        for (int row = 0; row < PQntuples(r.get()); ++row)
+            ++waits[PQgetvalue(r.get(), row, 0)];
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The three most seen waits, as shares of all samples.
+std::string topWaits(const std::map<std::string, int> &waits)
+{
+    std::vector<std::pair<int, std::string>> seen;
+    int all = 0;
+    for (const auto &[what, n] : waits) {
+        seen.emplace_back(n, what);
+        all += n;
+    }
+    std::sort(seen.rbegin(), seen.rend());
+    std::string out;
+    for (std::size_t i = 0; i < seen.size() && i < 3; ++i)
+        out += (out.empty() ? "" : ", ") + seen[i].second + " " +
+               std::to_string(static_cast<int>(100.0 * seen[i].first / all + 0.5)) + "%";
+    return out.empty() ? "none seen" : out;
+}
+
 // One round: the desks on a register of their own, then the check of every confirmed save.
 template <typename MakeDesk> void runDesks(int desks, MakeDesk makeDesk, Pooled &into)
 {
@@ -463,6 +502,8 @@ template <typename MakeDesk> void runDesks(int desks, MakeDesk makeDesk, Pooled 
     std::vector<DeskRun> runs(static_cast<std::size_t>(desks));
     std::vector<std::thread> threads;
     std::latch ready(desks);
+    std::atomic<bool> done{false};
+    std::thread sampler([&] { sampleWaits(reg, done, into.waits); });
     for (int d = 0; d < desks; ++d)
         threads.emplace_back([&, d] {
             DeskRun &run = runs[static_cast<std::size_t>(d)];
@@ -484,9 +525,13 @@ template <typename MakeDesk> void runDesks(int desks, MakeDesk makeDesk, Pooled 
         });
     for (auto &t : threads)
         t.join();
+    done = true;
+    sampler.join();
     for (const DeskRun &run : runs) {
         into.saves.insert(into.saves.end(), run.saveMs.begin(), run.saveMs.end());
         into.reads.insert(into.reads.end(), run.readMs.begin(), run.readMs.end());
+        for (int k = 0; k < kKinds; ++k)
+            into.byKind[k].insert(into.byKind[k].end(), run.byKind[k].begin(), run.byKind[k].end());
         into.saving += run.savingMs;
         into.refused += run.refused;
         into.failed += run.failed;
@@ -578,6 +623,11 @@ int main()
         std::printf("%5d %-5s %6s %8.2f %7.2f %7.2f %7s %6s %6s %7.2f %7.2f\n", desks, "ratio", "",
                     ratio(o.perSecond, r.perSecond), ratio(o.p50, r.p50), ratio(o.p99, r.p99), "", "", "",
                     ratio(o.readP50, r.readP50), ratio(o.readP99, r.readP99));
+        std::printf("%5d p50 ms by kind, ours/raw:", desks);
+        for (int k = 0; k < kKinds; ++k)
+            std::printf(" %s %.2f/%.2f", kKindNames[k], quantile(ours.byKind[k], 0.5), quantile(raw.byKind[k], 0.5));
+        std::printf("\n%5d busy server processes waited on: ours %s; raw %s\n", desks, topWaits(ours.waits).c_str(),
+                    topWaits(raw.waits).c_str());
         std::fflush(stdout);
         allSound = allSound && sound(ours) && sound(raw);
     }

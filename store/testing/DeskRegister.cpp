@@ -25,7 +25,7 @@ DeskRegister::DeskRegister(int applicants, int desks) : m_database(randomServerN
         m_passwords.push_back(randomPassword());
     executeOnServer(serverAdminLogin(), "CREATE DATABASE " + m_database + " TEMPLATE template0 ENCODING 'UTF8'");
     try {
-        const Store::ServerLogin admin = serverAdminLogin(m_database);
+        const Store::ServerLogin admin = adminLogin();
         Store::createServerDatabase(admin, {{}, deskName(0), m_passwords[0]}, [&](Store::Connection &c) {
             TestDatabase::addReference(c);
             TestDatabase::addApplicants(c, 1, applicants);
@@ -66,9 +66,14 @@ std::string DeskRegister::deskName(int desk) const
     return m_database + "_desk" + std::to_string(desk);
 }
 
+Store::ServerLogin DeskRegister::adminLogin() const
+{
+    return serverAdminLogin(m_database);
+}
+
 Store::ServerLogin DeskRegister::deskLogin(int desk) const
 {
-    Store::ServerLogin login = serverAdminLogin(m_database);
+    Store::ServerLogin login = adminLogin();
     login.connectionString += " user=" + deskName(desk);
     login.password = [password = password(desk)] { return password; };
     return login;

@@ -27,6 +27,8 @@ public:
     Store::ServerLogin deskLogin(int desk) const;
     const std::string &password(int desk) const { return m_passwords.at(static_cast<std::size_t>(desk)); }
     std::string deskName(int desk) const;
+    // The administrator's login to the register (the test server's own).
+    Store::ServerLogin adminLogin() const;
 
 private:
     void drop();
