@@ -8,6 +8,7 @@
 #include "register/GridColumns.h"
 #include "register/MainWindow.h"
 #include "shared/ChoiceList.h"
+#include "store/testing/DeskRegister.h"
 #include "store/testing/SideBySide.h"
 #include "store/testing/TestDatabase.h"
 #include "testsupport/QtBenchMain.h"
@@ -28,11 +29,20 @@
 
 namespace {
 
+// The register window on a file, or on the test server as the one desk of a register its
+// administrator made (the desk group's rights, the log's trigger).
 struct Register {
     explicit Register(int applicants, TestSupport::Backend backend = TestSupport::Backend::File)
-        : db(applicants, true, backend)
     {
-        db.open(state.cnBase);
+        if (backend == TestSupport::Backend::Server) {
+            desks = std::make_unique<TestSupport::DeskRegister>(applicants, 1);
+            state.cnBase.setMode(Store::Option::ModeReadWrite);
+            state.cnBase.setCursorLocation(Store::Option::UseClient);
+            state.cnBase.openServer(desks->deskLogin(0));
+        } else {
+            db = std::make_unique<TestSupport::TestDatabase>(applicants, true, backend);
+            db->open(state.cnBase);
+        }
         window = std::make_unique<::Register::MainWindow>(state, box);
         window->loadWindow();
         show();
@@ -43,7 +53,8 @@ struct Register {
         window->show();
         QCoreApplication::processEvents();
     }
-    TestSupport::TestDatabase db;
+    std::unique_ptr<TestSupport::TestDatabase> db;    // on a file
+    std::unique_ptr<TestSupport::DeskRegister> desks; // on the server
     App::ProgramState state;
     TestSupport::SilentMessageBox box{App::MsgAnswer::No};
     std::unique_ptr<::Register::MainWindow> window;
@@ -65,7 +76,7 @@ Register &registerOf(int applicants, TestSupport::Backend backend = TestSupport:
 void BM_LoadWindow(benchmark::State &s)
 {
     Register &r = registerOf(static_cast<int>(s.range(0)));
-    TestSupport::RawSqlite raw(r.db.databasePath());
+    TestSupport::RawSqlite raw(r.db->databasePath());
     TestSupport::SideBySide timing;
     const std::string sql = r.state.session.sqlAbitur.toStdString();
     int rows = 0;
@@ -136,7 +147,7 @@ void BM_FacultyPick(benchmark::State &s)
 // beside the same on a register of 25 in the same loop: a save reads the applicant's row again,
 // not the register, so it costs about the same at any size. The server case needs the throwaway
 // server (KERLAN_TEST_PG; a durable one: KERLAN_TEST_PG_DURABLE=1 tools/pg-test-server.sh) and
-// runs as the desks' login; it is skipped without one.
+// runs as a desk's login; it is skipped without one.
 void BM_ChangeSaved(benchmark::State &s, TestSupport::Backend backend)
 {
     if (backend == TestSupport::Backend::Server && !std::getenv("KERLAN_TEST_PG")) {
@@ -186,7 +197,7 @@ void BM_OrderByScore(benchmark::State &s)
     r.window->form().setFurtherColumns({QStringLiteral("kol_bal")});
     r.window->findChild<QScrollBar *>("hBase")->setValue(r.state.session.rsAbitur.recordCount() / 2);
     const Store::Value shown = r.state.session.rsAbitur.field("kod_id");
-    TestSupport::RawSqlite raw(r.db.databasePath());
+    TestSupport::RawSqlite raw(r.db->databasePath());
     TestSupport::SideBySide timing;
     int rows = 0;
     for (auto _ : s) {
