@@ -13,4 +13,12 @@ eval "$(KERLAN_TEST_PG_DURABLE=1 "$root/tools/pg-test-server.sh" start "$pg_fold
 status=0
 "$build/bin/server_bench" || status=$?
 "$build/bin/desks_bench" || status=$?
+# Each benchmark drops the registers and roles it made; one left behind is a fault of its own.
+left="$(/usr/lib/postgresql/15/bin/psql "$KERLAN_TEST_PG" -Atc \
+    "SELECT datname FROM pg_database WHERE datname LIKE 'kerlan\_test\_%'
+     UNION ALL SELECT rolname FROM pg_roles WHERE rolname LIKE 'kerlan\_test\_%' AND rolname <> current_user")"
+if [[ -n "$left" ]]; then
+    echo "left behind on the server:" $left >&2
+    status=1
+fi
 exit "$status"
