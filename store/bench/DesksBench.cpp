@@ -12,9 +12,8 @@
 // delete gone, nothing that no confirmed save wrote, and one log entry under the desk's login for
 // each of its confirmed saves. Exits with status 1 when any check fails. Needs the throwaway server
 // on a durable cluster: run through tools/run-server-bench.sh.
-#include "store/Error.h"
-#include "store/Recordset.h"
 #include "store/testing/DeskRegister.h"
+#include "store/testing/DeskWorkload.h"
 #include "store/testing/RawPq.h"
 
 #include <algorithm>
@@ -22,124 +21,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <latch>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
-#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kSaves = 3200;      // saves in all, shared among the desks
-constexpr int kApplicants = 2000; // in the register at the start
-constexpr int kContended = 8;     // applicants 1..8: every desk changes them
-constexpr int kOwnEach = 60;      // the applicants of desk d's own: the 60 after those of desk d - 1
-constexpr int kReadEvery = 16;    // a desk reads the register again after this many saves
-constexpr int kRounds = 3;        // rounds of each side at each number of desks
-
-const char *const kRegister = "select * from abitur order by abitur.kod_id;";
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-int firstOwn(int desk)
-{
-    return kContended + 1 + desk * kOwnEach;
-}
-
-std::string original(int key)
-{
-    return "Отчество" + std::to_string(key);
-}
-
-// One desk's way to the register: the store's record set, or raw libpq.
-class Desk {
-public:
-    virtual ~Desk() = default;
-    // Reads the whole register, as the window does.
-    virtual void read() = 0;
-    // Returns the key the server gave the new applicant.
-    virtual int add(const std::string &family, const std::string &name) = 0;
-    // false: refused, the row was changed or deleted since the desk read it.
-    virtual bool change(int key, const std::string &patronymic) = 0;
-    virtual bool remove(int key) = 0;
-    // Takes the other desks' notices that have arrived, as the window's quiet line does.
-    virtual void hearOthers() {}
-};
-
-class StoreDesk : public Desk {
-public:
-    explicit StoreDesk(const Store::ServerLogin &login)
-    {
-        m_cn.setMode(Store::Option::ModeReadWrite);
-        m_cn.setCursorLocation(Store::Option::UseClient);
-        m_cn.openServer(login);
-        m_rs.open(kRegister, m_cn, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
-        m_key = m_rs.fieldIndex("kod_id");
-    }
-    void read() override { m_rs.requery(); }
-    void hearOthers() override { m_cn.takeChangesElsewhere(); }
-    int add(const std::string &family, const std::string &name) override
-    {
-        m_rs.addNew();
-        m_rs.setField("family", family);
-        m_rs.setField("name", name);
-        saved([&] { m_rs.update(); });
-        return m_rs.field("kod_id").toInt32();
-    }
-    bool change(int key, const std::string &patronymic) override
-    {
-        moveTo(key);
-        m_rs.setField("otch", patronymic);
-        return saved([&] { m_rs.update(); });
-    }
-    bool remove(int key) override
-    {
-        moveTo(key);
-        return saved([&] { m_rs.deleteCurrent(); });
-    }
-
-private:
-    // The clerk's step to the applicant (not part of the save).
-    void moveTo(int key)
-    {
-        for (int row = 0; row < m_rs.recordCount(); ++row)
-            if (m_rs.cell(row, m_key).toInt32() == key) {
-                m_rs.setAbsolutePosition(row + 1);
-                return;
-            }
-        throw std::runtime_error("applicant " + std::to_string(key) + " is not in the desk's read");
-    }
-    template <typename Fn> bool saved(Fn write)
-    {
-        try {
-            write();
-            return true;
-        } catch (const Store::Error &e) {
-            if (m_rs.editing())
-                m_rs.cancelUpdate();
-            if (e.number() == Store::ErrorNumber::RowChanged)
-                return false;
-            throw;
-        }
-    }
-
-    Store::Connection m_cn;
-    Store::Recordset m_rs;
-    int m_key = 0;
-};
+// 2000 applicants, 3200 saves among the desks, 8 applicants every desk changes, 60 of each desk's
+// own; a desk reads the register after every 16 saves.
+constexpr TestSupport::Workload kWorkload{2000, 3200, 8, 60, 16};
+constexpr int kRounds = 3; // rounds of each side at each number of desks
 
 // The same statements through libpq, each save one transaction in one round trip. The desk keeps
 // the result of its last read as it came and beside it the rows it saved since.
-class RawDesk : public Desk {
+class RawDesk : public TestSupport::Desk {
 public:
     RawDesk(const Store::ServerLogin &login, const std::string &password) : m_pq(login, password)
     {
@@ -150,7 +49,7 @@ public:
     }
     void read() override
     {
-        m_read = m_pq.read(kRegister);
+        m_read = m_pq.read(TestSupport::kDeskRegisterQuery);
         m_since.clear();
     }
     int add(const std::string &family, const std::string &name) override
@@ -255,203 +154,14 @@ private:
     std::vector<Column> m_columns;
 };
 
-enum class Kind { Add, Change, Delete, Contended };
-constexpr int kKinds = 4;
-const char *const kKindNames[kKinds] = {"add", "change", "delete", "contended"};
-
-// What the server confirmed to one desk, and what the desk measured.
-struct DeskRun {
-    std::map<int, std::string> added;                 // key → the name it was added with
-    std::map<int, std::string> changed;               // own applicant → the last patronymic written
-    std::set<int> deleted;                            // own applicants
-    std::map<int, std::set<std::string>> contendedOk; // contended applicant → every patronymic written
-    std::vector<double> saveMs, readMs;               // confirmed saves; reads of the register
-    std::vector<double> byKind[kKinds];               // confirmed saves of each kind
-    double savingMs = 0;                              // every save's time, refused or failed too
-    int refused = 0, failed = 0;
-    std::string firstFailure;
-    int confirmed() const { return static_cast<int>(saveMs.size()); }
-};
-
-// Nobody else writes a desk's own applicants: a refusal there is a fault, counted as a failure.
-const char *const kOwnRefused = "a save of one of the desk's own applicants was refused";
-
-void work(Desk &desk, int d, int desks, DeskRun &run)
-{
-    std::mt19937 random(static_cast<std::uint32_t>(d + 1));
-    std::vector<int> own;
-    for (int key = firstOwn(d); key < firstOwn(d + 1); ++key)
-        own.push_back(key);
-    const auto read = [&] {
-        const auto t0 = Clock::now();
-        desk.read();
-        run.readMs.push_back(msSince(t0));
-    };
-    int sinceRead = 0;
-    for (int op = d; op < kSaves; op += desks) {
-        if (sinceRead == kReadEvery) {
-            read();
-            sinceRead = 0;
-        }
-        ++sinceRead;
-        desk.hearOthers();
-        // Every choice drawn on every step, so that the store's desks and the raw ones make the
-        // same saves in the same order.
-        const unsigned pick = random() % 20;
-        const std::size_t which = random() % std::max<std::size_t>(own.size(), 1);
-        const int contended = 1 + static_cast<int>(random() % kContended);
-        Kind kind = pick < 6 ? Kind::Add : pick < 12 ? Kind::Change : pick < 15 ? Kind::Delete : Kind::Contended;
-        if (own.empty() && (kind == Kind::Change || kind == Kind::Delete))
-            kind = Kind::Add;
-        const std::string tag = std::to_string(d) + "-" + std::to_string(op);
-        bool ok = false;
-        const auto t0 = Clock::now();
-        try {
-            switch (kind) {
-            case Kind::Add: {
-                const int key = desk.add("Стол" + std::to_string(d), "Добавлен" + tag);
-                run.added[key] = "Добавлен" + tag;
-                own.push_back(key);
-                ok = true;
-                break;
-            }
-            case Kind::Change:
-                if (!desk.change(own[which], "Изменён" + tag))
-                    throw std::runtime_error(kOwnRefused);
-                run.changed[own[which]] = "Изменён" + tag;
-                ok = true;
-                break;
-            case Kind::Delete:
-                if (!desk.remove(own[which]))
-                    throw std::runtime_error(kOwnRefused);
-                run.deleted.insert(own[which]);
-                own.erase(own.begin() + static_cast<std::ptrdiff_t>(which));
-                ok = true;
-                break;
-            case Kind::Contended:
-                if ((ok = desk.change(contended, "Изменён" + tag)))
-                    run.contendedOk[contended].insert("Изменён" + tag);
-                break;
-            }
-        } catch (const std::exception &e) {
-            if (run.failed++ == 0)
-                run.firstFailure = e.what();
-            run.savingMs += msSince(t0);
-            continue;
-        }
-        const double ms = msSince(t0);
-        run.savingMs += ms;
-        if (ok) {
-            run.saveMs.push_back(ms);
-            run.byKind[static_cast<int>(kind)].push_back(ms);
-        } else {
-            // Refused: the window reads the register again and shows the row as stored now.
-            ++run.refused;
-            read();
-            sinceRead = 0;
-        }
-    }
-}
-
-struct Findings {
-    int lost = 0;        // a confirmed add, change or delete the register does not show
-    int twice = 0;       // an add stored more than once
-    int unconfirmed = 0; // something in the register that no confirmed save put there
-    int unlogged = 0;    // confirmed saves without their log entry, or log entries without a save
-};
-
-// Reads the register (as desk 0) and checks every confirmed save in its row.
-Findings check(const TestSupport::DeskRegister &reg, const std::vector<DeskRun> &runs)
-{
-    struct Stored {
-        std::string family, name;
-        std::optional<std::string> otch;
-    };
-    Store::Connection cn;
-    cn.openServer(reg.deskLogin(0));
-    std::map<int, Stored> stored;
-    std::map<std::string, int> named;
-    {
-        Store::Recordset rs;
-        rs.open("select kod_id, family, name, otch from abitur", cn, Store::Option::OpenStatic,
-                Store::Option::LockReadOnly, Store::Option::CmdText);
-        for (int row = 0; row < rs.recordCount(); ++row) {
-            const Store::Value otch = rs.cell(row, 3);
-            Stored s{rs.cell(row, 1).toText(), rs.cell(row, 2).toText(),
-                     otch.isNull() ? std::nullopt : std::optional<std::string>(otch.toText())};
-            ++named[s.name];
-            stored[rs.cell(row, 0).toInt32()] = std::move(s);
-        }
-    }
-    Findings f;
-    std::map<int, std::set<std::string>> contendedOk;
-    std::map<int, std::optional<std::string>> expected; // every row that should be there, its patronymic
-    std::map<int, std::string> addedName;
-    std::set<std::string> addedNames;
-    std::set<int> changedKeys, deletedKeys;
-    for (int key = kContended + 1; key <= kApplicants; ++key)
-        expected[key] = original(key);
-    for (const DeskRun &run : runs) {
-        for (const auto &[key, values] : run.contendedOk)
-            contendedOk[key].insert(values.begin(), values.end());
-        for (const auto &[key, name] : run.added) {
-            expected[key] = std::nullopt;
-            addedName[key] = name;
-            addedNames.insert(name);
-            const auto at = stored.find(key);
-            f.twice += named[name] - (at != stored.end() && at->second.name == name ? 1 : 0);
-        }
-        for (const auto &[key, value] : run.changed) {
-            expected[key] = value;
-            changedKeys.insert(key);
-        }
-        for (int key : run.deleted) {
-            expected.erase(key);
-            deletedKeys.insert(key);
-        }
-    }
-    for (int key = 1; key <= kContended; ++key) {
-        const auto it = stored.find(key);
-        const std::set<std::string> &ok = contendedOk[key];
-        if (it == stored.end() || !it->second.otch)
-            ++f.unconfirmed;
-        else if (ok.empty() ? *it->second.otch != original(key) : !ok.count(*it->second.otch))
-            ++(*it->second.otch == original(key) ? f.lost : f.unconfirmed);
-    }
-    for (const auto &[key, otch] : expected) {
-        const auto it = stored.find(key);
-        const auto name = addedName.find(key);
-        if (it == stored.end())
-            ++(name != addedName.end() ? f.lost : f.unconfirmed); // a confirmed add gone, or a delete nobody confirmed
-        else if (name != addedName.end() && it->second.name != name->second)
-            ++f.lost;
-        else if (it->second.otch != otch)
-            ++(changedKeys.count(key) ? f.lost : f.unconfirmed);
-    }
-    // Rows that should not be there: a confirmed delete undone, or a row no confirmed save added
-    // (an add stored twice is counted once, as twice).
-    for (const auto &[key, row] : stored)
-        if (key > kContended && !expected.count(key) && (deletedKeys.count(key) || !addedNames.count(row.name)))
-            ++(deletedKeys.count(key) ? f.lost : f.unconfirmed);
-
-    // One log entry under the desk's own login for each of its confirmed saves.
-    for (std::size_t d = 0; d < runs.size(); ++d) {
-        Store::Recordset log;
-        log.open("select count(*) from abitur_log where login = ?", cn, Store::Option::OpenStatic,
-                 Store::Option::LockReadOnly, Store::Option::CmdText, {reg.deskName(static_cast<int>(d))});
-        f.unlogged += std::abs(log.field(0).toInt32() - runs[d].confirmed());
-    }
-    return f;
-}
-
 // What one side (the store or raw libpq) measured over its rounds at one number of desks.
 struct Pooled {
     std::vector<double> saves, reads; // confirmed saves, reads of the register (ms)
-    std::vector<double> byKind[kKinds];
+    std::vector<double> byKind[TestSupport::kSaveKinds];
     std::map<std::string, int> waits; // what the register's busy server processes were seen waiting on
     double saving = 0;                // every save's time, refused or failed too
     int refused = 0, failed = 0;
-    Findings findings;
+    TestSupport::Findings findings;
     std::string firstFailure;
 };
 
@@ -496,41 +206,21 @@ std::string topWaits(const std::map<std::string, int> &waits)
 }
 
 // One round: the desks on a register of their own, then the check of every confirmed save.
-template <typename MakeDesk> void runDesks(int desks, MakeDesk makeDesk, Pooled &into)
+void runRound(int desks,
+              const std::function<std::unique_ptr<TestSupport::Desk>(const TestSupport::DeskRegister &, int)> &makeDesk,
+              Pooled &into)
 {
-    const TestSupport::DeskRegister reg(kApplicants, desks);
-    std::vector<DeskRun> runs(static_cast<std::size_t>(desks));
-    std::vector<std::thread> threads;
-    std::latch ready(desks);
+    const TestSupport::DeskRegister reg(kWorkload.applicants, desks);
     std::atomic<bool> done{false};
     std::thread sampler([&] { sampleWaits(reg, done, into.waits); });
-    for (int d = 0; d < desks; ++d)
-        threads.emplace_back([&, d] {
-            DeskRun &run = runs[static_cast<std::size_t>(d)];
-            std::unique_ptr<Desk> desk;
-            try {
-                desk = makeDesk(reg, d);
-            } catch (const std::exception &e) {
-                ++run.failed;
-                run.firstFailure = e.what();
-            }
-            ready.arrive_and_wait(); // logged in and the register read: the desks start together
-            if (desk)
-                try {
-                    work(*desk, d, desks, run);
-                } catch (const std::exception &e) { // a read failed: the desk stops
-                    ++run.failed;
-                    run.firstFailure = e.what();
-                }
-        });
-    for (auto &t : threads)
-        t.join();
+    const std::vector<TestSupport::DeskRun> runs =
+        TestSupport::runDesks(kWorkload, desks, [&](int d) { return makeDesk(reg, d); });
     done = true;
     sampler.join();
-    for (const DeskRun &run : runs) {
+    for (const TestSupport::DeskRun &run : runs) {
         into.saves.insert(into.saves.end(), run.saveMs.begin(), run.saveMs.end());
         into.reads.insert(into.reads.end(), run.readMs.begin(), run.readMs.end());
-        for (int k = 0; k < kKinds; ++k)
+        for (int k = 0; k < TestSupport::kSaveKinds; ++k)
             into.byKind[k].insert(into.byKind[k].end(), run.byKind[k].begin(), run.byKind[k].end());
         into.saving += run.savingMs;
         into.refused += run.refused;
@@ -538,7 +228,7 @@ template <typename MakeDesk> void runDesks(int desks, MakeDesk makeDesk, Pooled 
         if (into.firstFailure.empty())
             into.firstFailure = run.firstFailure;
     }
-    const Findings f = check(reg, runs);
+    const TestSupport::Findings f = TestSupport::check(reg, kWorkload, runs);
     into.findings.lost += f.lost;
     into.findings.twice += f.twice;
     into.findings.unconfirmed += f.unconfirmed;
@@ -570,8 +260,7 @@ void printRow(int desks, const char *who, const Pooled &p)
 
 bool sound(const Pooled &p)
 {
-    return p.failed == 0 && p.findings.lost == 0 && p.findings.twice == 0 && p.findings.unconfirmed == 0 &&
-           p.findings.unlogged == 0;
+    return p.failed == 0 && p.findings.none();
 }
 
 } // namespace
@@ -584,7 +273,7 @@ int main()
                 "the store and raw libpq taking turns to go first; the figures pool the rounds.\n"
                 "saves/s: confirmed saves per second of save time (desks saving at once); p50/p99 of confirmed "
                 "saves; reads timed apart; raw: libpq, the same statements, one round trip a save.\n",
-                kSaves, kContended, kApplicants, kReadEvery, kRounds);
+                kWorkload.saves, kWorkload.contended, kWorkload.applicants, kWorkload.readEvery, kRounds);
     std::printf("%5s %-5s %6s %8s %7s %7s %7s %6s %6s %7s %7s %5s %5s %6s %6s\n", "desks", "who", "saves", "saves/s",
                 "p50 ms", "p99 ms", "refused", "failed", "reads", "rd p50", "rd p99", "lost", "twice", "unconf",
                 "unlog");
@@ -592,15 +281,15 @@ int main()
     for (int desks : {1, 8, 32}) {
         Pooled ours, raw;
         const auto runOurs = [&] {
-            runDesks(
+            runRound(
                 desks,
                 [](const TestSupport::DeskRegister &reg, int d) {
-                    return std::make_unique<StoreDesk>(reg.deskLogin(d));
+                    return std::make_unique<TestSupport::StoreDesk>(reg.deskLogin(d));
                 },
                 ours);
         };
         const auto runRaw = [&] {
-            runDesks(
+            runRound(
                 desks,
                 [](const TestSupport::DeskRegister &reg, int d) {
                     return std::make_unique<RawDesk>(reg.deskLogin(d), reg.password(d));
@@ -624,8 +313,9 @@ int main()
                     ratio(o.perSecond, r.perSecond), ratio(o.p50, r.p50), ratio(o.p99, r.p99), "", "", "",
                     ratio(o.readP50, r.readP50), ratio(o.readP99, r.readP99));
         std::printf("%5d p50 ms by kind, ours/raw:", desks);
-        for (int k = 0; k < kKinds; ++k)
-            std::printf(" %s %.2f/%.2f", kKindNames[k], quantile(ours.byKind[k], 0.5), quantile(raw.byKind[k], 0.5));
+        for (int k = 0; k < TestSupport::kSaveKinds; ++k)
+            std::printf(" %s %.2f/%.2f", TestSupport::kSaveKindNames[k], quantile(ours.byKind[k], 0.5),
+                        quantile(raw.byKind[k], 0.5));
         std::printf("\n%5d busy server processes waited on: ours %s; raw %s\n", desks, topWaits(ours.waits).c_str(),
                     topWaits(raw.waits).c_str());
         std::fflush(stdout);

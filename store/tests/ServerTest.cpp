@@ -6,6 +6,8 @@
 #include "store/PgMessages.h"
 #include "store/Recordset.h"
 #include "store/Schema.h"
+#include "store/testing/DeskRegister.h"
+#include "store/testing/DeskWorkload.h"
 #include "store/testing/LoopbackRelay.h"
 #include "store/testing/TestDatabase.h"
 #include "store/testing/Thrown.h"
@@ -494,6 +496,31 @@ TEST_F(ServerTest, desksAddingAtTheSameMomentGetDistinctKeys)
     Connection check;
     db.open(check);
     EXPECT_EQ(count(check, "true"), 5 + kDesks * kEach);
+}
+
+// Six desks, each with its own login, adding, changing and deleting applicants of their own and
+// changing three that all of them change: every save the server confirmed is in its row once and
+// logged under its desk, nothing else is stored, and only saves on the shared rows are refused.
+TEST(ServerDesksTest, desksSavingAtOnceKeepEveryConfirmedSaveInItsRowAndRefuseOnlyOnSharedRows)
+{
+    constexpr int kDesks = 6;
+    const TestSupport::Workload workload{200, 480, 3, 30, 8};
+    const TestSupport::DeskRegister reg(workload.applicants, kDesks);
+    const std::vector<TestSupport::DeskRun> runs = TestSupport::runDesks(
+        workload, kDesks, [&](int d) { return std::make_unique<TestSupport::StoreDesk>(reg.deskLogin(d)); });
+    int confirmed = 0, refused = 0;
+    for (const TestSupport::DeskRun &run : runs) {
+        EXPECT_EQ(run.failed, 0) << run.firstFailure; // a refusal on a desk's own row counts here
+        confirmed += run.confirmed();
+        refused += run.refused;
+    }
+    EXPECT_EQ(confirmed + refused, workload.saves);
+    EXPECT_GT(refused, 0) << "the shared rows were never saved by two desks from one read";
+    const TestSupport::Findings found = TestSupport::check(reg, workload, runs);
+    EXPECT_EQ(found.lost, 0);
+    EXPECT_EQ(found.twice, 0);
+    EXPECT_EQ(found.unconfirmed, 0);
+    EXPECT_EQ(found.unlogged, 0);
 }
 
 TEST_F(ServerTest, theLimitHoldsWhenDesksAddAtTheSameMoment)
