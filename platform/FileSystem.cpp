@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "errors/Language.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -198,15 +200,15 @@ std::string fileErrorWords(const std::error_code &error)
         if (error.category() == std::system_category()) {
             switch (error.value()) {
             case ERROR_ACCESS_DENIED:
-                return "нет прав на запись";
+                return Errors::inRunLanguage("нет прав на запись", "permission denied");
             case ERROR_DISK_FULL:
             case ERROR_HANDLE_DISK_FULL:
-                return "на диске нет места";
+                return Errors::inRunLanguage("на диске нет места", "no space left on the disk");
             case ERROR_WRITE_PROTECT:
-                return "диск защищён от записи";
+                return Errors::inRunLanguage("диск защищён от записи", "the disk is write-protected");
             case ERROR_SHARING_VIOLATION:
             case ERROR_LOCK_VIOLATION:
-                return "файл занят другой программой";
+                return Errors::inRunLanguage("файл занят другой программой", "the file is in use by another program");
             default:
                 return error.message();
             }
@@ -215,19 +217,19 @@ std::string fileErrorWords(const std::error_code &error)
         switch (error.value()) {
         case EACCES:
         case EPERM:
-            return "нет прав на запись";
+            return Errors::inRunLanguage("нет прав на запись", "permission denied");
         case EROFS:
-            return "файловая система открыта только для чтения";
+            return Errors::inRunLanguage("файловая система открыта только для чтения", "the file system is read-only");
         case ENOSPC:
-            return "на диске нет места";
+            return Errors::inRunLanguage("на диске нет места", "no space left on the disk");
 #ifdef EDQUOT
         case EDQUOT:
-            return "исчерпана дисковая квота пользователя";
+            return Errors::inRunLanguage("исчерпана дисковая квота пользователя", "the user's disk quota is used up");
 #endif
         case ENOENT:
-            return "нет такого файла или папки";
+            return Errors::inRunLanguage("нет такого файла или папки", "no such file or folder");
         case EBUSY:
-            return "файл занят другой программой";
+            return Errors::inRunLanguage("файл занят другой программой", "the file is in use by another program");
         default:
             break;
         }
@@ -247,7 +249,8 @@ std::string accessWords(const std::string &path)
     const auto [owner, group] = ownerAndGroup(st);
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    return "владелец " + owner + ", группа " + group + ", права " + mode;
+    return Errors::inRunLanguage("владелец " + owner + ", группа " + group + ", права " + mode,
+                                 "owner " + owner + ", group " + group + ", mode " + mode);
 #endif
 }
 
@@ -261,16 +264,17 @@ std::string writersWords(const std::string &path)
     if (::stat(path.c_str(), &st) != 0)
         return {};
     if (st.st_mode & S_IWOTH)
-        return "все пользователи";
+        return Errors::inRunLanguage("все пользователи", "all users");
     const auto [owner, group] = ownerAndGroup(st);
     const bool byOwner = st.st_mode & S_IWUSR, byGroup = st.st_mode & S_IWGRP;
     if (byOwner && byGroup)
-        return "её владелец " + owner + " и группа " + group;
+        return Errors::inRunLanguage("её владелец " + owner + " и группа " + group,
+                                     "its owner " + owner + " and the group " + group);
     if (byOwner)
-        return "только её владелец " + owner;
+        return Errors::inRunLanguage("только её владелец " + owner, "only its owner " + owner);
     if (byGroup)
-        return "группа " + group;
-    return "никто, кроме администратора (root)";
+        return Errors::inRunLanguage("группа " + group, "the group " + group);
+    return Errors::inRunLanguage("никто, кроме администратора (root)", "nobody but the administrator (root)");
 #endif
 }
 

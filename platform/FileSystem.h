@@ -33,16 +33,16 @@ bool syncFileData(const std::string &path);
 // a committee's shared program folder stays writable for the committee's group. Returns the failure, empty on success.
 std::error_code makeFolderLikeItsParent(const std::string &folder);
 
-// The cause of a failed file operation in Russian words ("нет прав на запись", "на диске нет
-// места", ...), the system's own text for the rest.
+// The cause of a failed file operation in the run's words ("нет прав на запись", "permission
+// denied", ...), the system's own text for the rest.
 std::string fileErrorWords(const std::error_code &error);
 
-// The owner, group and permissions of a file or folder, in words for a message ("владелец root,
-// группа kerlan, права 2755"); empty where the system has no such permissions (Windows).
+// The owner, group and permissions of a file or folder, in the run's words for a message
+// ("владелец root, группа kerlan, права 2755"); empty where the system has no such permissions (Windows).
 std::string accessWords(const std::string &path);
 
-// Who may write into a folder by its permissions, in words for a message ("её владелец root и
-// группа kerlan"); empty where the system has no such permissions (Windows).
+// Who may write into a folder by its permissions, in the run's words for a message ("её владелец
+// root и группа kerlan"); empty where the system has no such permissions (Windows).
 std::string writersWords(const std::string &path);
 
 // Whether a new file can be made in folder by this process (tried: a file made and removed);

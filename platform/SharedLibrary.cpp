@@ -1,5 +1,7 @@
 #include "platform/SharedLibrary.h"
 
+#include "errors/Language.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -17,7 +19,9 @@ SharedLibrary::SharedLibrary(const std::vector<std::string> &names)
         std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
         MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide.data(), length);
         m_handle = LoadLibraryW(wide.c_str());
-        const std::string why = m_handle ? std::string() : "код ошибки " + std::to_string(GetLastError());
+        const std::string why = m_handle ? std::string()
+                                         : Errors::inRunLanguage<std::string>("код ошибки ", "error code ") +
+                                               std::to_string(GetLastError());
 #else
         // Its symbols stay its own (RTLD_LOCAL): nothing else in the process binds to them.
         m_handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);

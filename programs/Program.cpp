@@ -3,6 +3,7 @@
 #include "app/AccessKeyGuard.h"
 #include "app/StartUp.h"
 #include "app/Translations.h"
+#include "errors/Language.h"
 #include "platform/Arguments.h"
 #include "settings/Account.h"
 #include "settings/InstallationSettings.h"
@@ -20,6 +21,8 @@ void prepareApplication(QApplication &app)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Kerlan"));
     QCoreApplication::setApplicationName(QStringLiteral("Kerlan"));
+    // The committee's interface is Russian whatever the locale: what the layers below raise too.
+    Errors::setRunLanguage(Errors::Language::Russian);
     App::installRussianTranslations(app);
     App::installAccessKeyGuard(app);
 }

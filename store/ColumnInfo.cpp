@@ -60,8 +60,10 @@ Value convertForColumn(const ColumnInfo &column, const Value &value)
         std::string text = value.toText();
         if (column.maxLength > 0 && utf8Length(text) > column.maxLength)
             throw Error(ErrorNumber::ValueTooLong,
-                        "Текст длиннее, чем допускает поле " + column.name + " (" + std::to_string(column.maxLength) +
-                            " знаков).",
+                        inRunLanguage("Текст длиннее, чем допускает поле " + column.name + " (" +
+                                          std::to_string(column.maxLength) + " знаков).",
+                                      "The text is longer than the field " + column.name + " allows (" +
+                                          std::to_string(column.maxLength) + " characters)."),
                         "Kerlan.Store");
         return Value(std::move(text));
     }

@@ -38,7 +38,8 @@ std::map<std::string, std::string> parseConnectionText(const std::string &text)
         else if (!raw.empty() && !part.empty())
             raw.back().second += ";" + part;
         else if (!trim(part).empty())
-            throw Error(ErrorNumber::InvalidArgument, "Неверная строка подключения.", kSource);
+            throw Error(ErrorNumber::InvalidArgument,
+                        inRunLanguage("Неверная строка подключения.", "The connection string is wrong."), kSource);
         start = end + 1;
     }
     std::map<std::string, std::string> out;
@@ -67,7 +68,9 @@ int Connection::mode() const
 void Connection::setCursorLocation(int location)
 {
     if (location != Option::UseClient && location != Option::UseServer)
-        throw Error(ErrorNumber::InvalidArgument, "Недопустимое значение размещения курсора.", kSource);
+        throw Error(ErrorNumber::InvalidArgument,
+                    inRunLanguage("Недопустимое значение размещения курсора.", "The cursor location is not allowed."),
+                    kSource);
     m_impl->cursorLocation = location;
 }
 
@@ -81,7 +84,10 @@ void Connection::open(const std::string &connectionText, const std::string &user
 {
     (void)options; // every open is synchronous
     if (m_impl->isOpen())
-        throw Error(ErrorNumber::AlreadyOpen, "Операция недопустима: подключение уже открыто.", kSource);
+        throw Error(ErrorNumber::AlreadyOpen,
+                    inRunLanguage("Операция недопустима: подключение уже открыто.",
+                                  "Not allowed: the connection is already open."),
+                    kSource);
     const auto parts = parseConnectionText(connectionText);
     auto get = [&](const char *key) {
         const auto it = parts.find(key);
@@ -89,13 +95,22 @@ void Connection::open(const std::string &connectionText, const std::string &user
     };
     const std::string provider = lowerAscii(get("provider"));
     if (provider != "microsoft.jet.oledb.4.0")
-        throw Error(ErrorNumber::ProviderError, "Неизвестный поставщик данных в строке подключения.", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Неизвестный поставщик данных в строке подключения.",
+                                  "An unknown data provider in the connection string."),
+                    kSource);
     const std::string database = get("data source");
     const std::string workgroup = get("jet oledb:system database");
     if (database.empty())
-        throw Error(ErrorNumber::InvalidArgument, "В строке подключения не указан файл базы данных.", kSource);
+        throw Error(ErrorNumber::InvalidArgument,
+                    inRunLanguage("В строке подключения не указан файл базы данных.",
+                                  "The connection string names no database file."),
+                    kSource);
     if (workgroup.empty())
-        throw Error(ErrorNumber::InvalidArgument, "В строке подключения не указан файл рабочей группы.", kSource);
+        throw Error(ErrorNumber::InvalidArgument,
+                    inRunLanguage("В строке подключения не указан файл рабочей группы.",
+                                  "The connection string names no workgroup file."),
+                    kSource);
     Workgroup::verify(workgroup, user, password);
     m_impl->openFile(database);
     m_impl->backend().setLogin(user);
@@ -104,7 +119,10 @@ void Connection::open(const std::string &connectionText, const std::string &user
 void Connection::openServer(const ServerLogin &login)
 {
     if (m_impl->isOpen())
-        throw Error(ErrorNumber::AlreadyOpen, "Операция недопустима: подключение уже открыто.", kSource);
+        throw Error(ErrorNumber::AlreadyOpen,
+                    inRunLanguage("Операция недопустима: подключение уже открыто.",
+                                  "Not allowed: the connection is already open."),
+                    kSource);
     m_impl->openServer(login);
 }
 
@@ -131,7 +149,10 @@ std::string Connection::damage() const
 void Connection::openFileForTools(const std::string &path)
 {
     if (m_impl->isOpen())
-        throw Error(ErrorNumber::AlreadyOpen, "Операция недопустима: подключение уже открыто.", kSource);
+        throw Error(ErrorNumber::AlreadyOpen,
+                    inRunLanguage("Операция недопустима: подключение уже открыто.",
+                                  "Not allowed: the connection is already open."),
+                    kSource);
     m_impl->openFile(path);
 }
 

@@ -9,7 +9,9 @@ namespace Store {
 Backend &ConnectionImpl::backend() const
 {
     if (!m_backend)
-        throw Error(ErrorNumber::ConnectionClosed, "Подключение к базе данных закрыто или недействительно.",
+        throw Error(ErrorNumber::ConnectionClosed,
+                    inRunLanguage("Подключение к базе данных закрыто или недействительно.",
+                                  "The connection to the database is closed or not valid."),
                     "Kerlan.Store");
     return *m_backend;
 }

@@ -20,7 +20,8 @@ SqliteHandle openForMark(const std::string &path)
     SqliteHandle db(raw);
     if (rc != SQLITE_OK)
         throw Error(ErrorNumber::ProviderError,
-                    "Не удалось открыть реестр " + path + ": " + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)),
+                    inRunLanguage("Не удалось открыть реестр ", "Cannot open the register ") + path + ": " +
+                        (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)),
                     kSource);
     return db;
 }
@@ -49,13 +50,19 @@ void markMovedToServer(const std::string &databasePath, const std::string &serve
         Platform::FileLock::tryTake(inUseLockPath(databasePath), Platform::FileLock::Kind::Exclusive, &heldElsewhere);
     if (!alone && heldElsewhere)
         throw Error(ErrorNumber::DatabaseBusy,
-                    "Реестр " + databasePath +
-                        " открыт в программе (на этом или на другом компьютере); пока с ним работают, перенести его "
-                        "нельзя. Закройте программу на всех рабочих местах и повторите перенос.",
+                    inRunLanguage("Реестр " + databasePath +
+                                      " открыт в программе (на этом или на другом компьютере); пока с ним работают, "
+                                      "перенести его нельзя. Закройте программу на всех рабочих местах и повторите "
+                                      "перенос.",
+                                  "The register " + databasePath +
+                                      " is open in the program (on this or another computer); it cannot be moved while "
+                                      "it is being worked with. Close the program at every desk and move it again."),
                     kSource);
     SqliteHandle db = openForMark(databasePath);
     if (const std::string already = movedToServer(db.get()); !already.empty())
-        throw Error(ErrorNumber::ProviderError, "Реестр " + databasePath + " уже перенесён на сервер " + already + ".",
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Реестр " + databasePath + " уже перенесён на сервер " + already + ".",
+                                  "The register " + databasePath + " was already moved to the server " + already + "."),
                     kSource);
     sqlite3_stmt *raw = nullptr;
     execScript(db.get(), "CREATE TABLE kerlan_moved (server TEXT NOT NULL, moved_at TEXT NOT NULL)");
@@ -63,13 +70,19 @@ void markMovedToServer(const std::string &databasePath, const std::string &serve
                            nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
         unmarkMovedToServer(databasePath);
-        throw Error(ErrorNumber::ProviderError, "Не удалось отметить перенос в реестре " + databasePath, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не удалось отметить перенос в реестре " + databasePath,
+                                  "Cannot mark the move in the register " + databasePath),
+                    kSource);
     }
     const std::unique_ptr<sqlite3_stmt, SqliteFinalizer> st(raw);
     sqlite3_bind_text(st.get(), 1, server.c_str(), static_cast<int>(server.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(st.get()) != SQLITE_DONE) {
         unmarkMovedToServer(databasePath);
-        throw Error(ErrorNumber::ProviderError, "Не удалось отметить перенос в реестре " + databasePath, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не удалось отметить перенос в реестре " + databasePath,
+                                  "Cannot mark the move in the register " + databasePath),
+                    kSource);
     }
 }
 

@@ -57,7 +57,9 @@ ConnectionTarget readTarget(const std::string &connectionString)
     if (!options) {
         const std::string reason = firstLine(parseError);
         PQfreemem(parseError);
-        throw Error(ErrorNumber::InvalidArgument, "Неверная строка подключения к серверу базы данных: " + reason + ".",
+        throw Error(ErrorNumber::InvalidArgument,
+                    inRunLanguage("Неверная строка подключения к серверу базы данных: " + reason + ".",
+                                  "The connection string of the database server is wrong: " + reason + "."),
                     kSource);
     }
     ConnectionTarget target;
@@ -84,8 +86,10 @@ ConnectionTarget readTarget(const std::string &connectionString)
     PQconninfoFree(options);
     if (hasPassword)
         throw Error(ErrorNumber::InvalidArgument,
-                    "Строка подключения к серверу базы данных не должна содержать пароль: пароль берётся из файла "
-                    "паролей PostgreSQL или из настроек пользователя.",
+                    inRunLanguage("Строка подключения к серверу базы данных не должна содержать пароль: пароль "
+                                  "берётся из файла паролей PostgreSQL или из настроек пользователя.",
+                                  "The connection string of the database server must not hold a password: the "
+                                  "password comes from PostgreSQL's password file or from the user's settings."),
                     kSource);
     return target;
 }
@@ -186,7 +190,10 @@ PgHandle PgBackend::openConnection(const ConnectionTarget &target, const std::st
     sodium_memzero(password.data(), password.size());
     password.clear();
     if (!conn)
-        throw Error(ErrorNumber::ProviderError, "Недостаточно памяти для подключения к серверу базы данных.", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Недостаточно памяти для подключения к серверу базы данных.",
+                                  "Not enough memory to connect to the database server."),
+                    kSource);
     // The refusal's SQLSTATE then stands in its message.
     PQsetErrorVerbosity(conn.get(), PQERRORS_VERBOSE);
     ConnectFailure failure;
@@ -221,7 +228,7 @@ void PgBackend::connect()
     const std::string user = target.user.empty() ? m_login.user : target.user;
     const std::string &host = target.host.empty() ? target.hostaddr : target.host;
     m_serverName = (host.empty() ? std::string("localhost") : host) + (target.port.empty() ? "" : ":" + target.port) +
-                   (target.dbname.empty() ? "" : ", база " + target.dbname);
+                   (target.dbname.empty() ? "" : inRunLanguage(", база ", ", database ") + target.dbname);
     m_overNetwork = reachedOverNetwork(target.host, target.hostaddr);
     PgHandle conn = openConnection(target, user);
     // The server's notices (a cascading drop, say) are not for the clerk; errors come as results.
@@ -235,7 +242,8 @@ void PgBackend::connect()
     m_savesTokened = false;
     if (m_requireTables) {
         checkTables(user);
-        run("LISTEN kerlan_register", "Ошибка подписки на изменения реестра");
+        run("LISTEN kerlan_register",
+            inRunLanguage("Ошибка подписки на изменения реестра", "Subscribing to the register's changes failed"));
     }
 }
 
@@ -248,7 +256,8 @@ std::string PgBackend::connectionWarning() const
 {
     if (!m_overNetwork || !connected() || encrypted())
         return {};
-    return "Соединение с сервером " + m_serverName + " не зашифровано.";
+    return inRunLanguage("Соединение с сервером " + m_serverName + " не зашифровано.",
+                         "The connection to the server " + m_serverName + " is not encrypted.");
 }
 
 bool PgBackend::connected() const
@@ -295,7 +304,7 @@ void PgBackend::notify(const std::string &action)
     const char *params[] = {action.c_str()};
     const PgResultHandle r(PQexecParams(conn(), kNotify, 1, nullptr, params, nullptr, nullptr, 0));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        raise(r.get(), "Ошибка оповещения других рабочих мест");
+        raise(r.get(), inRunLanguage("Ошибка оповещения других рабочих мест", "Notifying the other desks failed"));
 }
 
 bool PgBackend::waitForChangesElsewhere(int milliseconds)
@@ -357,15 +366,21 @@ void PgBackend::checkTables(const std::string &user)
             "'INSERT') AND has_table_privilege(current_user, c.oid, 'DELETE') FROM pg_class c WHERE c.oid = "
             "to_regclass('kerlan.last_save')) "
             "FROM (SELECT (SELECT oid FROM pg_namespace WHERE nspname = 'kerlan') AS oid) n",
-        "Ошибка чтения описания базы");
+        inRunLanguage("Ошибка чтения описания базы", "Reading the database's description failed"));
     const auto value = [&r](int column) { return std::string(PQgetvalue(r.get(), 0, column)); };
     if (value(0) != "t" || value(2) == "0")
-        throw Error(ErrorNumber::ProviderError,
-                    "В базе данных " + m_serverName + " нет таблиц Kerlan: это не база приёмной комиссии.", kSource);
+        throw Error(
+            ErrorNumber::ProviderError,
+            inRunLanguage("В базе данных " + m_serverName + " нет таблиц Kerlan: это не база приёмной комиссии.",
+                          "The database " + m_serverName +
+                              " has no Kerlan tables: it is not an admissions committee's database."),
+            kSource);
     if (value(1) != "t" || value(3) != "0")
         throw Error(ErrorNumber::ProviderError,
-                    "У пользователя " + user + " нет прав на чтение и запись таблиц Kerlan в базе данных " +
-                        m_serverName + ".",
+                    inRunLanguage("У пользователя " + user +
+                                      " нет прав на чтение и запись таблиц Kerlan в базе данных " + m_serverName + ".",
+                                  "The user " + user + " may not read and write the Kerlan tables in the database " +
+                                      m_serverName + "."),
                     kSource);
     m_savesTokened = value(4) == "t";
 }
@@ -387,8 +402,11 @@ PGconn *PgBackend::conn()
 
 std::string PgBackend::lostConnectionText() const
 {
-    return "Связь с сервером базы данных " + m_serverName +
-           " потеряна; действие не выполнено, ничего не записано. Следующее действие подключится заново.";
+    return inRunLanguage("Связь с сервером базы данных " + m_serverName +
+                             " потеряна; действие не выполнено, ничего не записано. Следующее действие подключится "
+                             "заново.",
+                         "The connection to the database server " + m_serverName +
+                             " is lost; the action was not done, nothing is written. The next action connects again.");
 }
 
 void PgBackend::raise(const PGresult *result, const std::string &context)
@@ -428,7 +446,7 @@ ColumnDescription PgBackend::origin(unsigned tableOid, int column)
         "JOIN pg_type t ON t.oid = a.atttypid WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
         1, nullptr, params, nullptr, nullptr, 0));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        raise(r.get(), "Ошибка чтения описания таблицы");
+        raise(r.get(), inRunLanguage("Ошибка чтения описания таблицы", "Reading the table's description failed"));
     for (int row = 0; row < PQntuples(r.get()); ++row) {
         ColumnDescription d;
         d.table = PQgetvalue(r.get(), row, 1);
@@ -455,7 +473,8 @@ void PgBackend::beginNow()
     // The transaction's number is taken with the BEGIN: a COMMIT whose answer is lost is then
     // asked about instead of guessed.
     m_beginPending = false;
-    const PgResultHandle r = run("BEGIN; SELECT txid_current()", "Ошибка начала транзакции");
+    const PgResultHandle r = run("BEGIN; SELECT txid_current()",
+                                 inRunLanguage("Ошибка начала транзакции", "Starting the transaction failed"));
     m_transaction = PQntuples(r.get()) == 1 ? PQgetvalue(r.get(), 0, 0) : "";
 }
 
@@ -511,7 +530,7 @@ void PgBackend::commit()
         return;
     }
     if (connected() || m_transaction.empty())
-        raise(result.get(), "Ошибка завершения транзакции");
+        raise(result.get(), inRunLanguage("Ошибка завершения транзакции", "Finishing the transaction failed"));
     settleLostCommit();
     // Stored after all: the other desks are told on the new connection.
     for (const std::string &action : toTell)
@@ -546,7 +565,10 @@ namespace {
 std::string newToken()
 {
     if (sodium_init() < 0)
-        throw Error(ErrorNumber::ProviderError, "Не удалось подготовить генератор случайных чисел.", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не удалось подготовить генератор случайных чисел.",
+                                  "Cannot prepare the random number generator."),
+                    kSource);
     std::array<unsigned char, 16> bytes{};
     randombytes_buf(bytes.data(), bytes.size());
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
@@ -638,15 +660,17 @@ std::optional<std::int64_t> PgBackend::writeAlone(const std::string &sql, const 
             PQclear(PQexec(c, "ROLLBACK"));
         for (std::size_t i = 0; i < results.size() && i < 3; ++i)
             if (!succeeded(results[i]))
-                raise(results[i].get(), i == 2 ? "Ошибка завершения транзакции" : "Ошибка выполнения запроса");
-        raise(nullptr, "Ошибка выполнения запроса");
+                raise(results[i].get(),
+                      i == 2 ? inRunLanguage("Ошибка завершения транзакции", "Finishing the transaction failed")
+                             : inRunLanguage("Ошибка выполнения запроса", "The query failed"));
+        raise(nullptr, inRunLanguage("Ошибка выполнения запроса", "The query failed"));
     }
     // The connection broke on the way. A write that found no row or was refused stored nothing,
     // whatever became of its COMMIT; otherwise the server is asked.
     if (ok(1) && rowsChanged(results[1]) == 0)
         return 0;
     if (results.size() > 1 && !ok(1))
-        raise(results[1].get(), "Ошибка выполнения запроса");
+        raise(results[1].get(), inRunLanguage("Ошибка выполнения запроса", "The query failed"));
     settleLostWrite(token);
     if (!tell.empty()) {
         // Stored: the other desks are told on the new connection; a notice that does not go out
@@ -730,15 +754,21 @@ void PgBackend::settleLost(const std::function<Outcome()> &ask)
 {
     // The connection broke after the COMMIT went out: the server may have stored the write or
     // not. A new session asks the server what became of it.
-    const std::string unknown = "Связь с сервером базы данных " + m_serverName +
-                                " прервалась во время сохранения, и неизвестно, записано ли изменение";
+    const std::string unknown =
+        inRunLanguage("Связь с сервером базы данных " + m_serverName +
+                          " прервалась во время сохранения, и неизвестно, записано ли изменение",
+                      "The connection to the database server " + m_serverName +
+                          " broke during a save, and whether the change is written is not known");
     m_conn.reset();
     try {
         connect();
     } catch (const Error &error) {
         throw Error(ErrorNumber::OutcomeUnknown,
                     unknown + ": " + error.description() +
-                        " Когда связь восстановится, нажмите «Сброс» и проверьте запись, прежде чем вводить её снова.",
+                        inRunLanguage(" Когда связь восстановится, нажмите «Сброс» и проверьте запись, прежде чем "
+                                      "вводить её снова.",
+                                      " When the connection is back, press «Сброс» and check the record before "
+                                      "entering it again."),
                     kSource);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_login.connectTimeoutSeconds);
@@ -748,13 +778,18 @@ void PgBackend::settleLost(const std::function<Outcome()> &ask)
             return; // stored: the write goes on as a save that was answered
         if (outcome == Outcome::NotStored)
             throw Error(ErrorNumber::ProviderError,
-                        "Связь с сервером базы данных " + m_serverName +
-                            " прервалась во время сохранения; сервер изменение не записал. Связь восстановлена: "
-                            "повторите действие.",
+                        inRunLanguage("Связь с сервером базы данных " + m_serverName +
+                                          " прервалась во время сохранения; сервер изменение не записал. Связь "
+                                          "восстановлена: повторите действие.",
+                                      "The connection to the database server " + m_serverName +
+                                          " broke during a save; the server did not write the change. The connection "
+                                          "is back: do it again."),
                         kSource);
         if (outcome != Outcome::Pending || std::chrono::steady_clock::now() >= deadline)
             throw Error(ErrorNumber::OutcomeUnknown,
-                        unknown + ". Нажмите «Сброс» и проверьте запись, прежде чем вводить её снова.", kSource);
+                        unknown + inRunLanguage(". Нажмите «Сброс» и проверьте запись, прежде чем вводить её снова.",
+                                                ". Press «Сброс» and check the record before entering it again."),
+                        kSource);
     }
 }
 
@@ -802,7 +837,7 @@ std::vector<std::string> PgBackend::primaryKey(const std::string &table)
         "WHERE i.indrelid = to_regclass($1) AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)",
         1, nullptr, params, nullptr, nullptr, 0));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        raise(r.get(), "Ошибка чтения описания таблицы");
+        raise(r.get(), inRunLanguage("Ошибка чтения описания таблицы", "Reading the table's description failed"));
     std::vector<std::string> out;
     for (int row = 0; row < PQntuples(r.get()); ++row)
         out.emplace_back(PQgetvalue(r.get(), row, 0));
@@ -851,7 +886,7 @@ void PgBackend::keysPastHighest(const std::string &table, const std::string &col
     // The literal names the table for pg_get_serial_sequence; the names are the store's own.
     run("SELECT setval(pg_get_serial_sequence('kerlan." + t + "', '" + column + "'), greatest(coalesce(max(" + c +
             "), 0), " + floor + ", 1), greatest(coalesce(max(" + c + "), 0), " + floor + ") > 0) FROM " + t,
-        "Ошибка установки счётчика ключей");
+        inRunLanguage("Ошибка установки счётчика ключей", "Setting the key counter failed"));
 }
 
 std::string PgBackend::passwordVerifier(const std::string &role, const std::string &password)
@@ -859,7 +894,10 @@ std::string PgBackend::passwordVerifier(const std::string &role, const std::stri
     char *verifier = PQencryptPasswordConn(conn(), password.c_str(), role.c_str(), "scram-sha-256");
     if (!verifier)
         throw Error(ErrorNumber::ProviderError,
-                    "Не удалось подготовить пароль для сервера: " + firstLine(PQerrorMessage(conn())), kSource);
+                    inRunLanguage<std::string>("Не удалось подготовить пароль для сервера: ",
+                                               "Cannot prepare the password for the server: ") +
+                        firstLine(PQerrorMessage(conn())),
+                    kSource);
     std::string out = verifier;
     PQfreemem(verifier);
     return out;

@@ -11,13 +11,16 @@ namespace Store {
 
 namespace {
 const char *const kSource = "Kerlan.Store";
-const char *const kReading = "Ошибка чтения описания базы";
+const char *reading()
+{
+    return inRunLanguage("Ошибка чтения описания базы", "Reading the database's description failed");
+}
 
 using Rows = std::vector<std::vector<std::string>>;
 
 Rows rowsOf(PgBackend &backend, const std::string &sql)
 {
-    const PgResultHandle r = backend.run(sql, kReading);
+    const PgResultHandle r = backend.run(sql, reading());
     Rows out;
     for (int row = 0; row < PQntuples(r.get()); ++row) {
         std::vector<std::string> values;
@@ -65,8 +68,10 @@ bool isDeskOf(PgBackend &backend, const std::string &group, const std::string &l
 void requireDesk(PgBackend &backend, const std::string &group, const std::string &login)
 {
     if (!isDeskOf(backend, group, login))
-        refuse("Учётная роль " + login + " не входит в группу рабочих мест " + group + " базы данных " +
-               backend.serverName() + ".");
+        refuse(inRunLanguage("Учётная роль " + login + " не входит в группу рабочих мест " + group + " базы данных " +
+                                 backend.serverName() + ".",
+                             "The login role " + login + " is not in the desks' group " + group + " of the database " +
+                                 backend.serverName() + "."));
 }
 
 enum class Needs { RoleMaking, SchemaOwnerOnly };
@@ -89,18 +94,20 @@ template <typename Fn> auto asAdministrator(const ServerLogin &admin, Fn fn, Nee
 DeskRemoved takeOutOfGroup(PgBackend &backend, const std::string &group, const std::string &login)
 {
     const std::string role = quoteIdentifier(login);
-    backend.run("REVOKE " + quoteIdentifier(group) + " FROM " + role, "Ошибка удаления пользователя");
+    backend.run("REVOKE " + quoteIdentifier(group) + " FROM " + role,
+                inRunLanguage("Ошибка удаления пользователя", "Removing the user failed"));
     if (!rowsOf(backend, "SELECT 1 FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.member WHERE r.rolname = " +
                              quoteLiteral(login))
              .empty())
         return DeskRemoved::Kept;
     // A role that still owns something or holds rights elsewhere in the cluster cannot go;
     // it stays without this register's rights.
-    backend.run("SAVEPOINT drop_desk", "Ошибка удаления пользователя");
+    backend.run("SAVEPOINT drop_desk", inRunLanguage("Ошибка удаления пользователя", "Removing the user failed"));
     const PgResultHandle dropped(PQexec(backend.conn(), ("DROP ROLE " + role).c_str()));
     if (PQresultStatus(dropped.get()) == PGRES_COMMAND_OK)
         return DeskRemoved::Dropped;
-    backend.run("ROLLBACK TO SAVEPOINT drop_desk", "Ошибка удаления пользователя");
+    backend.run("ROLLBACK TO SAVEPOINT drop_desk",
+                inRunLanguage("Ошибка удаления пользователя", "Removing the user failed"));
     return DeskRemoved::Kept;
 }
 } // namespace
@@ -110,11 +117,15 @@ void requireRoleMaking(PgBackend &backend)
     const Rows r = rowsOf(backend, "SELECT rolcreaterole OR rolsuper, current_user FROM pg_roles WHERE rolname = "
                                    "current_user");
     if (r.empty() || r[0][0] != "t") {
-        const std::string user = r.empty() ? std::string("этот пользователь") : r[0][1];
-        refuse("Пользователь " + user + " сервера " + backend.serverName() +
-               " не может создавать роли, а учётные роли рабочих мест создаются им: нужно право CREATEROLE "
-               "(его даёт суперпользователь: ALTER ROLE " +
-               quoteIdentifier(user) + " CREATEROLE).");
+        const std::string user = r.empty() ? inRunLanguage<std::string>("этот пользователь", "this user") : r[0][1];
+        refuse(inRunLanguage("Пользователь " + user + " сервера " + backend.serverName() +
+                                 " не может создавать роли, а учётные роли рабочих мест создаются им: нужно право "
+                                 "CREATEROLE (его даёт суперпользователь: ALTER ROLE " +
+                                 quoteIdentifier(user) + " CREATEROLE).",
+                             "The user " + user + " of the server " + backend.serverName() +
+                                 " may not create roles, and the desks' login roles are created by it: it needs the "
+                                 "CREATEROLE right (a superuser gives it: ALTER ROLE " +
+                                 quoteIdentifier(user) + " CREATEROLE)."));
     }
 }
 
@@ -131,7 +142,7 @@ void makeDeskGroup(PgBackend &backend, const std::string &group)
     grants += saveTokenGrant(g) + ";\n";
     for (const auto &table : schemaTables())
         grants += "GRANT SELECT, INSERT, UPDATE, DELETE ON kerlan." + quoteIdentifier(table.name) + " TO " + g + ";\n";
-    backend.run(grants, "Ошибка создания роли рабочих мест");
+    backend.run(grants, inRunLanguage("Ошибка создания роли рабочих мест", "Creating the desks' role failed"));
 }
 
 std::string deskGroupOf(PgBackend &backend)
@@ -142,8 +153,12 @@ std::string deskGroupOf(PgBackend &backend)
                                    "a.privilege_type = 'USAGE' AND a.grantee <> n.nspowner AND NOT r.rolcanlogin "
                                    "ORDER BY r.rolname = current_database() || '_desks' DESC, r.rolname");
     if (r.empty())
-        refuse("В базе данных " + backend.serverName() +
-               " нет таблиц Kerlan или группы рабочих мест; создайте реестр командой kerlan-initdb --server.");
+        refuse(inRunLanguage("В базе данных " + backend.serverName() +
+                                 " нет таблиц Kerlan или группы рабочих мест; создайте реестр командой kerlan-initdb "
+                                 "--server.",
+                             "The database " + backend.serverName() +
+                                 " has no Kerlan tables or desks' group; create the register with kerlan-initdb "
+                                 "--server."));
     return r[0][0];
 }
 
@@ -151,24 +166,33 @@ DeskAdded addDeskLogin(PgBackend &backend, const std::string &group, const std::
                        const std::string &password)
 {
     if (login.empty())
-        refuse("Не задано имя учётной роли рабочего места.");
+        refuse(
+            inRunLanguage("Не задано имя учётной роли рабочего места.", "No name is given for the desk's login role."));
     const Rows existing =
         rowsOf(backend, "SELECT rolcanlogin, rolsuper FROM pg_roles WHERE rolname = " + quoteLiteral(login));
     const std::string role = quoteIdentifier(login);
     if (existing.empty()) {
         setPassword(backend, "CREATE ROLE " + role + " LOGIN IN ROLE " + quoteIdentifier(group), login, password,
-                    "Ошибка создания пользователя");
+                    inRunLanguage("Ошибка создания пользователя", "Creating the user failed"));
         return DeskAdded::Made;
     }
     if (existing[0][0] != "t")
-        refuse("Роль " + login + " на сервере " + backend.serverName() +
-               " уже есть, но входить ею нельзя (это группа, а не учётная роль); выберите другое имя.");
+        refuse(
+            inRunLanguage("Роль " + login + " на сервере " + backend.serverName() +
+                              " уже есть, но входить ею нельзя (это группа, а не учётная роль); выберите другое имя.",
+                          "The role " + login + " already exists on the server " + backend.serverName() +
+                              ", but it cannot log in (it is a group, not a login role); choose another name."));
     if (existing[0][1] == "t")
-        refuse("Роль " + login +
-               " — суперпользователь сервера; рабочему месту нужна своя учётная роль без особых прав.");
+        refuse(inRunLanguage(
+            "Роль " + login + " — суперпользователь сервера; рабочему месту нужна своя учётная роль без особых прав.",
+            "The role " + login +
+                " is a superuser of the server; a desk needs a login role of its own without special "
+                "rights."));
     if (isDeskOf(backend, group, login))
-        refuse("Учётная роль " + login + " уже входит в группу рабочих мест " + group + ".");
-    backend.run("GRANT " + quoteIdentifier(group) + " TO " + role, "Ошибка создания пользователя");
+        refuse(inRunLanguage("Учётная роль " + login + " уже входит в группу рабочих мест " + group + ".",
+                             "The login role " + login + " is already in the desks' group " + group + "."));
+    backend.run("GRANT " + quoteIdentifier(group) + " TO " + role,
+                inRunLanguage("Ошибка создания пользователя", "Creating the user failed"));
     return DeskAdded::Granted;
 }
 
@@ -216,7 +240,8 @@ void setDeskPassword(const ServerLogin &admin, const std::string &login, const s
 {
     asAdministrator(admin, [&](PgBackend &backend, const std::string &group) {
         requireDesk(backend, group, login);
-        setPassword(backend, "ALTER ROLE " + quoteIdentifier(login), login, password, "Ошибка смены пароля");
+        setPassword(backend, "ALTER ROLE " + quoteIdentifier(login), login, password,
+                    inRunLanguage("Ошибка смены пароля", "Changing the password failed"));
         return 0;
     });
 }
@@ -229,15 +254,16 @@ RegisterUpgrade upgradeRegister(const ServerLogin &admin)
             RegisterUpgrade done;
             const std::string g = quoteIdentifier(group);
             if (!backend.logsByItself()) {
-                backend.run(auditSql(), "Ошибка создания таблиц");
+                backend.run(auditSql(), inRunLanguage("Ошибка создания таблиц", "Creating the tables failed"));
                 backend.run("REVOKE ALL ON kerlan.abitur_log FROM " + g + ";\nGRANT SELECT ON kerlan.abitur_log TO " +
                                 g,
-                            "Ошибка создания роли рабочих мест");
+                            inRunLanguage("Ошибка создания роли рабочих мест", "Creating the desks' role failed"));
                 done.log = true;
             }
             if (!hasSaveTokens(backend)) {
-                backend.run(saveTokensSql(), "Ошибка создания таблиц");
-                backend.run(saveTokenGrant(g), "Ошибка создания роли рабочих мест");
+                backend.run(saveTokensSql(), inRunLanguage("Ошибка создания таблиц", "Creating the tables failed"));
+                backend.run(saveTokenGrant(g),
+                            inRunLanguage("Ошибка создания роли рабочих мест", "Creating the desks' role failed"));
                 done.saveTokens = true;
             }
             return done;
@@ -252,11 +278,19 @@ std::vector<std::string> deskGroupReach(const ServerLogin &admin)
     const std::string g = quoteLiteral(group);
     std::vector<std::string> found;
     if (!backend.logsByItself())
-        found.push_back("Журнал изменений пишут сами рабочие места (реестр создан прежним выпуском), и группа " +
-                        group + " может добавлять в него записи: выполните kerlan-initdb --server … --upgrade.");
+        found.push_back(
+            inRunLanguage("Журнал изменений пишут сами рабочие места (реестр создан прежним выпуском), и "
+                          "группа " +
+                              group + " может добавлять в него записи: выполните kerlan-initdb --server … --upgrade.",
+                          "The desks write the log of changes themselves (the register was made by an earlier "
+                          "release), and the group " +
+                              group + " may add entries to it: run kerlan-initdb --server … --upgrade."));
     if (!hasSaveTokens(backend))
-        found.push_back("В реестре нет таблицы меток сохранений (он создан прежним выпуском): сохранение идёт за два "
-                        "обмена с сервером; выполните kerlan-initdb --server … --upgrade.");
+        found.push_back(
+            inRunLanguage("В реестре нет таблицы меток сохранений (он создан прежним выпуском): сохранение "
+                          "идёт за два обмена с сервером; выполните kerlan-initdb --server … --upgrade.",
+                          "The register has no table of save tokens (it was made by an earlier release): a "
+                          "save takes two round trips to the server; run kerlan-initdb --server … --upgrade."));
     const auto each = [&](const std::string &sql,
                           const std::function<std::string(const std::vector<std::string> &)> &say) {
         for (const auto &row : rowsOf(backend, sql))
@@ -276,17 +310,22 @@ std::vector<std::string> deskGroupReach(const ServerLogin &admin)
          [](const std::vector<std::string> &r) {
              std::string may;
              if (r[2] == "t")
-                 may += "подключаться";
+                 may += inRunLanguage("подключаться", "connect");
              if (r[3] == "t")
-                 may += std::string(may.empty() ? "" : ", ") + "создавать временные таблицы";
+                 may += std::string(may.empty() ? "" : ", ") +
+                        inRunLanguage("создавать временные таблицы", "create temporary tables");
              if (r[4] == "t")
-                 may += std::string(may.empty() ? "" : ", ") + "создавать схемы";
-             return r[0] + " может " + may + " в базе " + r[1] + ".";
+                 may += std::string(may.empty() ? "" : ", ") + inRunLanguage("создавать схемы", "create schemas");
+             return inRunLanguage(r[0] + " может " + may + " в базе " + r[1] + ".",
+                                  r[0] + " may " + may + " in the database " + r[1] + ".");
          });
     each("SELECT roles.rolname, n.nspname FROM " + roles +
              " CROSS JOIN pg_namespace n WHERE n.nspname NOT LIKE 'pg\\_%' AND n.nspname <> 'information_schema' AND "
              "has_schema_privilege(roles.oid, n.oid, 'CREATE') ORDER BY 1, 2",
-         [](const std::vector<std::string> &r) { return r[0] + " может создавать объекты в схеме " + r[1] + "."; });
+         [](const std::vector<std::string> &r) {
+             return inRunLanguage(r[0] + " может создавать объекты в схеме " + r[1] + ".",
+                                  r[0] + " may create objects in the schema " + r[1] + ".");
+         });
     std::string registerTables;
     for (const auto &table : schemaTables())
         registerTables += ", " + quoteLiteral(table.name);
@@ -299,19 +338,26 @@ std::vector<std::string> deskGroupReach(const ServerLogin &admin)
              ") AND p.privilege IN ('SELECT', 'INSERT', 'UPDATE', 'DELETE')) OR (c.relname = 'abitur_log' AND "
              "p.privilege = 'SELECT') OR (c.relname = 'last_save' AND p.privilege IN ('SELECT', 'INSERT', "
              "'DELETE')))) ORDER BY 1, 2, 3",
-         [](const std::vector<std::string> &r) { return r[0] + " имеет право " + r[2] + " на " + r[1] + "."; });
+         [](const std::vector<std::string> &r) {
+             return inRunLanguage(r[0] + " имеет право " + r[2] + " на " + r[1] + ".",
+                                  r[0] + " has the right " + r[2] + " on " + r[1] + ".");
+         });
     each("SELECT roles.rolname, concat_ws(' ', CASE WHEN r.rolsuper THEN 'SUPERUSER' END, CASE WHEN r.rolcreaterole "
          "THEN 'CREATEROLE' END, CASE WHEN r.rolcreatedb THEN 'CREATEDB' END, CASE WHEN r.rolreplication THEN "
          "'REPLICATION' END, CASE WHEN r.rolbypassrls THEN 'BYPASSRLS' END) FROM " +
              roles +
              " JOIN pg_roles r ON r.oid = roles.oid WHERE r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR "
              "r.rolreplication OR r.rolbypassrls ORDER BY 1",
-         [](const std::vector<std::string> &r) { return r[0] + " имеет атрибуты " + r[1] + "."; });
-    each(
-        "SELECT roles.rolname, o.rolname FROM " + roles +
-            " JOIN pg_auth_members m ON m.member = roles.oid JOIN pg_roles o ON o.oid = m.roleid WHERE o.rolname <> " +
-            g + " ORDER BY 1, 2",
-        [](const std::vector<std::string> &r) { return r[0] + " входит также в роль " + r[1] + " и имеет её права."; });
+         [](const std::vector<std::string> &r) {
+             return inRunLanguage(r[0] + " имеет атрибуты " + r[1] + ".", r[0] + " has the attributes " + r[1] + ".");
+         });
+    each("SELECT roles.rolname, o.rolname FROM " + roles +
+             " JOIN pg_auth_members m ON m.member = roles.oid JOIN pg_roles o ON o.oid = m.roleid WHERE o.rolname <> " +
+             g + " ORDER BY 1, 2",
+         [](const std::vector<std::string> &r) {
+             return inRunLanguage(r[0] + " входит также в роль " + r[1] + " и имеет её права.",
+                                  r[0] + " is also a member of the role " + r[1] + " and has its rights.");
+         });
     return found;
 }
 

@@ -181,9 +181,10 @@ std::string serverSchemaSql()
 bool PgBackend::logsByItself()
 {
     if (!m_logsByItself) {
-        const PgResultHandle r = run("SELECT 1 FROM pg_trigger WHERE tgname = 'abitur_audit' AND tgrelid = "
-                                     "to_regclass('kerlan.abitur')",
-                                     "Ошибка чтения описания базы");
+        const PgResultHandle r =
+            run("SELECT 1 FROM pg_trigger WHERE tgname = 'abitur_audit' AND tgrelid = "
+                "to_regclass('kerlan.abitur')",
+                inRunLanguage("Ошибка чтения описания базы", "Reading the database's description failed"));
         m_logsByItself = PQntuples(r.get()) > 0;
     }
     return *m_logsByItself;
@@ -194,11 +195,15 @@ void createServerDatabase(const ServerLogin &login)
     PgBackend backend(login, false);
     Transaction tx(backend);
     const PgResultHandle existing =
-        backend.run("SELECT 1 FROM pg_namespace WHERE nspname = 'kerlan'", "Ошибка чтения описания базы");
+        backend.run("SELECT 1 FROM pg_namespace WHERE nspname = 'kerlan'",
+                    inRunLanguage("Ошибка чтения описания базы", "Reading the database's description failed"));
     if (PQntuples(existing.get()) > 0)
-        throw Error(ErrorNumber::ProviderError,
-                    "В базе данных " + backend.serverName() + " уже есть таблицы Kerlan; она не изменена.", kSource);
-    backend.run(serverSchemaSql(), "Ошибка создания таблиц");
+        throw Error(
+            ErrorNumber::ProviderError,
+            inRunLanguage("В базе данных " + backend.serverName() + " уже есть таблицы Kerlan; она не изменена.",
+                          "The database " + backend.serverName() + " already has Kerlan tables; it is not changed."),
+            kSource);
+    backend.run(serverSchemaSql(), inRunLanguage("Ошибка создания таблиц", "Creating the tables failed"));
     tx.commit();
 }
 
@@ -211,13 +216,16 @@ ServerRolesMade createServerDatabase(const ServerLogin &admin, const ServerRoles
     ServerRolesMade made{roles.group};
     connection.inOneTransaction([&] {
         const PgResultHandle existing =
-            backend.run("SELECT 1 FROM pg_namespace WHERE nspname = 'kerlan'", "Ошибка чтения описания базы");
+            backend.run("SELECT 1 FROM pg_namespace WHERE nspname = 'kerlan'",
+                        inRunLanguage("Ошибка чтения описания базы", "Reading the database's description failed"));
         if (PQntuples(existing.get()) > 0)
             throw Error(ErrorNumber::ProviderError,
-                        "В базе данных " + backend.serverName() + " уже есть таблицы Kerlan; она не изменена.",
+                        inRunLanguage(
+                            "В базе данных " + backend.serverName() + " уже есть таблицы Kerlan; она не изменена.",
+                            "The database " + backend.serverName() + " already has Kerlan tables; it is not changed."),
                         kSource);
         requireRoleMaking(backend);
-        backend.run(serverSchemaSql(), "Ошибка создания таблиц");
+        backend.run(serverSchemaSql(), inRunLanguage("Ошибка создания таблиц", "Creating the tables failed"));
         if (made.group.empty())
             made.group = std::string(PQdb(backend.conn())) + "_desks";
         makeDeskGroup(backend, made.group);
@@ -225,9 +233,11 @@ ServerRolesMade createServerDatabase(const ServerLogin &admin, const ServerRoles
             made.loginExisted = addDeskLogin(backend, made.group, roles.login, roles.password) == DeskAdded::Granted;
         // What set-up copies in is no clerk's change: a moved register brings its own history.
         if (fill) {
-            backend.run("ALTER TABLE kerlan.abitur DISABLE TRIGGER abitur_audit", "Ошибка создания таблиц");
+            backend.run("ALTER TABLE kerlan.abitur DISABLE TRIGGER abitur_audit",
+                        inRunLanguage("Ошибка создания таблиц", "Creating the tables failed"));
             fill(connection);
-            backend.run("ALTER TABLE kerlan.abitur ENABLE TRIGGER abitur_audit", "Ошибка создания таблиц");
+            backend.run("ALTER TABLE kerlan.abitur ENABLE TRIGGER abitur_audit",
+                        inRunLanguage("Ошибка создания таблиц", "Creating the tables failed"));
         }
     });
     return made;

@@ -81,9 +81,12 @@ std::string valueText(const Value &v)
 PgStatement::PgStatement(PgBackend &backend, const std::string &sql) : m_backend(backend)
 {
     if (sql.find('\0') != std::string::npos)
-        throw Error(ErrorNumber::ProviderError, "Текст запроса содержит недопустимый символ (NUL).", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Текст запроса содержит недопустимый символ (NUL).",
+                                  "The query holds a character that is not allowed (NUL)."),
+                    kSource);
     if (blankStatement(sql))
-        throw Error(ErrorNumber::ProviderError, "Пустой текст запроса.", kSource);
+        throw Error(ErrorNumber::ProviderError, inRunLanguage("Пустой текст запроса.", "The query is empty."), kSource);
     int count = 0;
     m_sql = numberParameters(sql, count);
 }
@@ -106,9 +109,13 @@ std::size_t characters(const std::string &utf8)
     if (resultField(result, PG_DIAG_SQLSTATE) == "42601") {
         const std::string position = resultField(result, PG_DIAG_STATEMENT_POSITION);
         if (position.empty() && backend.connected())
-            throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
+            throw Error(ErrorNumber::ProviderError,
+                        inRunLanguage("Текст запроса содержит больше одной команды.",
+                                      "The query holds more than one statement."),
+                        kSource);
         if (!position.empty() && static_cast<std::size_t>(std::atol(position.c_str())) > characters(sql))
-            throw Error(ErrorNumber::ProviderError, context + ": текст запроса не закончен.", kSource);
+            throw Error(ErrorNumber::ProviderError,
+                        context + inRunLanguage(": текст запроса не закончен.", ": the query is incomplete."), kSource);
     }
     backend.raise(result, context);
 }
@@ -120,7 +127,10 @@ void PgStatement::bind(const std::vector<Value> &params)
 {
     for (const Value &v : params)
         if (v.type() == Value::Type::Text && v.toText().find('\0') != std::string::npos)
-            throw Error(ErrorNumber::ProviderError, "Значение содержит недопустимый символ (NUL).", kSource);
+            throw Error(ErrorNumber::ProviderError,
+                        inRunLanguage("Значение содержит недопустимый символ (NUL).",
+                                      "The value holds a character that is not allowed (NUL)."),
+                        kSource);
     m_params = params;
 }
 
@@ -159,7 +169,7 @@ bool PgStatement::step()
         return false;
     }
     default:
-        raiseStatement(m_backend, result.get(), m_sql, "Ошибка выполнения запроса");
+        raiseStatement(m_backend, result.get(), m_sql, inRunLanguage("Ошибка выполнения запроса", "The query failed"));
     }
 }
 
@@ -172,10 +182,12 @@ const PGresult *PgStatement::described() const
         PGconn *conn = m_backend.conn();
         const PgResultHandle prepared(PQprepare(conn, "", m_sql.c_str(), 0, nullptr));
         if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
-            raiseStatement(m_backend, prepared.get(), m_sql, "Ошибка в тексте запроса");
+            raiseStatement(m_backend, prepared.get(), m_sql,
+                           inRunLanguage("Ошибка в тексте запроса", "An error in the query"));
         PgResultHandle description(PQdescribePrepared(conn, ""));
         if (PQresultStatus(description.get()) != PGRES_COMMAND_OK)
-            raiseStatement(m_backend, description.get(), m_sql, "Ошибка в тексте запроса");
+            raiseStatement(m_backend, description.get(), m_sql,
+                           inRunLanguage("Ошибка в тексте запроса", "An error in the query"));
         m_description = std::move(description);
     }
     return m_description.get();

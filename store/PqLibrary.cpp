@@ -32,14 +32,20 @@ template <typename Fn> Fn resolved(const char *name)
     if (!library.loaded())
         throw Store::Error(
             Store::ErrorNumber::ProviderError,
-            "Не удалось загрузить библиотеку клиента PostgreSQL (" + library.error() +
-                "); без неё программа не может работать с сервером. Установите её (в Debian — пакет libpq5).",
+            Store::inRunLanguage("Не удалось загрузить библиотеку клиента PostgreSQL (" + library.error() +
+                                     "); без неё программа не может работать с сервером. Установите её (в Debian — "
+                                     "пакет libpq5).",
+                                 "Cannot load the PostgreSQL client library (" + library.error() +
+                                     "); without it the program cannot work with a server. Install it (on Debian, the "
+                                     "package libpq5)."),
             "Kerlan.Store");
     void *const address = library.resolve(name);
     if (!address)
         throw Store::Error(Store::ErrorNumber::ProviderError,
-                           std::string("В библиотеке клиента PostgreSQL нет функции ") + name +
-                               ": она старше, чем нужно программе (нужна версия 14 или новее).",
+                           Store::inRunLanguage(std::string("В библиотеке клиента PostgreSQL нет функции ") + name +
+                                                    ": она старше, чем нужно программе (нужна версия 14 или новее).",
+                                                std::string("The PostgreSQL client library has no function ") + name +
+                                                    ": it is older than the program needs (version 14 or newer)."),
                            "Kerlan.Store");
     return reinterpret_cast<Fn>(address);
 }

@@ -62,7 +62,8 @@ void Recordset::open(const std::string &source, const Connection &connection, in
                      const std::vector<Value> &params)
 {
     if (m_open)
-        raise(3705, "Операция недопустима: набор записей уже открыт.");
+        raise(3705, inRunLanguage("Операция недопустима: набор записей уже открыт.",
+                                  "Not allowed: the record set is already open."));
     m_connection = connection.impl();
     m_params = params;
     open(source, cursorType, lockType, options);
@@ -71,11 +72,14 @@ void Recordset::open(const std::string &source, const Connection &connection, in
 void Recordset::open(const std::string &source, int cursorType, int lockType, int options)
 {
     if (m_open)
-        raise(3705, "Операция недопустима: набор записей уже открыт.");
+        raise(3705, inRunLanguage("Операция недопустима: набор записей уже открыт.",
+                                  "Not allowed: the record set is already open."));
     if (!m_connection)
-        raise(ErrorNumber::ConnectionClosed, "Набор записей не связан с подключением к базе данных.");
+        raise(ErrorNumber::ConnectionClosed, inRunLanguage("Набор записей не связан с подключением к базе данных.",
+                                                           "The record set is not tied to a database connection."));
     if (options != Option::CmdText && options != Option::CmdTable && options != Option::Unspecified)
-        raise(ErrorNumber::InvalidArgument, "Недопустимый тип команды.");
+        raise(ErrorNumber::InvalidArgument,
+              inRunLanguage("Недопустимый тип команды.", "The command type is not allowed."));
     if (cursorType != Option::Unspecified)
         m_cursorType = cursorType;
     if (lockType != Option::Unspecified)
@@ -193,7 +197,8 @@ void Recordset::close()
 void Recordset::requireOpen() const
 {
     if (!m_open)
-        raise(ErrorNumber::ObjectClosed, "Операция недопустима: набор записей закрыт.");
+        raise(ErrorNumber::ObjectClosed,
+              inRunLanguage("Операция недопустима: набор записей закрыт.", "Not allowed: the record set is closed."));
 }
 
 int Recordset::rowCountRaw() const
@@ -208,7 +213,9 @@ void Recordset::requireCurrent() const
         return;
     if (m_pos < 0 || m_pos >= rowCountRaw())
         raise(ErrorNumber::NoCurrentRow,
-              "Текущая запись отсутствует: достигнуто начало или конец набора записей, или запись удалена.");
+              inRunLanguage(
+                  "Текущая запись отсутствует: достигнуто начало или конец набора записей, или запись удалена.",
+                  "No current record: the start or the end of the record set is reached, or the record was deleted."));
 }
 
 bool Recordset::eof() const
@@ -234,7 +241,8 @@ void Recordset::moveFirst()
     requireOpen();
     storePending();
     if (rowCountRaw() == 0)
-        raise(ErrorNumber::NoCurrentRow, "Текущая запись отсутствует: набор записей пуст.");
+        raise(ErrorNumber::NoCurrentRow, inRunLanguage("Текущая запись отсутствует: набор записей пуст.",
+                                                       "No current record: the record set is empty."));
     m_pos = 0;
 }
 
@@ -243,7 +251,8 @@ void Recordset::moveLast()
     requireOpen();
     storePending();
     if (rowCountRaw() == 0)
-        raise(ErrorNumber::NoCurrentRow, "Текущая запись отсутствует: набор записей пуст.");
+        raise(ErrorNumber::NoCurrentRow, inRunLanguage("Текущая запись отсутствует: набор записей пуст.",
+                                                       "No current record: the record set is empty."));
     m_pos = rowCountRaw() - 1;
 }
 
@@ -252,7 +261,8 @@ void Recordset::moveNext()
     requireOpen();
     storePending();
     if (eof())
-        raise(ErrorNumber::NoCurrentRow, "Текущая запись отсутствует: достигнут конец набора записей.");
+        raise(ErrorNumber::NoCurrentRow, inRunLanguage("Текущая запись отсутствует: достигнут конец набора записей.",
+                                                       "No current record: the end of the record set is reached."));
     ++m_pos;
 }
 
@@ -261,7 +271,8 @@ void Recordset::movePrevious()
     requireOpen();
     storePending();
     if (bof())
-        raise(ErrorNumber::NoCurrentRow, "Текущая запись отсутствует: достигнуто начало набора записей.");
+        raise(ErrorNumber::NoCurrentRow, inRunLanguage("Текущая запись отсутствует: достигнуто начало набора записей.",
+                                                       "No current record: the start of the record set is reached."));
     --m_pos;
 }
 
@@ -287,10 +298,12 @@ void Recordset::setAbsolutePosition(int position)
 {
     requireOpen();
     if (rowCountRaw() == 0)
-        raise(ErrorNumber::NoCurrentRow, "Текущая запись отсутствует: набор записей пуст.");
+        raise(ErrorNumber::NoCurrentRow, inRunLanguage("Текущая запись отсутствует: набор записей пуст.",
+                                                       "No current record: the record set is empty."));
     if (position < 1 || position > rowCountRaw())
         raise(ErrorNumber::InvalidArgument,
-              "Номер записи вне допустимого диапазона: " + std::to_string(position) + ".");
+              inRunLanguage("Номер записи вне допустимого диапазона: " + std::to_string(position) + ".",
+                            "The record number is out of range: " + std::to_string(position) + "."));
     storePending();
     m_pos = position - 1;
 }
@@ -305,7 +318,9 @@ std::string Recordset::fieldName(int index) const
 {
     requireOpen();
     if (index < 0 || index >= fieldCount())
-        raise(ErrorNumber::FieldNotFound, "Поле с номером " + std::to_string(index) + " не найдено в наборе записей.");
+        raise(ErrorNumber::FieldNotFound,
+              inRunLanguage("Поле с номером " + std::to_string(index) + " не найдено в наборе записей.",
+                            "No field number " + std::to_string(index) + " in the record set."));
     return m_data->columns[static_cast<std::size_t>(index)].name;
 }
 
@@ -322,7 +337,8 @@ Value Recordset::field(const std::string &name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        raise(ErrorNumber::FieldNotFound, "Поле " + name + " не найдено в наборе записей.");
+        raise(ErrorNumber::FieldNotFound, inRunLanguage("Поле " + name + " не найдено в наборе записей.",
+                                                        "No field " + name + " in the record set."));
     return field(i);
 }
 
@@ -330,7 +346,9 @@ Value Recordset::field(int index) const
 {
     requireOpen();
     if (index < 0 || index >= fieldCount())
-        raise(ErrorNumber::FieldNotFound, "Поле с номером " + std::to_string(index) + " не найдено в наборе записей.");
+        raise(ErrorNumber::FieldNotFound,
+              inRunLanguage("Поле с номером " + std::to_string(index) + " не найдено в наборе записей.",
+                            "No field number " + std::to_string(index) + " in the record set."));
     requireCurrent();
     const auto i = static_cast<std::size_t>(index);
     if (m_edit != Edit::None && m_pendingSet[i])
@@ -358,7 +376,8 @@ Value Recordset::cell(int row, int column) const
 {
     requireOpen();
     if (row < 0 || row >= rowCountRaw() || column < 0 || column >= fieldCount())
-        raise(ErrorNumber::InvalidArgument, "Ячейка вне набора записей.");
+        raise(ErrorNumber::InvalidArgument,
+              inRunLanguage("Ячейка вне набора записей.", "The cell is outside the record set."));
     return m_data->rows->value(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
 }
 
@@ -366,13 +385,17 @@ void Recordset::setField(const std::string &name, const Value &value)
 {
     const int index = fieldIndex(name);
     if (index < 0)
-        raise(ErrorNumber::FieldNotFound, "Поле " + name + " не найдено в наборе записей.");
+        raise(ErrorNumber::FieldNotFound, inRunLanguage("Поле " + name + " не найдено в наборе записей.",
+                                                        "No field " + name + " in the record set."));
     requireCurrent();
     if (m_lockType == Option::LockReadOnly)
-        raise(ErrorNumber::NotUpdatable, "Набор записей открыт только для чтения.");
+        raise(ErrorNumber::NotUpdatable,
+              inRunLanguage("Набор записей открыт только для чтения.", "The record set is open read-only."));
     const ColumnInfo &column = m_data->columns[static_cast<std::size_t>(index)];
     if (column.table.empty())
-        raise(ErrorNumber::NotUpdatable, "Поле " + name + " вычисляется запросом и не может быть изменено.");
+        raise(ErrorNumber::NotUpdatable,
+              inRunLanguage("Поле " + name + " вычисляется запросом и не может быть изменено.",
+                            "The field " + name + " is computed by the query and cannot be changed."));
     Value converted = convertForColumn(column, value);
     if (m_edit == Edit::None) {
         m_edit = Edit::Changing;
@@ -392,7 +415,8 @@ void Recordset::addNew()
 {
     requireOpen();
     if (m_lockType == Option::LockReadOnly)
-        raise(ErrorNumber::NotUpdatable, "Набор записей открыт только для чтения.");
+        raise(ErrorNumber::NotUpdatable,
+              inRunLanguage("Набор записей открыт только для чтения.", "The record set is open read-only."));
     storePending();
     RowWriter(m_connection->backend(), *m_data).singleTable();
     m_edit = Edit::Adding;
@@ -442,14 +466,16 @@ void Recordset::deleteCurrent(int affect)
 {
     requireOpen();
     if (affect != Option::AffectCurrent)
-        raise(ErrorNumber::InvalidArgument, "Удалять можно только текущую запись.");
+        raise(ErrorNumber::InvalidArgument,
+              inRunLanguage("Удалять можно только текущую запись.", "Only the current record can be deleted."));
     if (m_edit == Edit::Adding) {
         cancelUpdate();
         return;
     }
     requireCurrent();
     if (m_lockType == Option::LockReadOnly)
-        raise(ErrorNumber::NotUpdatable, "Набор записей открыт только для чтения.");
+        raise(ErrorNumber::NotUpdatable,
+              inRunLanguage("Набор записей открыт только для чтения.", "The record set is open read-only."));
     RecordsetData &data = *m_data;
     RowWriter writer(m_connection->backend(), data);
     writer.remove(writer.singleTable(), data.rows->row(static_cast<std::size_t>(m_pos)));
@@ -465,7 +491,8 @@ void Recordset::requireNoEdit() const
     // Reading rows again would silently drop the row being added or changed.
     if (m_edit != Edit::None)
         raise(ErrorNumber::NotInThisState,
-              "Операция недопустима во время добавления или изменения записи: сохраните или отмените её.");
+              inRunLanguage("Операция недопустима во время добавления или изменения записи: сохраните или отмените её.",
+                            "Not allowed while a record is being added or changed: save it or cancel it."));
 }
 
 void Recordset::requery(int options)
@@ -480,7 +507,8 @@ int Recordset::keyColumn(const std::string &keyColumn) const
 {
     const int column = fieldIndex(keyColumn);
     if (column < 0)
-        raise(ErrorNumber::FieldNotFound, "Поле " + keyColumn + " не найдено в наборе записей.");
+        raise(ErrorNumber::FieldNotFound, inRunLanguage("Поле " + keyColumn + " не найдено в наборе записей.",
+                                                        "No field " + keyColumn + " in the record set."));
     return column;
 }
 
@@ -517,7 +545,9 @@ int Recordset::readRowAgain(const std::string &keyColumn, const Value &key, int 
     const bool given = st->step();
     if (given) {
         if (st->columnCount() != static_cast<int>(n))
-            raise(ErrorNumber::ProviderError, "Запись прочитана заново с другим числом полей.");
+            raise(ErrorNumber::ProviderError,
+                  inRunLanguage("Запись прочитана заново с другим числом полей.",
+                                "The record was read again with another number of fields."));
         for (int i = 0; i < static_cast<int>(n); ++i)
             st->appendColumn(i, fresh);
         fresh.endRow();

@@ -92,7 +92,10 @@ Value readValue(const char *in, std::size_t &p)
 
 [[noreturn]] void tooLarge()
 {
-    throw Error(ErrorNumber::ProviderError, "Недостаточно памяти: набор записей слишком велик.", "Kerlan.Store");
+    throw Error(ErrorNumber::ProviderError,
+                inRunLanguage("Недостаточно памяти: набор записей слишком велик.",
+                              "Out of memory: the record set is too large."),
+                "Kerlan.Store");
 }
 
 } // namespace

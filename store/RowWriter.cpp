@@ -81,10 +81,14 @@ std::string RowWriter::singleTable() const
         if (table.empty())
             table = c.table;
         else if (lowerAscii(table) != lowerAscii(c.table))
-            raise(ErrorNumber::NotUpdatable, "Набор записей построен по нескольким таблицам; строку нельзя удалить.");
+            raise(ErrorNumber::NotUpdatable,
+                  inRunLanguage("Набор записей построен по нескольким таблицам; строку нельзя удалить.",
+                                "The record set is built on several tables; the row cannot be deleted."));
     }
     if (table.empty())
-        raise(ErrorNumber::NotUpdatable, "Набор записей не связан с таблицей; строку нельзя изменить.");
+        raise(ErrorNumber::NotUpdatable,
+              inRunLanguage("Набор записей не связан с таблицей; строку нельзя изменить.",
+                            "The record set is not tied to a table; the row cannot be changed."));
     return table;
 }
 
@@ -95,7 +99,9 @@ std::string RowWriter::tableOf(const std::set<std::size_t> &changed) const
         if (table.empty())
             table = m_data.columns[i].table;
         else if (lowerAscii(table) != lowerAscii(m_data.columns[i].table))
-            raise(ErrorNumber::NotUpdatable, "Изменены поля разных таблиц; такую запись сохранить нельзя.");
+            raise(ErrorNumber::NotUpdatable,
+                  inRunLanguage("Изменены поля разных таблиц; такую запись сохранить нельзя.",
+                                "Fields of different tables were changed; such a record cannot be saved."));
     }
     return table.empty() ? singleTable() : table;
 }
@@ -141,7 +147,9 @@ RowWriter::RowCondition RowWriter::rowCondition(const std::vector<Value> &row, c
         }
     }
     if (cond.sql.empty())
-        raise(ErrorNumber::NotUpdatable, "Строку нельзя изменить: в наборе нет столбцов таблицы.");
+        raise(ErrorNumber::NotUpdatable,
+              inRunLanguage("Строку нельзя изменить: в наборе нет столбцов таблицы.",
+                            "The row cannot be changed: the set has no columns of the table."));
     if (!haveKey) {
         const std::string id = m_backend.rowIdentity();
         cond.sql = id + " = (SELECT " + id + " FROM " + quoteIdentifier(table) + " WHERE " + cond.sql + " LIMIT 1)";
@@ -193,8 +201,11 @@ void RowWriter::update(const std::string &table, const std::vector<Value> &row, 
     for (std::size_t i : changed)
         after[i] = values[i];
     const auto refused = [] {
-        raise(ErrorNumber::RowChanged, "Запись не сохранена: после того как её прочитали, её изменили или удалили на "
-                                       "другом рабочем месте или в другом окне; ничего не записано.");
+        raise(ErrorNumber::RowChanged,
+              inRunLanguage("Запись не сохранена: после того как её прочитали, её изменили или удалили на "
+                            "другом рабочем месте или в другом окне; ничего не записано.",
+                            "The record is not saved: after it was read, it was changed or deleted at "
+                            "another desk or in another window; nothing is written."));
     };
     // Where the database logs by itself the change is the transaction's only statement: it goes
     // with its commit, and a change that finds no row has stored nothing.
@@ -229,8 +240,11 @@ void RowWriter::remove(const std::string &table, const std::vector<Value> &row)
     const RowCondition cond = rowCondition(row, table, all);
     const std::string sql = "DELETE FROM " + quoteIdentifier(table) + " WHERE " + cond.sql;
     const auto refused = [] {
-        raise(ErrorNumber::RowChanged, "Запись не удалена: после того как её прочитали, её изменили или удалили на "
-                                       "другом рабочем месте или в другом окне; ничего не удалено.");
+        raise(ErrorNumber::RowChanged,
+              inRunLanguage("Запись не удалена: после того как её прочитали, её изменили или удалили на "
+                            "другом рабочем месте или в другом окне; ничего не удалено.",
+                            "The record is not deleted: after it was read, it was changed or deleted "
+                            "at another desk or in another window; nothing is deleted."));
     };
     if (m_backend.logsByItself()) {
         if (const auto written = m_backend.writeAlone(sql, cond.params, isApplicants(table) ? "delete" : "")) {

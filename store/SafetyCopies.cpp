@@ -50,7 +50,8 @@ SqliteHandle openFile(const std::string &path, int flags)
     SqliteHandle db(raw);
     if (rc != SQLITE_OK)
         throw Error(ErrorNumber::ProviderError,
-                    "Не удалось открыть файл " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)),
+                    inRunLanguage<std::string>("Не удалось открыть файл ", "Cannot open the file ") + path + ": " +
+                        (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)),
                     kSource);
     sqlite3_busy_timeout(db.get(), kCopyBusyTimeoutMs);
     return db;
@@ -125,13 +126,17 @@ std::string folderWords(const fs::path &folder)
 [[noreturn]] void cannotWrite(const std::string &what, const fs::path &folder, const std::error_code &why)
 {
     throw Error(ErrorNumber::ProviderError,
-                what + ": " + Platform::fileErrorWords(why) + " в папке " + folderWords(folder) + ".", kSource);
+                what + ": " + Platform::fileErrorWords(why) + inRunLanguage(" в папке ", " in the folder ") +
+                    folderWords(folder) + ".",
+                kSource);
 }
 
 [[noreturn]] void busy(const std::string &databasePath)
 {
     throw Error(ErrorNumber::ProviderError,
-                "База данных " + databasePath + " занята другой программой; повторите действие позже.", kSource);
+                inRunLanguage("База данных " + databasePath + " занята другой программой; повторите действие позже.",
+                              "The database " + databasePath + " is in use by another program; try again later."),
+                kSource);
 }
 
 bool sameFile(const fs::path &a, const fs::path &b)
@@ -172,13 +177,16 @@ void checkRegisterFile(const std::string &path, CopyCheck check)
 {
     std::error_code ec;
     if (!fs::is_regular_file(utf8Path(path), ec))
-        throw Error(ErrorNumber::ProviderError, "Не найден файл копии: " + path, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не найден файл копии: " + path, "The copy file is not found: " + path), kSource);
     SqliteHandle db = openFile(path, SQLITE_OPEN_READONLY);
     const std::string verdict =
         firstRow(db.get(), check == CopyCheck::Full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
     if (verdict != "ok")
         throw Error(ErrorNumber::ProviderError,
-                    "Файл " + path + " повреждён или не является базой данных Kerlan (" + verdict + ").", kSource);
+                    inRunLanguage("Файл " + path + " повреждён или не является базой данных Kerlan (" + verdict + ").",
+                                  "The file " + path + " is damaged or is not a Kerlan database (" + verdict + ")."),
+                    kSource);
     std::set<std::string> present;
     sqlite3_stmt *raw = nullptr;
     const int rc =
@@ -192,8 +200,11 @@ void checkRegisterFile(const std::string &path, CopyCheck check)
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
         if (!present.count(lower))
-            throw Error(ErrorNumber::ProviderError,
-                        "Файл " + path + " не является реестром Kerlan: в нём нет таблицы " + t.name + ".", kSource);
+            throw Error(
+                ErrorNumber::ProviderError,
+                inRunLanguage("Файл " + path + " не является реестром Kerlan: в нём нет таблицы " + t.name + ".",
+                              "The file " + path + " is not a Kerlan register: it has no table " + t.name + "."),
+                kSource);
     }
 }
 
@@ -221,16 +232,22 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
     const fs::path dir = utf8Path(folder);
     std::error_code ec;
     if (const std::error_code made = Platform::makeFolderLikeItsParent(folder); made || !fs::is_directory(dir, ec))
-        cannotWrite("Не удалось создать папку страховых копий " + folder, dir.parent_path(),
-                    made ? made : std::make_error_code(std::errc::not_a_directory));
+        cannotWrite(inRunLanguage("Не удалось создать папку страховых копий " + folder,
+                                  "Cannot create the folder of safety copies " + folder),
+                    dir.parent_path(), made ? made : std::make_error_code(std::errc::not_a_directory));
     const fs::path target = dir / utf8Path(kPrefix + stamp(when, "%Y%m%d-%H%M%S") +
                                            (kind == CopyKind::ByHand ? kByHand : std::string()) + kSuffix);
     // A copy is never written over the database, nor over an earlier copy.
     if (sameFile(target, utf8Path(databasePath)) || sameFile(dir, utf8Path(databasePath).parent_path()))
-        throw Error(ErrorNumber::ProviderError,
-                    "Страховая копия не пишется в папку самой базы данных: выберите другую папку.", kSource);
+        throw Error(
+            ErrorNumber::ProviderError,
+            inRunLanguage("Страховая копия не пишется в папку самой базы данных: выберите другую папку.",
+                          "A safety copy is not written into the database's own folder: choose another folder."),
+            kSource);
     if (fs::exists(target, ec))
-        throw Error(ErrorNumber::ProviderError, "Копия " + utf8(target) + " уже есть; повторите через секунду.",
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Копия " + utf8(target) + " уже есть; повторите через секунду.",
+                                  "The copy " + utf8(target) + " already exists; try again in a second."),
                     kSource);
     removeLeftoverPartials(dir);
     // Held while this copy writes, so that no other copy takes its .partial for a leftover.
@@ -243,20 +260,25 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
             if (isBusy(rc))
                 busy(databasePath);
             throw Error(ErrorNumber::ProviderError,
-                        "Файл " + databasePath + " не является базой данных Kerlan (" + sqlite3_errmsg(source.get()) +
-                            ").",
+                        inRunLanguage<std::string>("Файл " + databasePath + " не является базой данных Kerlan (",
+                                                   "The file " + databasePath + " is not a Kerlan database (") +
+                            sqlite3_errmsg(source.get()) + ").",
                         kSource);
         }
         {
             // Like the register, the copy gets the mode of any new file of the user, not SQLite's.
             std::error_code why;
             if (!createEmptyFile(partial, &why))
-                cannotWrite("Не удалось создать файл копии " + utf8(partial), dir, why);
+                cannotWrite(inRunLanguage("Не удалось создать файл копии " + utf8(partial),
+                                          "Cannot create the copy file " + utf8(partial)),
+                            dir, why);
             SqliteHandle dest = openFile(utf8(partial), SQLITE_OPEN_READWRITE);
             sqlite3_backup *backup = sqlite3_backup_init(dest.get(), "main", source.get(), "main");
             if (!backup)
                 throw Error(ErrorNumber::ProviderError,
-                            "Не удалось начать копирование: " + std::string(sqlite3_errmsg(dest.get())), kSource);
+                            inRunLanguage<std::string>("Не удалось начать копирование: ", "Cannot start copying: ") +
+                                sqlite3_errmsg(dest.get()),
+                            kSource);
             // Pages in steps, so that a program writing meanwhile waits a moment at most; a write
             // between steps makes the copy start again and stay consistent. A register another
             // program keeps locked for writing longer than five seconds is named as busy.
@@ -277,16 +299,22 @@ std::string writeSafetyCopy(const std::string &databasePath, const std::string &
                 busy(databasePath);
             if (rc != SQLITE_DONE) {
                 if ((rc & 0xFF) == SQLITE_FULL)
-                    cannotWrite("Не удалось записать копию " + utf8(target), dir,
-                                std::make_error_code(std::errc::no_space_on_device));
-                throw Error(ErrorNumber::ProviderError, "Копирование базы прервано: " + std::string(sqlite3_errstr(rc)),
-                            kSource);
+                    cannotWrite(inRunLanguage("Не удалось записать копию " + utf8(target),
+                                              "Cannot write the copy " + utf8(target)),
+                                dir, std::make_error_code(std::errc::no_space_on_device));
+                throw Error(
+                    ErrorNumber::ProviderError,
+                    inRunLanguage<std::string>("Копирование базы прервано: ", "Copying the database was cut short: ") +
+                        sqlite3_errstr(rc),
+                    kSource);
             }
         }
         checkRegisterFile(utf8(partial), check);
         fs::rename(partial, target, ec);
         if (ec)
-            cannotWrite("Не удалось записать копию " + utf8(target), dir, ec);
+            cannotWrite(
+                inRunLanguage("Не удалось записать копию " + utf8(target), "Cannot write the copy " + utf8(target)),
+                dir, ec);
     } catch (...) {
         fs::remove(partial, ec);
         throw;
@@ -340,22 +368,22 @@ void writeRecord(const std::string &databasePath, const RestoreRecord &record)
 {
     const fs::path path = utf8Path(recordPath(databasePath)), fresh = utf8Path(recordPath(databasePath) + ".new");
     const fs::path folder = path.parent_path();
+    const std::string cannotStart = inRunLanguage("Не удалось начать восстановление реестра " + databasePath,
+                                                  "Cannot start restoring the register " + databasePath);
     {
         std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
         if (!out)
-            cannotWrite("Не удалось начать восстановление реестра " + databasePath, folder,
-                        std::error_code(errno ? errno : EACCES, std::generic_category()));
+            cannotWrite(cannotStart, folder, std::error_code(errno ? errno : EACCES, std::generic_category()));
         out << "copy=" << record.copy << "\nkept=" << record.kept << "\nincoming=" << record.incoming << "\n";
         out.close();
         if (!out)
-            cannotWrite("Не удалось начать восстановление реестра " + databasePath, folder,
-                        std::error_code(errno ? errno : EIO, std::generic_category()));
+            cannotWrite(cannotStart, folder, std::error_code(errno ? errno : EIO, std::generic_category()));
     }
     Platform::syncFile(utf8(fresh));
     std::error_code ec;
     fs::rename(fresh, path, ec);
     if (ec)
-        cannotWrite("Не удалось начать восстановление реестра " + databasePath, folder, ec);
+        cannotWrite(cannotStart, folder, ec);
 }
 
 bool readRecord(const std::string &databasePath, RestoreRecord &record)
@@ -406,7 +434,8 @@ void putInPlace(const std::string &databasePath, const RestoreRecord &record, co
         step();
     if (const std::error_code ec =
             Platform::replaceKeeping(incomingPath(databasePath), databasePath, record.kept, step))
-        cannotWrite("Не удалось поставить копию " + record.copy + " на место реестра " + databasePath,
+        cannotWrite(inRunLanguage("Не удалось поставить копию " + record.copy + " на место реестра " + databasePath,
+                                  "Cannot put the copy " + record.copy + " in place of the register " + databasePath),
                     utf8Path(databasePath).parent_path(), ec);
 }
 
@@ -430,14 +459,19 @@ std::string finishLocked(const std::string &databasePath)
         return {};
     }
     const std::string interrupted =
-        "Восстановление реестра " + databasePath + " из копии " + record.copy + " было прервано";
-    const std::string keptWords = record.kept.empty() || !fs::exists(utf8Path(record.kept), ec)
-                                      ? std::string()
-                                      : " Прежний файл сохранён как " + record.kept + ".";
+        inRunLanguage("Восстановление реестра " + databasePath + " из копии " + record.copy + " было прервано",
+                      "Restoring the register " + databasePath + " from the copy " + record.copy + " was cut short");
+    const std::string keptAs = inRunLanguage(" Прежний файл сохранён как " + record.kept + ".",
+                                             " The earlier file is kept as " + record.kept + ".");
+    const std::string keptWords =
+        record.kept.empty() || !fs::exists(utf8Path(record.kept), ec) ? std::string() : keptAs;
     if (record.incoming.empty()) {
         fs::remove(incoming, ec);
         forgetRecord(databasePath);
-        return interrupted + ", пока копия записывалась; реестр остался прежним. Повторите восстановление.";
+        return interrupted +
+               inRunLanguage(", пока копия записывалась; реестр остался прежним. Повторите восстановление.",
+                             " while the copy was being written; the register is as it was. Restore "
+                             "again.");
     }
     try {
         if (Platform::fileIdentity(databasePath) == record.incoming) {
@@ -445,8 +479,11 @@ std::string finishLocked(const std::string &databasePath)
             if (fs::exists(incoming, ec) && !fs::exists(utf8Path(record.kept), ec))
                 fs::rename(incoming, utf8Path(record.kept), ec);
             forgetRecord(databasePath);
-            return interrupted + " после замены файла и теперь завершено: реестр — копия " + record.copy + "." +
-                   (record.kept.empty() ? std::string() : " Прежний файл сохранён как " + record.kept + ".");
+            return interrupted +
+                   inRunLanguage(" после замены файла и теперь завершено: реестр — копия " + record.copy + ".",
+                                 " after the file was replaced and is now finished: the register is the copy " +
+                                     record.copy + ".") +
+                   (record.kept.empty() ? std::string() : keptAs);
         }
         if (Platform::fileIdentity(utf8(incoming)) == record.incoming) {
             // The copy was whole but not yet in place. A second name the old file got on the way
@@ -456,16 +493,22 @@ std::string finishLocked(const std::string &databasePath)
                 fs::remove(utf8Path(record.kept), ec);
             putInPlace(databasePath, record, {});
             forgetRecord(databasePath);
-            return interrupted + " до замены файла и теперь завершено: реестр — копия " + record.copy + "." +
-                   (fs::exists(utf8Path(record.kept), ec) ? " Прежний файл сохранён как " + record.kept + "."
-                                                          : std::string());
+            return interrupted +
+                   inRunLanguage(" до замены файла и теперь завершено: реестр — копия " + record.copy + ".",
+                                 " before the file was replaced and is now finished: the register is the copy " +
+                                     record.copy + ".") +
+                   (fs::exists(utf8Path(record.kept), ec) ? keptAs : std::string());
         }
     } catch (const Error &e) {
-        throw Error(e.number(), interrupted + ", и завершить его не удалось. " + e.description(), e.source());
+        throw Error(e.number(),
+                    interrupted + inRunLanguage(", и завершить его не удалось. ", ", and it could not be finished. ") +
+                        e.description(),
+                    e.source());
     }
     // Neither file is the copy: nothing of it reached the register.
     forgetRecord(databasePath);
-    return interrupted + "; реестр остался прежним." + keptWords + " Повторите восстановление.";
+    return interrupted + inRunLanguage("; реестр остался прежним.", "; the register is as it was.") + keptWords +
+           inRunLanguage(" Повторите восстановление.", " Restore again.");
 }
 
 // The register's lock exclusive, or the reason it cannot be had.
@@ -475,7 +518,9 @@ std::unique_ptr<Platform::FileLock> takeAlone(const std::string &databasePath, b
     auto lock = Platform::FileLock::tryTake(inUseLockPath(databasePath), Platform::FileLock::Kind::Exclusive,
                                             &heldElsewhere, &why);
     if (!lock && !heldElsewhere)
-        cannotWrite("Не удалось восстановить реестр " + databasePath, utf8Path(databasePath).parent_path(), why);
+        cannotWrite(inRunLanguage("Не удалось восстановить реестр " + databasePath,
+                                  "Cannot restore the register " + databasePath),
+                    utf8Path(databasePath).parent_path(), why);
     return lock;
 }
 } // namespace
@@ -492,10 +537,12 @@ std::string finishInterruptedRestore(const std::string &databasePath)
     } catch (const Error &e) {
         if (!fs::exists(utf8Path(recordPath(databasePath)), ec))
             return {};
-        throw Error(e.number(),
-                    "Восстановление реестра " + databasePath + " было прервано, и завершить его не удалось. " +
-                        e.description(),
-                    e.source());
+        throw Error(
+            e.number(),
+            inRunLanguage("Восстановление реестра " + databasePath + " было прервано, и завершить его не удалось. ",
+                          "Restoring the register " + databasePath + " was cut short, and it could not be finished. ") +
+                e.description(),
+            e.source());
     }
     if (!alone)
         return {};
@@ -511,19 +558,26 @@ std::string restoreSafetyCopy(const std::string &copyPath, const std::string &da
     };
     const fs::path database = utf8Path(databasePath);
     if (sameFile(utf8Path(copyPath), database))
-        throw Error(ErrorNumber::ProviderError, "Копия и база данных — один и тот же файл: " + copyPath, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Копия и база данных — один и тот же файл: " + copyPath,
+                                  "The copy and the database are the same file: " + copyPath),
+                    kSource);
     checkRegisterFile(copyPath);
     std::error_code ec;
     if (const std::error_code made = Platform::makeFolderLikeItsParent(utf8(database.parent_path())))
-        cannotWrite("Не удалось создать папку данных " + utf8(database.parent_path()),
+        cannotWrite(inRunLanguage("Не удалось создать папку данных " + utf8(database.parent_path()),
+                                  "Cannot create the data folder " + utf8(database.parent_path())),
                     database.parent_path().parent_path(), made);
     bool heldElsewhere = false;
     const auto lock = takeAlone(databasePath, heldElsewhere);
     if (!lock)
         throw Error(ErrorNumber::ProviderError,
-                    "Реестр " + databasePath +
-                        " сейчас открыт программой (Kerlan или справочником регионов). Закройте её и повторите "
-                        "восстановление.",
+                    inRunLanguage("Реестр " + databasePath +
+                                      " сейчас открыт программой (Kerlan или справочником регионов). Закройте её и "
+                                      "повторите восстановление.",
+                                  "The register " + databasePath +
+                                      " is open in a program now (Kerlan or the regions editor). Close it and restore "
+                                      "again."),
                     kSource);
     // An earlier restore cut short is completed first, so that its record does not speak of this one.
     finishLocked(databasePath);
@@ -550,7 +604,9 @@ std::string restoreSafetyCopy(const std::string &copyPath, const std::string &da
         if (!why && !Platform::syncFile(utf8(incoming)))
             why = std::make_error_code(std::errc::io_error);
         if (why)
-            cannotWrite("Не удалось записать копию " + copyPath + " как " + utf8(incoming), folder, why);
+            cannotWrite(inRunLanguage("Не удалось записать копию " + copyPath + " как " + utf8(incoming),
+                                      "Cannot write the copy " + copyPath + " as " + utf8(incoming)),
+                        folder, why);
         step();
         record.incoming = Platform::fileIdentity(utf8(incoming));
         writeRecord(databasePath, record);

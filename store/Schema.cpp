@@ -104,7 +104,10 @@ const std::vector<SchemaTable> &schemaTables()
         const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
         SqliteHandle db(raw);
         if (rc != SQLITE_OK || sqlite3_exec(db.get(), schemaSql().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw Error(ErrorNumber::ProviderError, "Не удаётся прочитать описание таблиц базы.", "Kerlan.Store");
+            throw Error(ErrorNumber::ProviderError,
+                        inRunLanguage("Не удаётся прочитать описание таблиц базы.",
+                                      "Cannot read the description of the database's tables."),
+                        "Kerlan.Store");
         std::vector<SchemaTable> out;
         SqliteStatement names(db.get(), "SELECT name FROM sqlite_master WHERE type = 'table' AND "
                                         "substr(name, 1, 7) <> 'sqlite_' ORDER BY rowid");

@@ -82,11 +82,11 @@ void registerTextFunctions(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     checkSqlite(db, sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr),
-                "Ошибка настройки базы");
+                inRunLanguage("Ошибка настройки базы", "Setting up the database failed"));
     checkSqlite(db, sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr),
-                "Ошибка настройки базы");
+                inRunLanguage("Ошибка настройки базы", "Setting up the database failed"));
     checkSqlite(db, sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, nocaseCollation),
-                "Ошибка настройки базы");
+                inRunLanguage("Ошибка настройки базы", "Setting up the database failed"));
 }
 
 // Looks at the file before SQLite does, so that a missing or foreign file gets a clear message
@@ -96,12 +96,20 @@ void checkDatabaseFile(const std::string &path)
     std::error_code ec;
     const auto status = std::filesystem::status(utf8Path(path), ec);
     if (!std::filesystem::exists(status))
-        throw Error(ErrorNumber::ProviderError, "Не найден файл базы данных: " + path, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не найден файл базы данных: " + path, "The database file is not found: " + path),
+                    kSource);
     if (std::filesystem::is_directory(status))
-        throw Error(ErrorNumber::ProviderError, "На месте файла базы данных находится папка: " + path, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("На месте файла базы данных находится папка: " + path,
+                                  "A folder stands where the database file should be: " + path),
+                    kSource);
     std::ifstream in(utf8Path(path), std::ios::binary);
     if (!in)
-        throw Error(ErrorNumber::ProviderError, "Нет доступа на чтение к файлу базы данных: " + path, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Нет доступа на чтение к файлу базы данных: " + path,
+                                  "No permission to read the database file: " + path),
+                    kSource);
     char header[32] = {};
     in.read(header, sizeof header);
     const std::streamsize got = in.gcount();
@@ -109,12 +117,18 @@ void checkDatabaseFile(const std::string &path)
     if (got >= 19 &&
         (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 || std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
         throw Error(ErrorNumber::ProviderError,
-                    "Файл " + path +
-                        " записан в старом формате Microsoft Jet (Access). "
-                        "Программа работает с базой SQLite: перенесите данные в новый файл базы.",
+                    inRunLanguage("Файл " + path +
+                                      " записан в старом формате Microsoft Jet (Access). "
+                                      "Программа работает с базой SQLite: перенесите данные в новый файл базы.",
+                                  "The file " + path +
+                                      " is in the old Microsoft Jet (Access) format. The program works with an SQLite "
+                                      "database: move the data into a new database file."),
                     kSource);
     if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)
-        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan.", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Файл " + path + " не является базой данных Kerlan.",
+                                  "The file " + path + " is not a Kerlan database."),
+                    kSource);
 }
 
 // Explains why a database that passed checkDatabaseFile could not be read at open. Nothing here is
@@ -124,9 +138,13 @@ void checkDatabaseFile(const std::string &path)
     const int primary = rc & 0xFF;
     if (isBusy(rc))
         throw Error(ErrorNumber::DatabaseBusy,
-                    "База данных " + path + " занята другой программой; повторите действие позже.", kSource);
+                    inRunLanguage("База данных " + path + " занята другой программой; повторите действие позже.",
+                                  "The database " + path + " is in use by another program; try again later."),
+                    kSource);
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
-        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является базой данных Kerlan или повреждён.",
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Файл " + path + " не является базой данных Kerlan или повреждён.",
+                                  "The file " + path + " is not a Kerlan database or is damaged."),
                     kSource);
     // A write cut short (a crash, a power cut) leaves a journal beside the file; the next open puts
     // the file back as it was before that write, which needs to write into the file and its folder.
@@ -137,16 +155,23 @@ void checkDatabaseFile(const std::string &path)
             journal = path + suffix;
     if (!journal.empty() &&
         (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM))
-        throw Error(ErrorNumber::ProviderError,
-                    "Последняя запись в базу данных " + path + " не была завершена (остался журнал " + journal +
-                        "), а в файл или его папку "
-                        "программа записывать не может, поэтому не может и восстановить базу. Откройте "
-                        "базу один раз от имени пользователя, которому папка и файл доступны на запись (или "
-                        "дайте такие права), чтобы незавершённая запись была отменена. Журнал не удаляйте: "
-                        "без него база останется испорченной.",
-                    kSource);
+        throw Error(
+            ErrorNumber::ProviderError,
+            inRunLanguage("Последняя запись в базу данных " + path + " не была завершена (остался журнал " + journal +
+                              "), а в файл или его папку "
+                              "программа записывать не может, поэтому не может и восстановить базу. Откройте "
+                              "базу один раз от имени пользователя, которому папка и файл доступны на запись "
+                              "(или дайте такие права), чтобы незавершённая запись была отменена. Журнал не "
+                              "удаляйте: без него база останется испорченной.",
+                          "The last write to the database " + path + " was not finished (the journal " + journal +
+                              " is left), and the program cannot write into the file or its folder, so it "
+                              "cannot repair the database either. Open the database once as a user who may "
+                              "write the folder and the file (or give such rights), so that the unfinished "
+                              "write is undone. Do not delete the journal: without it the database stays "
+                              "damaged."),
+            kSource);
     throw Error(ErrorNumber::ProviderError,
-                "Не удалось открыть базу данных " + path + ": " +
+                inRunLanguage("Не удалось открыть базу данных ", "Cannot open the database ") + path + ": " +
                     readableMessage(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc, rc),
                 kSource);
 }
@@ -187,14 +212,21 @@ std::string damageMessage(const std::string &path, const std::string &fault)
     const std::vector<std::string> copies = safetyCopies(folder);
     const std::u8string folderText = utf8Path(path).parent_path().parent_path().u8string();
     const std::string programFolder(folderText.begin(), folderText.end());
-    std::string text = "Реестр " + path + " повреждён (проверка файла: " + fault +
-                       "). Изменения в него не записываются, чтобы не испортить его сильнее; просмотр возможен. ";
+    std::string text =
+        inRunLanguage("Реестр " + path + " повреждён (проверка файла: " + fault +
+                          "). Изменения в него не записываются, чтобы не испортить его сильнее; просмотр возможен. ",
+                      "The register " + path + " is damaged (the file check says: " + fault +
+                          "). Nothing is written into it, so as not to damage it further; it can be viewed. ");
     if (copies.empty())
-        return text + "Страховых копий в " + folder +
-               " нет: сохраните файл и обратитесь к тому, кто обслуживает программу.";
-    return text + "Последняя страховая копия: " + copies.front() +
-           ". Чтобы восстановить её, закройте программу и выполните: kerlan-initdb --restore \"" + programFolder +
-           "\" \"" + copies.front() + "\"";
+        return text + inRunLanguage("Страховых копий в " + folder +
+                                        " нет: сохраните файл и обратитесь к тому, кто обслуживает программу.",
+                                    "There are no safety copies in " + folder +
+                                        ": keep the file and turn to whoever looks after the program.");
+    return text +
+           inRunLanguage("Последняя страховая копия: " + copies.front() +
+                             ". Чтобы восстановить её, закройте программу и выполните: ",
+                         "The last safety copy: " + copies.front() + ". To restore it, close the program and run: ") +
+           "kerlan-initdb --restore \"" + programFolder + "\" \"" + copies.front() + "\"";
 }
 
 // sqlite3_open_v2 hands back a handle even when it fails; the owner takes it either way.
@@ -232,15 +264,17 @@ SqliteBackend::SqliteBackend(const std::string &path)
     m_inUse = Platform::FileLock::tryTake(inUseLockPath(path), Platform::FileLock::Kind::Shared, &restoring);
     if (restoring)
         throw Error(ErrorNumber::DatabaseBusy,
-                    "Реестр " + path +
-                        " сейчас восстанавливается из страховой копии; откройте его, когда "
-                        "восстановление закончится.",
+                    inRunLanguage("Реестр " + path +
+                                      " сейчас восстанавливается из страховой копии; откройте его, когда "
+                                      "восстановление закончится.",
+                                  "The register " + path +
+                                      " is being restored from a safety copy now; open it when the restore is over."),
                     kSource);
     int rc = SQLITE_OK;
     SqliteHandle db = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, rc);
     if (rc != SQLITE_OK)
         throw Error(ErrorNumber::ProviderError,
-                    "Не удалось открыть базу данных " + path + ": " +
+                    inRunLanguage("Не удалось открыть базу данных ", "Cannot open the database ") + path + ": " +
                         (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)),
                     kSource);
     sqlite3_extended_result_codes(db.get(), 1);
@@ -256,9 +290,12 @@ SqliteBackend::SqliteBackend(const std::string &path)
     }
     if (const std::string server = movedToServer(db.get()); !server.empty() && m_damage.empty()) {
         m_movedTo = server;
-        m_damage = "Реестр " + path + " перенесён на сервер " + server +
-                   ": этот файл больше не изменяется и открыт только для чтения. Работайте с реестром на сервере, "
-                   "назвав его в настройке Database/Server.";
+        m_damage = inRunLanguage("Реестр " + path + " перенесён на сервер " + server +
+                                     ": этот файл больше не изменяется и открыт только для чтения. Работайте с "
+                                     "реестром на сервере, назвав его в настройке Database/Server.",
+                                 "The register " + path + " was moved to the server " + server +
+                                     ": this file is no longer changed and is open read-only. Work with the register "
+                                     "on the server, naming it in the Database/Server setting.");
         execScript(db.get(), "PRAGMA query_only = 1");
     }
     limitPageCache(db.get());
@@ -269,8 +306,12 @@ void SqliteBackend::createFile(const std::string &path)
 {
     std::error_code ec;
     if (std::filesystem::exists(utf8Path(path), ec))
-        throw Error(ErrorNumber::ProviderError, "Файл базы данных уже существует: " + path, kSource);
-    const std::string cannotCreate = "Не удалось создать файл базы данных: " + path;
+        throw Error(
+            ErrorNumber::ProviderError,
+            inRunLanguage("Файл базы данных уже существует: " + path, "The database file already exists: " + path),
+            kSource);
+    const std::string cannotCreate =
+        inRunLanguage("Не удалось создать файл базы данных: " + path, "Cannot create the database file: " + path);
     if (!createEmptyFile(utf8Path(path)))
         throw Error(ErrorNumber::ProviderError, cannotCreate, kSource);
     int rc = SQLITE_OK;

@@ -27,12 +27,15 @@ SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql, const std:
 {
     // SQLite stops reading at a NUL, so whatever followed it would silently not be run.
     if (sql.find('\0') != std::string::npos)
-        throw Error(ErrorNumber::ProviderError, "Текст запроса содержит недопустимый символ (NUL).", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Текст запроса содержит недопустимый символ (NUL).",
+                                  "The query holds a character that is not allowed (NUL)."),
+                    kSource);
     const char *tail = nullptr;
     sqlite3_stmt *raw = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
     m_stmt.reset(raw);
-    checkSqlite(db, rc, "Ошибка в тексте запроса");
+    checkSqlite(db, rc, inRunLanguage("Ошибка в тексте запроса", "An error in the query"));
     // One statement per text: whatever follows the first statement may hold blanks, ";" and
     // comments, but nothing that SQLite would read as a further statement.
     const char *const end = sql.c_str() + sql.size();
@@ -42,13 +45,16 @@ SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql, const std:
         const int nextRc = sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &nextRaw, &rest);
         const SqliteStatementHandle next(nextRaw);
         if (nextRc != SQLITE_OK || next)
-            throw Error(ErrorNumber::ProviderError, "Текст запроса содержит больше одной команды.", kSource);
+            throw Error(ErrorNumber::ProviderError,
+                        inRunLanguage("Текст запроса содержит больше одной команды.",
+                                      "The query holds more than one statement."),
+                        kSource);
         if (!rest || rest <= tail)
             break;
         tail = rest;
     }
     if (!m_stmt)
-        throw Error(ErrorNumber::ProviderError, "Пустой текст запроса.", kSource);
+        throw Error(ErrorNumber::ProviderError, inRunLanguage("Пустой текст запроса.", "The query is empty."), kSource);
 }
 
 void SqliteStatement::bind(const std::vector<Value> &params)
@@ -73,7 +79,7 @@ void SqliteStatement::bind(const std::vector<Value> &params)
             break;
         }
         }
-        checkSqlite(m_db, rc, "Ошибка параметра запроса");
+        checkSqlite(m_db, rc, inRunLanguage("Ошибка параметра запроса", "A query parameter failed"));
     }
 }
 
@@ -86,7 +92,8 @@ bool SqliteStatement::step()
         m_changes = sqlite3_changes64(m_db);
         return false;
     }
-    raiseSqlite(m_db, rc, "Ошибка выполнения запроса", m_damage ? *m_damage : std::string());
+    raiseSqlite(m_db, rc, inRunLanguage("Ошибка выполнения запроса", "The query failed"),
+                m_damage ? *m_damage : std::string());
 }
 
 int SqliteStatement::columnCount() const

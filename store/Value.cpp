@@ -24,7 +24,8 @@ std::int64_t checkedRange(double v, double lo, double hi)
 {
     const double r = Value::roundHalfEven(v);
     if (!std::isfinite(r) || r < lo || r > hi)
-        raise(ErrorNumber::Overflow, "Переполнение: число вне допустимого диапазона.");
+        raise(ErrorNumber::Overflow,
+              inRunLanguage("Переполнение: число вне допустимого диапазона.", "Overflow: the number is out of range."));
     return static_cast<std::int64_t>(r);
 }
 } // namespace
@@ -75,7 +76,8 @@ std::string Value::toText() const &
 {
     switch (type()) {
     case Type::Null:
-        raise(ErrorNumber::InvalidUseOfNull, "Недопустимое использование значения Null.");
+        raise(ErrorNumber::InvalidUseOfNull,
+              inRunLanguage("Недопустимое использование значения Null.", "Invalid use of Null."));
     case Type::Integer:
         return std::to_string(std::get<std::int64_t>(m_data));
     case Type::Real: {
@@ -97,7 +99,8 @@ double Value::toDouble() const
 {
     switch (type()) {
     case Type::Null:
-        raise(ErrorNumber::InvalidUseOfNull, "Недопустимое использование значения Null.");
+        raise(ErrorNumber::InvalidUseOfNull,
+              inRunLanguage("Недопустимое использование значения Null.", "Invalid use of Null."));
     case Type::Integer:
         return static_cast<double>(std::get<std::int64_t>(m_data));
     case Type::Real:
@@ -105,7 +108,8 @@ double Value::toDouble() const
     case Type::Text: {
         double d = 0;
         if (!parseNumber(std::get<std::string>(m_data), d))
-            raise(ErrorNumber::TypeMismatch, "Несоответствие типа: текст не является числом.");
+            raise(ErrorNumber::TypeMismatch, inRunLanguage("Несоответствие типа: текст не является числом.",
+                                                           "Type mismatch: the text is not a number."));
         return d;
     }
     }
@@ -124,7 +128,8 @@ std::int32_t Value::toInt32() const
     if (type() == Type::Integer) {
         const auto v = std::get<std::int64_t>(m_data);
         if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-            raise(ErrorNumber::Overflow, "Переполнение: число вне допустимого диапазона.");
+            raise(ErrorNumber::Overflow, inRunLanguage("Переполнение: число вне допустимого диапазона.",
+                                                       "Overflow: the number is out of range."));
         return static_cast<std::int32_t>(v);
     }
     return static_cast<std::int32_t>(checkedRange(toDouble(), -2147483648.0, 2147483647.0));
@@ -135,7 +140,8 @@ std::int16_t Value::toInt16() const
     if (type() == Type::Integer) {
         const auto v = std::get<std::int64_t>(m_data);
         if (v < -32768 || v > 32767)
-            raise(ErrorNumber::Overflow, "Переполнение: число вне допустимого диапазона.");
+            raise(ErrorNumber::Overflow, inRunLanguage("Переполнение: число вне допустимого диапазона.",
+                                                       "Overflow: the number is out of range."));
         return static_cast<std::int16_t>(v);
     }
     return static_cast<std::int16_t>(checkedRange(toDouble(), -32768.0, 32767.0));

@@ -20,7 +20,10 @@ const char *const kHeader = "KERLAN-WORKGROUP 1";
 void initSodium()
 {
     if (sodium_init() < 0)
-        throw Error(ErrorNumber::ProviderError, "Не удалось инициализировать библиотеку шифрования.", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не удалось инициализировать библиотеку шифрования.",
+                                  "Cannot initialise the encryption library."),
+                    kSource);
 }
 
 bool validUser(const std::string &user)
@@ -34,7 +37,10 @@ std::string accountLine(const std::string &user, const std::string &password, Ha
     const auto ops = cost == HashCost::Minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     const auto mem = cost == HashCost::Minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     if (crypto_pwhash_str(hash, password.data(), password.size(), ops, mem) != 0)
-        throw Error(ErrorNumber::ProviderError, "Недостаточно памяти для вычисления хэша пароля.", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Недостаточно памяти для вычисления хэша пароля.",
+                                  "Not enough memory to compute the password's hash."),
+                    kSource);
     return user + '\t' + hash + '\n';
 }
 
@@ -49,7 +55,10 @@ void writeWhole(const std::string &path, const std::string &text)
         out.close();
         if (!out) {
             std::filesystem::remove(utf8Path(tmp), ec);
-            throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
+            throw Error(ErrorNumber::ProviderError,
+                        inRunLanguage("Не удалось записать файл рабочей группы: " + path,
+                                      "Cannot write the workgroup file: " + path),
+                        kSource);
         }
     }
     // A file replaced keeps who may read and write it.
@@ -58,7 +67,10 @@ void writeWhole(const std::string &path, const std::string &text)
     std::filesystem::rename(utf8Path(tmp), utf8Path(path), ec);
     if (ec) {
         std::filesystem::remove(utf8Path(tmp), ec);
-        throw Error(ErrorNumber::ProviderError, "Не удалось записать файл рабочей группы: " + path, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не удалось записать файл рабочей группы: " + path,
+                                  "Cannot write the workgroup file: " + path),
+                    kSource);
     }
 }
 } // namespace
@@ -67,10 +79,14 @@ void create(const std::string &path, const std::string &user, const std::string 
 {
     initSodium();
     if (!validUser(user))
-        throw Error(ErrorNumber::InvalidArgument, "Недопустимое имя учётной записи.", kSource);
+        throw Error(ErrorNumber::InvalidArgument,
+                    inRunLanguage("Недопустимое имя учётной записи.", "The account name is not allowed."), kSource);
     std::error_code ec;
     if (std::filesystem::exists(utf8Path(path), ec))
-        throw Error(ErrorNumber::ProviderError, "Файл рабочей группы уже существует: " + path, kSource);
+        throw Error(
+            ErrorNumber::ProviderError,
+            inRunLanguage("Файл рабочей группы уже существует: " + path, "The workgroup file already exists: " + path),
+            kSource);
     writeWhole(path, std::string(kHeader) + '\n' + accountLine(user, password, cost));
 }
 
@@ -78,10 +94,14 @@ void addAccount(const std::string &path, const std::string &user, const std::str
 {
     initSodium();
     if (!validUser(user))
-        throw Error(ErrorNumber::InvalidArgument, "Недопустимое имя учётной записи.", kSource);
+        throw Error(ErrorNumber::InvalidArgument,
+                    inRunLanguage("Недопустимое имя учётной записи.", "The account name is not allowed."), kSource);
     std::ifstream in(utf8Path(path), std::ios::binary);
     if (!in)
-        throw Error(ErrorNumber::ProviderError, "Не найден или недоступен файл рабочей группы: " + path, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не найден или недоступен файл рабочей группы: " + path,
+                                  "The workgroup file is not found or cannot be read: " + path),
+                    kSource);
     std::string text, line;
     const std::u32string wanted = foldForCompare(user);
     bool first = true;
@@ -90,17 +110,24 @@ void addAccount(const std::string &path, const std::string &user, const std::str
         if (!bare.empty() && bare.back() == '\r')
             bare.pop_back();
         if (first && bare != kHeader)
-            throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.",
+            throw Error(ErrorNumber::ProviderError,
+                        inRunLanguage("Файл " + path + " не является файлом рабочей группы Kerlan.",
+                                      "The file " + path + " is not a Kerlan workgroup file."),
                         kSource);
         if (const auto tab = bare.find('\t');
             !first && tab != std::string::npos && foldForCompare(bare.substr(0, tab)) == wanted)
             throw Error(ErrorNumber::InvalidArgument,
-                        "Учётная запись " + user + " уже есть в файле рабочей группы " + path + ".", kSource);
+                        inRunLanguage("Учётная запись " + user + " уже есть в файле рабочей группы " + path + ".",
+                                      "The account " + user + " is already in the workgroup file " + path + "."),
+                        kSource);
         text += bare + '\n';
         first = false;
     }
     if (first)
-        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Файл " + path + " не является файлом рабочей группы Kerlan.",
+                                  "The file " + path + " is not a Kerlan workgroup file."),
+                    kSource);
     in.close();
     writeWhole(path, text + accountLine(user, password, cost));
 }
@@ -110,7 +137,10 @@ void verify(const std::string &path, const std::string &user, const std::string 
     initSodium();
     std::ifstream in(utf8Path(path), std::ios::binary);
     if (!in)
-        throw Error(ErrorNumber::ProviderError, "Не найден или недоступен файл рабочей группы: " + path, kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не найден или недоступен файл рабочей группы: " + path,
+                                  "The workgroup file is not found or cannot be read: " + path),
+                    kSource);
     std::string line;
     // A file passed through a Windows editor or copy has CR LF line ends; the CR is not data.
     const auto readLine = [&in, &line] {
@@ -121,7 +151,10 @@ void verify(const std::string &path, const std::string &user, const std::string 
         return true;
     };
     if (!readLine() || line != kHeader)
-        throw Error(ErrorNumber::ProviderError, "Файл " + path + " не является файлом рабочей группы Kerlan.", kSource);
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Файл " + path + " не является файлом рабочей группы Kerlan.",
+                                  "The file " + path + " is not a Kerlan workgroup file."),
+                    kSource);
     const std::u32string wanted = foldForCompare(user);
     while (readLine()) {
         const auto tab = line.find('\t');
@@ -134,7 +167,8 @@ void verify(const std::string &path, const std::string &user, const std::string 
             return;
         break;
     }
-    throw Error(ErrorNumber::AuthFailed, "Неверное имя учётной записи или пароль.", kSource);
+    throw Error(ErrorNumber::AuthFailed,
+                inRunLanguage("Неверное имя учётной записи или пароль.", "Wrong account name or password."), kSource);
 }
 
 } // namespace Store::Workgroup

@@ -14,6 +14,7 @@
 #include "Commands.h"
 #include "NewInstallation.h"
 #include "Shared.h"
+#include "errors/Language.h"
 #include "platform/Arguments.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ int dispatch(const App::CommandLine &line)
 
 int main(int argc, char **argv)
 {
+    // One language a run: the layers below speak the user's locale too, as this program's own lines do.
+    Errors::setRunLanguage(App::userSpeaksRussian() ? Errors::Language::Russian : Errors::Language::English);
     const auto line = Tools::commandLine();
     if (const auto stop = line->parse(Platform::commandLineArguments(argc, argv)))
         return *stop;

@@ -315,7 +315,7 @@ TEST(InitDbTest, backupThenRestoreAndADamagedCopyIsRefused)
     QFile::remove(database);
     const InitDbRun refused = initdb(home, {QStringLiteral("--restore"), folder, damaged}, {});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.errors.contains(QStringLiteral("повреждён"))) << refused.errors.toStdString();
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("is damaged"))) << refused.errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(database));
     const InitDbRun restored = initdb(home, {QStringLiteral("--restore"), folder, copy}, {});
     EXPECT_EQ(restored.exitCode, 0) << restored.errors.toStdString();
@@ -338,7 +338,7 @@ TEST(InitDbTest, theNextRestoreNamesAndCompletesARestoreThatWasKilled)
     EXPECT_NO_THROW(Store::checkRegisterFile(database));
     const InitDbRun again = initdb(home, {QStringLiteral("--restore"), folder, QString::fromStdString(copy)}, {});
     EXPECT_EQ(again.exitCode, 0) << again.errors.toStdString();
-    EXPECT_TRUE(again.errors.contains(QStringLiteral("было прервано"))) << again.errors.toStdString();
+    EXPECT_TRUE(again.errors.contains(QStringLiteral("was cut short"))) << again.errors.toStdString();
     EXPECT_TRUE(again.errors.contains(QString::fromStdString(copy))) << again.errors.toStdString();
     EXPECT_NO_THROW(Store::checkRegisterFile(database));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(database + ".restore")));
@@ -404,7 +404,8 @@ TEST(InitDbTest, aFurtherAccountLogsOnAndTheLogNamesIt)
     ASSERT_EQ(added.exitCode, 0) << added.errors.toStdString();
     const InitDbRun twice = initdb(home, {folder, QStringLiteral("--add-user"), QStringLiteral("ПЕТРОВА")}, "x\n");
     EXPECT_EQ(twice.exitCode, 1);
-    EXPECT_TRUE(twice.errors.contains(QStringLiteral("уже есть"))) << twice.errors.toStdString();
+    EXPECT_TRUE(twice.errors.contains(QStringLiteral("is already in the workgroup file")))
+        << twice.errors.toStdString();
 
     const QString database = QDir(folder).filePath(QStringLiteral("data/pk_base.mdb"));
     const QString workgroup = QDir(folder).filePath(QStringLiteral("system.mdw"));

@@ -126,7 +126,7 @@ TEST(ServerInitDbTest, setsUpTheRegisterAndADeskRoleThatMayOnlyReadAndWriteItsTa
     // A second run finds the tables and changes nothing.
     const ToolRun again = initdb({"--server", db.connection(), "--user", "other"}, "x\n");
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_NE(again.errors.find("уже есть таблицы Kerlan"), std::string::npos) << again.errors;
+    EXPECT_NE(again.errors.find("already has Kerlan tables"), std::string::npos) << again.errors;
     EXPECT_EQ(rowsOf(desk, "select count(*) from abitur"), 7);
 }
 
@@ -333,7 +333,7 @@ TEST(ServerInitDbTest, eachClerkHasALoginOfHisOwnThatTheAdministratorAddsChanges
     }
     const ToolRun twice = initdb({"--server", db.connection(), "--add-desk", add}, "y\n");
     EXPECT_EQ(twice.exitCode, 1);
-    EXPECT_NE(twice.errors.find("уже входит в группу рабочих мест"), std::string::npos) << twice.errors;
+    EXPECT_NE(twice.errors.find("is already in the desks' group"), std::string::npos) << twice.errors;
 
     ASSERT_EQ(initdb({"--server", db.connection(), "--desk-password", add}, "второй пароль\n").exitCode, 0);
     Store::Connection refused;
@@ -342,7 +342,7 @@ TEST(ServerInitDbTest, eachClerkHasALoginOfHisOwnThatTheAdministratorAddsChanges
     // Only a desk of this register: the administrator's own login is not one.
     const ToolRun notADesk = initdb({"--server", db.connection(), "--desk-password", "kerlan_test_admin"}, "z\n");
     EXPECT_EQ(notADesk.exitCode, 1);
-    EXPECT_NE(notADesk.errors.find("не входит в группу рабочих мест"), std::string::npos) << notADesk.errors;
+    EXPECT_NE(notADesk.errors.find("is not in the desks' group"), std::string::npos) << notADesk.errors;
 
     // The same clerk at a second register: her login joins its group, her password stays.
     const ToolRun other = initdb({"--server", second.connection(), "--user", add}, "другой\n");
@@ -449,16 +449,16 @@ TEST(ServerInitDbTest, checkNamesWhatTheDesksMayDoBeyondTheRegister)
     const auto check = [&] { return initdb({"--server", db.connection(), "--check"}); };
     // A cluster as initdb makes it lets everyone connect to postgres and template1.
     const ToolRun plain = check();
-    EXPECT_NE(plain.out.find(" в базе postgres."), std::string::npos) << plain.out;
-    EXPECT_EQ(plain.out.find("имеет"), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find(" in the database postgres."), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find(" has "), std::string::npos) << plain.out;
     TestSupport::executeOnServer(
         TestSupport::serverAdminLogin(db.name),
         "CREATE TABLE public.other (x int); GRANT SELECT ON public.other TO PUBLIC; ALTER ROLE " + db.desk +
             " CREATEDB");
     const ToolRun more = check();
     EXPECT_EQ(more.exitCode, 3);
-    EXPECT_NE(more.out.find(db.desk + " имеет право SELECT на public.other."), std::string::npos) << more.out;
-    EXPECT_NE(more.out.find(db.desk + " имеет атрибуты CREATEDB."), std::string::npos) << more.out;
+    EXPECT_NE(more.out.find(db.desk + " has the right SELECT on public.other."), std::string::npos) << more.out;
+    EXPECT_NE(more.out.find(db.desk + " has the attributes CREATEDB."), std::string::npos) << more.out;
 }
 
 // --publish on a server's register: the same lists as a file's register of the same applicants.
@@ -504,7 +504,7 @@ TEST(ServerInitDbTest, aRegisterInUseIsNotMovedAndAMovedFileOpensForReadingOnly)
         file.open(open);
         const ToolRun refused = initdb(move, "пароль\n");
         EXPECT_EQ(refused.exitCode, 1);
-        EXPECT_NE(refused.errors.find("открыт в программе"), std::string::npos) << refused.errors;
+        EXPECT_NE(refused.errors.find("is open in the program"), std::string::npos) << refused.errors;
         EXPECT_TRUE(open.movedTo().empty());
     }
     Store::ServerLogin admin = TestSupport::serverAdminLogin(db.name);
@@ -532,7 +532,7 @@ TEST(ServerInitDbTest, aRegisterInUseIsNotMovedAndAMovedFileOpensForReadingOnly)
                                   "--from", QString::fromStdString(TestSupport::utf8(file.folder()))},
                                  "пароль\n");
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_NE(again.errors.find("уже перенесён"), std::string::npos) << again.errors;
+    EXPECT_NE(again.errors.find("was already moved"), std::string::npos) << again.errors;
 }
 
 // A register made before the server kept the log: --check names it, --upgrade gives it the log's
@@ -554,7 +554,7 @@ TEST(ServerInitDbTest, anEarlierRegisterIsGivenTheServersOwnLog)
     const ToolRun before = initdb({"--server", db.connection(), "--check"});
     EXPECT_EQ(before.exitCode, 3);
     EXPECT_NE(before.out.find("--upgrade"), std::string::npos) << before.out;
-    EXPECT_NE(before.out.find("нет таблицы меток сохранений"), std::string::npos) << before.out;
+    EXPECT_NE(before.out.find("has no table of save tokens"), std::string::npos) << before.out;
     const ToolRun upgraded = initdb({"--server", db.connection(), "--upgrade"});
     ASSERT_EQ(upgraded.exitCode, 0) << upgraded.errors;
     EXPECT_NE(upgraded.errors.find("The server now writes the log"), std::string::npos) << upgraded.errors;
