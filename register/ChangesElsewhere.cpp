@@ -10,6 +10,8 @@ namespace Register {
 ChangesElsewhere::ChangesElsewhere(Store::Connection &connection, QObject *parent)
     : QObject(parent), m_connection(connection)
 {
+    // From now on the connection hears the other desks (until then the server sends it nothing).
+    m_connection.takeChangesElsewhere();
     watch();
 }
 

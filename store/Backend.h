@@ -137,7 +137,9 @@ public:
     // Several desks: a stored write of an applicant tells the other desks (once its transaction
     // is committed; a write that fails tells nobody); takeChangesElsewhere counts what other desks told since the last
     // call (action "add", "change" or "delete"), without waiting, and sets `lost` when the connection to the server is
-    // found lost (its notices, and what they would have told, no longer arrive). A file has no other desks to tell.
+    // found lost (its notices, and what they would have told, no longer arrive). The first call subscribes the
+    // connection to other desks' notices: one that never takes them is never sent any. A file has no other desks to
+    // tell.
     virtual void tellOtherDesks(const std::string &action) { (void)action; }
     virtual void takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost)
     {

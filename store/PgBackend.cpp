@@ -240,11 +240,22 @@ void PgBackend::connect()
     m_primaryKeys.clear();
     m_origins.clear();
     m_savesTokened = false;
-    if (m_requireTables) {
+    if (m_requireTables)
         checkTables(user);
+    if (m_hearing)
         run("LISTEN kerlan_register",
             inRunLanguage("Ошибка подписки на изменения реестра", "Subscribing to the register's changes failed"));
-    }
+}
+
+bool PgBackend::hearOtherDesks()
+{
+    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK)
+        return false;
+    if (m_hearing)
+        return true;
+    const PgResultHandle r(PQexec(m_conn.get(), "LISTEN kerlan_register"));
+    m_hearing = PQresultStatus(r.get()) == PGRES_COMMAND_OK;
+    return PQstatus(m_conn.get()) == CONNECTION_OK;
 }
 
 bool PgBackend::encrypted() const
@@ -309,7 +320,7 @@ void PgBackend::notify(const std::string &action)
 
 bool PgBackend::waitForChangesElsewhere(int milliseconds)
 {
-    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || inTransaction())
+    if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || inTransaction() || !hearOtherDesks())
         return false;
     readNotices();
     if (m_pending.any())
@@ -327,11 +338,11 @@ void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted, boo
     // A lost connection hears no notices: the desk is told so (the next operation connects again;
     // what was told meanwhile is not heard).
     const auto connectionLost = [this] { return !m_conn || PQstatus(m_conn.get()) != CONNECTION_OK; };
-    if (connectionLost()) {
+    if (connectionLost() || !hearOtherDesks()) {
         lost = true;
         return;
     }
-    // Only what has arrived is read: nothing is sent to the server. A server that closed the
+    // Only what has arrived is read: after the first call nothing is sent to the server. A server that closed the
     // connection, or a network the keepalive probes found dead, shows as a lost connection here.
     readNotices();
     if (connectionLost()) {

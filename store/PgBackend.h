@@ -143,6 +143,11 @@ private:
     // Takes in the notices the server has handed over; the session's own writes notify it too,
     // and only other desks' count.
     void readNotices();
+    // Subscribes this session to other desks' notices, once a caller takes them (and again at each
+    // new connection after that). A session nobody reads notices from must not subscribe: the
+    // server would fill its socket and stall writing to it, holding back every desk's notices and
+    // any DROP DATABASE on the cluster. False when the connection is lost.
+    bool hearOtherDesks();
 
     ServerLogin m_login;
     bool m_requireTables;
@@ -162,6 +167,7 @@ private:
     // The tokens of this desk's writes known stored; the next write alone deletes them.
     std::vector<std::string> m_ownTokens;
     bool m_staleTokensSwept = false; // this desk's tokens left from earlier sessions, once per session
+    bool m_hearing = false;          // a caller takes other desks' notices: every connection subscribes
     // Other desks' notices read but not yet taken, by what they tell.
     struct PendingNotices {
         int added = 0, changed = 0, deleted = 0, other = 0;

@@ -31,6 +31,7 @@ struct ChangeLogWindowTest : ::testing::Test {
         rs.update();
         rs.setAbsolutePosition(4);
         rs.deleteCurrent(1);
+        elsewhere.clear(); // the register read: from here on the quiet line hears the other desks
     }
     QString cell(int row, int column) const
     {

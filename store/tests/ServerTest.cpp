@@ -560,6 +560,18 @@ TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
     Connection here, there;
     db.open(here);
     db.open(there);
+    // A connection hears the other desks once it takes their notices (the register window's does
+    // as it opens); one that never does is sent none, so the server never stalls writing to it.
+    const auto listening = [](Connection &cn) {
+        Recordset rs;
+        rs.open("select count(*) from pg_listening_channels()", cn, Store::Option::OpenStatic,
+                Store::Option::LockReadOnly, Store::Option::CmdText);
+        return rs.field(0).toInt32();
+    };
+    EXPECT_EQ(listening(here), 0);
+    EXPECT_FALSE(here.takeChangesElsewhere().any());
+    EXPECT_FALSE(there.takeChangesElsewhere().any());
+    EXPECT_EQ(listening(here), 1);
     Recordset mine, theirs;
     mine.open(kRegister, here, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     theirs.open(kRegister, there, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
@@ -606,6 +618,13 @@ TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
         toldThere = there.takeChangesElsewhere();
     EXPECT_EQ(toldThere.changed, 1);
     EXPECT_EQ(toldThere.added + toldThere.deleted, 0);
+
+    // A connection made anew goes on hearing them.
+    TestSupport::executeOnServer(TestSupport::serverAdminLogin(),
+                                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                     db.serverDatabase() + "' AND pid <> pg_backend_pid()");
+    EXPECT_THROW(listening(here), Error); // the loss is found by the next operation
+    EXPECT_EQ(listening(here), 1);
 }
 
 TEST_F(ServerTest, aReadSeesOneSnapshotAndNeverWaitsForAnotherDesksWrite)
