@@ -134,6 +134,19 @@ public:
         (void)tell;
         return std::nullopt;
     }
+    // The same for an add (insertRow's work as the whole of its transaction): returns the stored
+    // row's values of readBack, or nothing where the caller must write in a Transaction.
+    virtual std::optional<std::vector<Value>>
+    insertAlone(const std::string &table, const std::vector<std::string> &columns, const std::vector<Value> &values,
+                const std::vector<std::string> &readBack, const std::string &tell)
+    {
+        (void)table;
+        (void)columns;
+        (void)values;
+        (void)readBack;
+        (void)tell;
+        return std::nullopt;
+    }
     // Several desks: a stored write of an applicant tells the other desks (once its transaction
     // is committed; a write that fails tells nobody); takeChangesElsewhere counts what other desks told since the last
     // call (action "add", "change" or "delete"), without waiting, and sets `lost` when the connection to the server is

@@ -595,6 +595,26 @@ std::string newToken()
     return text;
 }
 
+// Names in double quotes, separated by commas.
+std::string nameList(const std::vector<std::string> &names)
+{
+    std::string list;
+    for (const auto &n : names)
+        list += (list.empty() ? "" : ", ") + quoteIdentifier(n);
+    return list;
+}
+
+// An INSERT of one row into the columns, a "?" mark for each value (every column its default when
+// none is named).
+std::string insertText(const std::string &table, const std::vector<std::string> &columns)
+{
+    std::string marks;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        marks += marks.empty() ? "?" : ", ?";
+    return "INSERT INTO " + quoteIdentifier(table) +
+           (columns.empty() ? " DEFAULT VALUES" : " (" + nameList(columns) + ") VALUES (" + marks + ")");
+}
+
 bool succeeded(const PgResultHandle &r)
 {
     const auto status = PQresultStatus(r.get());
@@ -608,37 +628,105 @@ std::int64_t rowsChanged(const PgResultHandle &r)
 }
 } // namespace
 
+std::string PgBackend::goneTokens(std::vector<const char *> &values, std::string &text)
+{
+    // Deleted a few dozen at a time: a delete with every write would cost each save as much again.
+    constexpr std::size_t kTokensPerSweep = 32;
+    m_sweepingTokens = m_ownTokens.size() >= kTokensPerSweep;
+    if (!m_sweepingTokens)
+        return {};
+    text.clear();
+    for (const std::string &t : m_ownTokens)
+        text += (text.empty() ? "{" : ",") + t;
+    text += "}";
+    values.push_back(text.c_str());
+    return ", gone AS (DELETE FROM kerlan.last_save WHERE token = ANY($" + std::to_string(values.size()) + "::uuid[]))";
+}
+
 std::optional<std::int64_t> PgBackend::writeAlone(const std::string &sql, const std::vector<Value> &params,
                                                   const std::string &tell)
 {
     if (inTransaction())
         return std::nullopt;
-    PGconn *c = conn(); // a lost connection is made anew here, and the register learnt again
+    conn(); // a lost connection is made anew here, and the register learnt again
     if (!m_savesTokened)
         return std::nullopt;
     PgStatement statement(*this, sql);
     statement.bind(params);
     std::vector<std::string> texts;
     std::vector<const char *> values = statement.parameters(texts);
-    // One statement writes the row and, only when it changed one, the write's token; the same
-    // statement deletes this desk's earlier tokens, so the register keeps one per desk.
+    // One statement writes the row and, only when it changed one, the write's token; now and then
+    // the same statement deletes this desk's earlier tokens.
     const std::string token = newToken();
-    std::string earlier;
-    for (const std::string &t : m_ownTokens)
-        earlier += (earlier.empty() ? "{" : ",") + t;
-    std::string write = "WITH written AS (" + statement.text() + " RETURNING 1)";
     values.push_back(token.c_str());
     const std::string tokenMark = "$" + std::to_string(values.size());
-    if (!earlier.empty()) {
-        earlier += "}";
-        values.push_back(earlier.c_str());
-        write += ", gone AS (DELETE FROM kerlan.last_save WHERE token = ANY($" + std::to_string(values.size()) +
-                 "::uuid[]))";
-    }
-    write += " INSERT INTO kerlan.last_save (token) SELECT " + tokenMark + "::uuid FROM written";
-    if (PQenterPipelineMode(c) != 1)
+    std::string earlier;
+    const std::string write = "WITH written AS (" + statement.text() + " RETURNING 1)" + goneTokens(values, earlier) +
+                              " INSERT INTO kerlan.last_save (token) SELECT " + tokenMark + "::uuid FROM written";
+    const PgResultHandle result = sendAlone(write, values, token, tell);
+    return result ? rowsChanged(result) : 1;
+}
+
+std::optional<std::vector<Value>> PgBackend::insertAlone(const std::string &table,
+                                                         const std::vector<std::string> &columns,
+                                                         const std::vector<Value> &values,
+                                                         const std::vector<std::string> &readBack,
+                                                         const std::string &tell)
+{
+    if (inTransaction() || readBack.empty())
         return std::nullopt;
-    // BEGIN, the write, COMMIT and then, each in a transaction of its own, the notice (sent only
+    conn();
+    if (!m_savesTokened)
+        return std::nullopt;
+    // The token keeps the new row's key, so that a desk that lost the answer reads the row back.
+    const std::vector<std::string> key = primaryKey(table);
+    if (key.size() != 1)
+        return std::nullopt;
+    const std::string name = quoteIdentifier(table), back = nameList(readBack);
+    PgStatement statement(*this, insertText(table, columns));
+    statement.bind(values);
+    std::vector<std::string> texts;
+    std::vector<const char *> params = statement.parameters(texts);
+    const std::string token = newToken();
+    params.push_back(token.c_str());
+    const std::string tokenMark = "$" + std::to_string(params.size());
+    std::string earlier;
+    const std::string write = "WITH written AS (" + statement.text() + " RETURNING " + back + ", " +
+                              quoteIdentifier(key[0]) + "::text AS kerlan_key)" + goneTokens(params, earlier) +
+                              ", marked AS (INSERT INTO kerlan.last_save (token, row_key) SELECT " + tokenMark +
+                              "::uuid, kerlan_key FROM written) SELECT " + back + " FROM written";
+    PgResultHandle result = sendAlone(write, params, token, tell);
+    if (!result) {
+        // Stored, its answer lost: the row as it stands now, found by the key its token keeps.
+        const char *byToken[] = {token.c_str()};
+        const PgResultHandle stored(PQexecParams(conn(), "SELECT row_key FROM kerlan.last_save WHERE token = $1::uuid",
+                                                 1, nullptr, byToken, nullptr, nullptr, 0));
+        if (PQresultStatus(stored.get()) != PGRES_TUPLES_OK || PQntuples(stored.get()) != 1)
+            raise(stored.get(), inRunLanguage("Ошибка чтения записанной строки", "Reading the stored row failed"));
+        const char *byKey[] = {PQgetvalue(stored.get(), 0, 0)};
+        result.reset(PQexecParams(
+            conn(), ("SELECT " + back + " FROM " + name + " WHERE " + quoteIdentifier(key[0]) + " = $1").c_str(), 1,
+            nullptr, byKey, nullptr, nullptr, 0));
+        if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+            raise(result.get(), inRunLanguage("Ошибка чтения записанной строки", "Reading the stored row failed"));
+    }
+    std::vector<Value> row(readBack.size());
+    if (PQntuples(result.get()) > 0)
+        for (std::size_t k = 0; k < readBack.size(); ++k)
+            row[k] = resultValue(result.get(), 0, static_cast<int>(k));
+    return row;
+}
+
+PgResultHandle PgBackend::sendAlone(const std::string &write, const std::vector<const char *> &values,
+                                    const std::string &token, const std::string &tell)
+{
+    PGconn *c = conn();
+    if (PQenterPipelineMode(c) != 1)
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage<std::string>("Ошибка выполнения запроса: ", "The query failed: ") +
+                        firstLine(PQerrorMessage(c)),
+                    kSource);
+    // BEGIN, the write, COMMIT and then, in a transaction of their own, the notice (sent only
     // when the write stored its token, so a write that found no row tells nobody) and the sweep of
     // tokens this desk left in earlier sessions: all in one exchange. After a failure the server
     // skips the rest.
@@ -658,12 +746,12 @@ std::optional<std::int64_t> PgBackend::writeAlone(const std::string &sql, const 
     PQexitPipelineMode(c);
     const auto ok = [&results](std::size_t i) { return i < results.size() && succeeded(results[i]); };
     if (ok(0) && ok(1) && ok(2)) {
-        const std::int64_t written = rowsChanged(results[1]);
-        m_ownTokens.clear();
-        if (written > 0)
+        if (m_sweepingTokens)
+            m_ownTokens.clear();
+        if (rowsChanged(results[1]) > 0)
             m_ownTokens.push_back(token);
         m_staleTokensSwept = true;
-        return written;
+        return std::move(results[1]);
     }
     if (connected()) {
         // Refused by the server: nothing was stored, and the transaction is ended.
@@ -679,10 +767,13 @@ std::optional<std::int64_t> PgBackend::writeAlone(const std::string &sql, const 
     // The connection broke on the way. A write that found no row or was refused stored nothing,
     // whatever became of its COMMIT; otherwise the server is asked.
     if (ok(1) && rowsChanged(results[1]) == 0)
-        return 0;
+        return std::move(results[1]);
     if (results.size() > 1 && !ok(1))
         raise(results[1].get(), inRunLanguage("Ошибка выполнения запроса", "The query failed"));
     settleLostWrite(token);
+    if (m_sweepingTokens)
+        m_ownTokens.clear();
+    m_ownTokens.push_back(token);
     if (!tell.empty()) {
         // Stored: the other desks are told on the new connection; a notice that does not go out
         // leaves the save stored all the same.
@@ -691,7 +782,7 @@ std::optional<std::int64_t> PgBackend::writeAlone(const std::string &sql, const 
         } catch (const Error &) {
         }
     }
-    return 1;
+    return ok(1) ? std::move(results[1]) : PgResultHandle();
 }
 
 std::vector<PgResultHandle> PgBackend::pipelineResults()
@@ -753,10 +844,8 @@ void PgBackend::settleLostWrite(const std::string &token)
         const std::string state = resultField(r.get(), PG_DIAG_SQLSTATE);
         if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
             return Outcome::NotStored;
-        if (state == "23505") {
-            m_ownTokens = {token};
+        if (state == "23505")
             return Outcome::Stored;
-        }
         return state == "55P03" ? Outcome::Pending : Outcome::Unknown;
     });
 }
@@ -860,16 +949,8 @@ std::vector<std::string> PgBackend::primaryKey(const std::string &table)
 std::vector<Value> PgBackend::insertRow(const std::string &table, const std::vector<std::string> &columns,
                                         const std::vector<Value> &values, const std::vector<std::string> &readBack)
 {
-    std::string cols, marks, back;
-    for (const auto &c : columns) {
-        cols += (cols.empty() ? "" : ", ") + quoteIdentifier(c);
-        marks += marks.empty() ? "?" : ", ?";
-    }
-    for (const auto &c : readBack)
-        back += (back.empty() ? "" : ", ") + quoteIdentifier(c);
-    const std::string sql = "INSERT INTO " + quoteIdentifier(table) +
-                            (cols.empty() ? " DEFAULT VALUES" : " (" + cols + ") VALUES (" + marks + ")") +
-                            (back.empty() ? "" : " RETURNING " + back);
+    const std::string back = nameList(readBack);
+    const std::string sql = insertText(table, columns) + (back.empty() ? "" : " RETURNING " + back);
     PgStatement ins(*this, sql);
     ins.bind(values);
     std::vector<Value> row(readBack.size());

@@ -39,6 +39,9 @@ bool reachedOverNetwork(const std::string &host, const std::string &hostaddr);
 // says (see the definition for each one's reason).
 std::string serverSessionOptions(int timeoutSeconds);
 
+// A value of a result's row as the store holds it (numbers as numbers, Null as Null).
+Value resultValue(const PGresult *result, int row, int column);
+
 class PgStatement final : public BackendStatement {
 public:
     PgStatement(PgBackend &backend, const std::string &sql);
@@ -90,6 +93,10 @@ public:
     bool logsByItself() override;
     std::optional<std::int64_t> writeAlone(const std::string &sql, const std::vector<Value> &params,
                                            const std::string &tell) override;
+    std::optional<std::vector<Value>> insertAlone(const std::string &table, const std::vector<std::string> &columns,
+                                                  const std::vector<Value> &values,
+                                                  const std::vector<std::string> &readBack,
+                                                  const std::string &tell) override;
     void tellOtherDesks(const std::string &action) override;
     void takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost) override;
     bool waitForChangesElsewhere(int milliseconds) override;
@@ -130,6 +137,15 @@ private:
     // its number, or (a write alone) by the token it stored.
     void settleLostCommit();
     void settleLostWrite(const std::string &token);
+    // A write alone's exchange: BEGIN, the write (a statement that stores the token when it
+    // writes a row, with the marks of its values numbered), COMMIT, the notice and the sweep of old
+    // tokens. Returns the write's result; an empty one when its answer was lost and the server,
+    // asked, said it was stored.
+    PgResultHandle sendAlone(const std::string &write, const std::vector<const char *> &values,
+                             const std::string &token, const std::string &tell);
+    // The statement that deletes this desk's tokens known stored, as a clause of a WITH (empty
+    // when it is not yet time to); its value goes into values, kept in text.
+    std::string goneTokens(std::vector<const char *> &values, std::string &text);
     enum class Outcome { Stored, NotStored, Pending, Unknown };
     // Connects anew and asks until the answer is known or the connect timeout has passed.
     void settleLost(const std::function<Outcome()> &ask);
@@ -164,8 +180,10 @@ private:
     // Whether the register keeps the desks' save tokens (kerlan.last_save) for this login: a register
     // made by an earlier release has none, and its writes take two exchanges. Learnt at connect.
     bool m_savesTokened = false;
-    // The tokens of this desk's writes known stored; the next write alone deletes them.
+    // The tokens of this desk's writes known stored, deleted together by a later write alone
+    // (m_sweepingTokens: the one being sent).
     std::vector<std::string> m_ownTokens;
+    bool m_sweepingTokens = false;
     bool m_staleTokensSwept = false; // this desk's tokens left from earlier sessions, once per session
     bool m_hearing = false;          // a caller takes other desks' notices: every connection subscribes
     // Other desks' notices read but not yet taken, by what they tell.

@@ -105,11 +105,11 @@ const std::string &auditSql()
 const std::string &saveTokensSql()
 {
     // Each desk's last write that changed a row leaves its random token here in the write's own
-    // transaction, so that a desk whose connection broke while the write was being committed can
-    // ask the server whether it was (see PgBackend::settleLostWrite). A desk sees and deletes only
-    // its own tokens and cannot write another's name; it changes none.
+    // transaction (an add also the new row's key), so that a desk whose connection broke while the
+    // write was being committed can ask the server whether it was (see PgBackend::settleLostWrite).
+    // A desk sees and deletes only its own tokens and cannot write another's name; it changes none.
     static const std::string sql = "CREATE TABLE kerlan.last_save (token uuid PRIMARY KEY, desk name NOT NULL "
-                                   "DEFAULT session_user, made timestamptz NOT NULL DEFAULT now());\n"
+                                   "DEFAULT session_user, made timestamptz NOT NULL DEFAULT now(), row_key text);\n"
                                    "ALTER TABLE kerlan.last_save ENABLE ROW LEVEL SECURITY;\n"
                                    "CREATE POLICY own_tokens ON kerlan.last_save USING (desk = session_user) "
                                    "WITH CHECK (desk = session_user);\n";

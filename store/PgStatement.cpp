@@ -233,10 +233,17 @@ ColumnDescription PgStatement::describe(int i) const
 Value PgStatement::column(int i) const
 {
     const PGresult *r = m_result.get();
-    if (!r || m_row < 0 || m_row >= PQntuples(r) || PQgetisnull(r, m_row, i))
+    if (!r || m_row < 0 || m_row >= PQntuples(r))
         return Value();
-    const char *text = PQgetvalue(r, m_row, i);
-    const int length = PQgetlength(r, m_row, i);
+    return resultValue(r, m_row, i);
+}
+
+Value resultValue(const PGresult *r, int row, int i)
+{
+    if (PQgetisnull(r, row, i))
+        return Value();
+    const char *text = PQgetvalue(r, row, i);
+    const int length = PQgetlength(r, row, i);
     switch (PQftype(r, i)) {
     case kInt2:
     case kInt4:

@@ -174,11 +174,21 @@ std::vector<Value> RowWriter::insert(const std::string &table, const std::set<st
         readBack.push_back(columns[i].origin);
         mapped.push_back(i);
     }
-    Transaction tx(m_backend);
-    const std::vector<Value> stored = m_backend.insertRow(table, names, params, readBack);
     std::vector<Value> row(columns.size());
-    for (std::size_t k = 0; k < mapped.size(); ++k)
-        row[mapped[k]] = stored[k];
+    const auto place = [&](const std::vector<Value> &stored) {
+        for (std::size_t k = 0; k < mapped.size(); ++k)
+            row[mapped[k]] = stored[k];
+    };
+    // Where the database logs by itself the add is the transaction's only statement, and goes with
+    // its commit.
+    if (m_backend.logsByItself())
+        if (const auto stored =
+                m_backend.insertAlone(table, names, params, readBack, isApplicants(table) ? "add" : "")) {
+            place(*stored);
+            return row;
+        }
+    Transaction tx(m_backend);
+    place(m_backend.insertRow(table, names, params, readBack));
     if (isApplicants(table))
         log("add", {}, row, std::set<std::size_t>(mapped.begin(), mapped.end()));
     tx.commit();

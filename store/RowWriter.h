@@ -8,8 +8,8 @@
 // deleted it meanwhile: nothing is written and RowChanged is raised. Every stored write of an
 // applicant is recorded in the log table in the same transaction (see Schema.h, logTableSql), by the
 // store, or by the database itself where it keeps the log (a server); a change that changes no
-// value is not. Where the database logs by itself, a change or delete is the transaction's only
-// statement and is committed with it (Backend::writeAlone).
+// value is not. Where the database logs by itself, an add, a change or a delete is the
+// transaction's only statement and is committed with it (Backend::writeAlone, insertAlone).
 
 #include "store/Backend.h"
 #include "store/ColumnInfo.h"

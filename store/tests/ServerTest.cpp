@@ -295,6 +295,16 @@ TEST_F(ServerTest, aSaveWhoseCommitAnswerIsLostIsReportedAsTheServerDecidedIt)
     EXPECT_EQ(count(check, "family = 'Записанный'"), 1);
     EXPECT_EQ(count(check, "kod_id = " + std::to_string(key)), 1);
 
+    // An add that never reached the server is told not written and kept for another try.
+    relay.cutAtNextCommit(false);
+    rs.addNew();
+    rs.setField("family", "Недобавленный");
+    EXPECT_NE(thrownError([&] { rs.update(); }).description().find("не записал"), std::string::npos);
+    EXPECT_TRUE(rs.editing());
+    EXPECT_EQ(count(check, "family = 'Недобавленный'"), 0);
+    rs.update();
+    EXPECT_EQ(count(check, "family = 'Недобавленный'"), 1);
+
     // The COMMIT never reached the server: the change is reported as not written and kept for
     // another try, which stores it.
     rs.moveFirst();
@@ -307,7 +317,7 @@ TEST_F(ServerTest, aSaveWhoseCommitAnswerIsLostIsReportedAsTheServerDecidedIt)
     EXPECT_TRUE(rs.editing());
     rs.update();
     EXPECT_EQ(count(check, "family = 'Несохранённый'"), 1);
-    EXPECT_EQ(relay.cuts(), 2);
+    EXPECT_EQ(relay.cuts(), 3);
 
     // The server cannot be asked (gone right after the COMMIT): the desk says it does not know.
     relay.cutAtNextCommit(true, true);
@@ -344,6 +354,12 @@ TEST_F(ServerTest, aSaveIsOneExchangeAndItsLostAnswerIsSettledAsTheServerDecided
         rs.setField("name", std::string("Второй ") + made.name);
         rs.update();
         EXPECT_EQ(relay.exchanges() - before, made.exchanges);
+        const int beforeAdd = relay.exchanges();
+        rs.addNew();
+        rs.setField("family", std::string("Добавленный ") + made.name);
+        rs.update();
+        EXPECT_EQ(relay.exchanges() - beforeAdd, made.exchanges);
+        rs.moveFirst();
 
         relay.cutAtNextCommit(true);
         const std::string stored = std::string("Записанный ") + made.name;
@@ -382,7 +398,7 @@ TEST_F(ServerTest, aSaveCutOffWhileTheServerStillWorksOnItIsToldNotWrittenAndNev
     db.open(holder);
     db.open(check);
     rs.setField("name", "Первое");
-    rs.update(); // a token of this desk's for the next write to delete
+    rs.update(); // the first also learns the table's key and the log's trigger
 
     holder.execute("BEGIN");
     holder.execute("UPDATE abitur SET otch = 'Другое' WHERE kod_id = 1");

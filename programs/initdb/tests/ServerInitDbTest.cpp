@@ -290,9 +290,13 @@ TEST(ServerInitDbTest, aDeskCanNeitherSeeNorTouchAnotherDesksSaveTokens)
     Store::Recordset rs;
     rs.open("select * from abitur where kod_id = 1", desk, Store::Option::OpenDynamic, Store::Option::LockOptimistic,
             Store::Option::CmdText);
-    rs.setField("name", "Сохранённое");
-    rs.update();
-    ASSERT_EQ(rowsOf(desk, "select count(*) from last_save"), 1);
+    for (int save = 0; save < 40; ++save) { // deleted a few dozen at a time, not kept one a save
+        rs.setField("name", "Сохранённое " + std::to_string(save));
+        rs.update();
+    }
+    const int own = rowsOf(desk, "select count(*) from last_save");
+    EXPECT_GE(own, 1);
+    EXPECT_LE(own, 32);
 
     EXPECT_EQ(rowsOf(second, "select count(*) from last_save"), 0);
     second.execute("delete from last_save");
@@ -308,7 +312,7 @@ TEST(ServerInitDbTest, aDeskCanNeitherSeeNorTouchAnotherDesksSaveTokens)
     for (const auto &r : refused)
         EXPECT_THROW(second.execute(r.sql), Store::Error) << r.name;
     EXPECT_THROW(desk.execute("update last_save set made = now()"), Store::Error); // not even its own
-    EXPECT_EQ(rowsOf(desk, "select count(*) from last_save"), 1);
+    EXPECT_EQ(rowsOf(desk, "select count(*) from last_save"), own);
 }
 
 // One login a clerk: the administrator adds it, changes its password and takes it away again; a
