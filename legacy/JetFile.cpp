@@ -1,5 +1,6 @@
 #include "legacy/JetFile.h"
 
+#include "errors/Language.h"
 #include "store/Error.h"
 #include "store/TextFold.h"
 
@@ -153,7 +154,9 @@ void civilFromDays(std::int64_t z, std::int64_t &year, int &month, int &day)
 std::string jetDateToIso(double days)
 {
     if (!std::isfinite(days) || std::fabs(days) > 1e9)
-        raise("Недопустимое значение даты в файле: " + std::to_string(days));
+        raise(Errors::inRunLanguage<std::string>("Недопустимое значение даты в файле: ",
+                                                 "A date value the file may not hold: ") +
+              std::to_string(days));
     const double whole = std::trunc(days);
     std::int64_t seconds = std::llround(std::fabs(days - whole) * 86400.0);
     std::int64_t dayNumber = static_cast<std::int64_t>(whole);
@@ -209,7 +212,9 @@ struct JetFile::Data {
     {
         TablePtr table(mdb_read_table(entries[index]));
         if (!table || !mdb_read_columns(table.get()))
-            raise("Не удаётся прочитать описание таблицы " + tables[index].name + " в файле " + path + ".");
+            raise(Errors::inRunLanguage(
+                "Не удаётся прочитать описание таблицы " + tables[index].name + " в файле " + path + ".",
+                "Cannot read the description of the table " + tables[index].name + " in the file " + path + "."));
         return table;
     }
 };
@@ -231,7 +236,9 @@ void useCodePage(MdbHandle *mdb, int codePage, const std::string &path)
             iconv_close(in);
         if (out != reinterpret_cast<iconv_t>(-1))
             iconv_close(out);
-        raise("Неизвестная кодовая страница " + std::to_string(codePage) + " для текстов файла " + path + ".");
+        raise(Errors::inRunLanguage(
+            "Неизвестная кодовая страница " + std::to_string(codePage) + " для текстов файла " + path + ".",
+            "An unknown code page " + std::to_string(codePage) + " for the texts of the file " + path + "."));
     }
     mdb_iconv_close(mdb);
     mdb->iconv_in = in;
@@ -286,33 +293,39 @@ JetFile::JetFile(const std::string &path, int codePage) : m_data(std::make_uniqu
     std::error_code ec;
     const auto status = std::filesystem::status(utf8Path(path), ec);
     if (!std::filesystem::exists(status))
-        raise("Не найден файл " + path + ".");
+        raise(Errors::inRunLanguage("Не найден файл " + path + ".", "The file " + path + " is not found."));
     if (std::filesystem::is_directory(status))
-        raise("На месте файла " + path + " находится папка.");
+        raise(Errors::inRunLanguage("На месте файла " + path + " находится папка.",
+                                    "A folder stands where the file " + path + " should be."));
     {
         std::ifstream in(utf8Path(path), std::ios::binary);
         if (!in)
-            raise("Нет доступа на чтение к файлу " + path + ".");
+            raise(Errors::inRunLanguage("Нет доступа на чтение к файлу " + path + ".",
+                                        "No permission to read the file " + path + "."));
         m_data->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad())
-            raise("Ошибка чтения файла " + path + ".");
+            raise(Errors::inRunLanguage("Ошибка чтения файла " + path + ".", "Reading the file " + path + " failed."));
     }
     const auto &bytes = m_data->bytes;
     if (bytes.size() < 4096 || (std::memcmp(bytes.data() + 4, "Standard Jet DB", 15) != 0 &&
                                 std::memcmp(bytes.data() + 4, "Standard ACE DB", 15) != 0))
-        raise("Файл " + path + " не является базой данных Microsoft Jet (Access).");
+        raise(Errors::inRunLanguage("Файл " + path + " не является базой данных Microsoft Jet (Access).",
+                                    "The file " + path + " is not a Microsoft Jet (Access) database."));
 
     m_data->mdb = mdb_open_buffer(m_data->bytes.data(), m_data->bytes.size(), MDB_NOFLAGS);
     if (!m_data->mdb)
         m_data->mdb = mdb_open(path.c_str(), MDB_NOFLAGS); // where the C library cannot read from memory
     if (!m_data->mdb)
-        raise("Не удаётся прочитать файл " + path + ": файл Microsoft Jet повреждён или его версия не поддерживается.");
+        raise(Errors::inRunLanguage(
+            "Не удаётся прочитать файл " + path + ": файл Microsoft Jet повреждён или его версия не поддерживается.",
+            "Cannot read the file " + path + ": the Microsoft Jet file is damaged or its version is not supported."));
     MdbHandle *mdb = m_data->mdb;
     useCodePage(mdb, codePage, path);
 
     GPtrArray *catalog = mdb_read_catalog(mdb, MDB_TABLE);
     if (!catalog)
-        raise("Не удаётся прочитать список таблиц файла " + path + ".");
+        raise(Errors::inRunLanguage("Не удаётся прочитать список таблиц файла " + path + ".",
+                                    "Cannot read the list of tables of the file " + path + "."));
     for (guint i = 0; i < catalog->len; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(catalog, i));
         if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
@@ -351,7 +364,8 @@ void JetFile::readRows(const std::string &name,
 {
     const JetTable *wanted = findTable(name);
     if (!wanted)
-        raise("В файле " + m_data->path + " нет таблицы " + name + ".");
+        raise(Errors::inRunLanguage("В файле " + m_data->path + " нет таблицы " + name + ".",
+                                    "The file " + m_data->path + " has no table " + name + "."));
     const auto index = static_cast<std::size_t>(wanted - m_data->tables.data());
     TablePtr table = m_data->openTable(index);
     MdbHandle *mdb = m_data->mdb;
@@ -364,10 +378,14 @@ void JetFile::readRows(const std::string &name,
         int start = 0;
         size_t size = 0;
         if (mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &size) != 0)
-            raise("Повреждена запись таблицы " + wanted->name + " в файле " + m_data->path + ".");
+            raise(Errors::inRunLanguage("Повреждена запись таблицы " + wanted->name + " в файле " + m_data->path + ".",
+                                        "A record of the table " + wanted->name + " in the file " + m_data->path +
+                                            " is damaged."));
         const int count = mdb_crack_row(table.get(), start & 0x1FFF, size, fields.data());
         if (count < 0)
-            raise("Повреждена запись таблицы " + wanted->name + " в файле " + m_data->path + ".");
+            raise(Errors::inRunLanguage("Повреждена запись таблицы " + wanted->name + " в файле " + m_data->path + ".",
+                                        "A record of the table " + wanted->name + " in the file " + m_data->path +
+                                            " is damaged."));
         for (guint c = 0; c < table->num_cols; ++c) {
             const MdbField &field = fields[c];
             const auto *column = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, field.colnum));

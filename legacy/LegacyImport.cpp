@@ -1,5 +1,6 @@
 #include "legacy/LegacyImport.h"
 
+#include "errors/Language.h"
 #include "store/Error.h"
 #include "store/Schema.h"
 #include "store/TextFold.h"
@@ -10,6 +11,8 @@
 #include <sstream>
 
 namespace Legacy {
+
+using Errors::inRunLanguage;
 
 namespace {
 const char *const kSource = "Kerlan.Legacy";
@@ -37,7 +40,7 @@ std::string joined(const std::vector<std::string> &items)
 std::string shown(const Store::Value &v)
 {
     if (v.isNull())
-        return "пусто";
+        return Errors::inRunLanguage("пусто", "empty");
     std::string text = v.toText();
     std::size_t chars = 0, at = 0;
     for (; at < text.size(); ++at) {
@@ -64,13 +67,20 @@ std::string whyRefused(const Store::Error &e, const Store::SchemaColumn &column,
     const std::string type = Store::upperAscii(column.type);
     switch (e.number()) {
     case Store::ErrorNumber::Overflow:
-        return "число " + shown(raw) + " вне допустимого диапазона " +
-               (type.find("SMALLINT") != std::string::npos ? "(от -32768 до 32767)" : "(от -2147483648 до 2147483647)");
+        return inRunLanguage("число " + shown(raw) + " вне допустимого диапазона ",
+                             "the number " + shown(raw) + " is out of the range ") +
+               (type.find("SMALLINT") != std::string::npos
+                    ? inRunLanguage("(от -32768 до 32767)", "(-32768 to 32767)")
+                    : inRunLanguage("(от -2147483648 до 2147483647)", "(-2147483648 to 2147483647)"));
     case Store::ErrorNumber::TypeMismatch:
-        return "значение " + shown(raw) + " не является числом";
+        return inRunLanguage("значение " + shown(raw) + " не является числом",
+                             "the value " + shown(raw) + " is not a number");
     case Store::ErrorNumber::ValueTooLong:
-        return "текст длиной " + std::to_string(utf8Length(raw.toText())) + " знаков не помещается в поле (" +
-               column.type + "); урезать его без спроса нельзя";
+        return inRunLanguage("текст длиной " + std::to_string(utf8Length(raw.toText())) +
+                                 " знаков не помещается в поле (" + column.type + "); урезать его без спроса нельзя",
+                             "a text of " + std::to_string(utf8Length(raw.toText())) +
+                                 " characters does not fit the field (" + column.type +
+                                 "); it is not cut short without asking");
     default:
         return e.description();
     }
@@ -96,17 +106,17 @@ std::vector<std::size_t> namingColumns(const Store::SchemaTable &table)
 // The codes of the register that name a record of another table. A row whose code names no
 // record is kept: the register shows such rows, and the committee decides what to do with them.
 struct Reference {
-    const char *table, *column, *target, *what;
+    const char *table, *column, *target, *what, *whatEn;
 };
 const Reference kReferences[] = {
-    {"abitur", "kod_fac", "facultet", "нет такого факультета"},
-    {"abitur", "kod_spec", "spec", "нет такой специальности"},
-    {"abitur", "kod_otdel", "otdel", "нет такого отделения"},
-    {"abitur", "kod_form", "formobuch", "нет такой формы обучения"},
-    {"abitur", "kod_oplat", "oplata", "нет такой формы оплаты"},
-    {"abitur", "kod_idp", "tb_prikaz", "нет такого приказа"},
-    {"spec", "kod_fac", "facultet", "нет такого факультета"},
-    {"raion", "kod_obl", "oblasti", "нет такой области"},
+    {"abitur", "kod_fac", "facultet", "нет такого факультета", "no such faculty"},
+    {"abitur", "kod_spec", "spec", "нет такой специальности", "no such speciality"},
+    {"abitur", "kod_otdel", "otdel", "нет такого отделения", "no such department"},
+    {"abitur", "kod_form", "formobuch", "нет такой формы обучения", "no such form of study"},
+    {"abitur", "kod_oplat", "oplata", "нет такой формы оплаты", "no such form of payment"},
+    {"abitur", "kod_idp", "tb_prikaz", "нет такого приказа", "no such order"},
+    {"spec", "kod_fac", "facultet", "нет такого факультета", "no such faculty"},
+    {"raion", "kod_obl", "oblasti", "нет такой области", "no such region"},
 };
 
 std::size_t columnIndex(const Store::SchemaTable &table, const std::string &name)
@@ -115,7 +125,9 @@ std::size_t columnIndex(const Store::SchemaTable &table, const std::string &name
         if (table.columns[j].name == name)
             return j;
     }
-    throw Store::Error(Store::ErrorNumber::FieldNotFound, "В таблице " + table.name + " нет поля " + name + ".",
+    throw Store::Error(Store::ErrorNumber::FieldNotFound,
+                       inRunLanguage("В таблице " + table.name + " нет поля " + name + ".",
+                                     "The table " + table.name + " has no field " + name + "."),
                        kSource);
 }
 
@@ -127,7 +139,9 @@ void checkReferences(ImportPlan &plan)
             if (schema[i].name == name)
                 return i;
         }
-        throw Store::Error(Store::ErrorNumber::ProviderError, "В схеме нет таблицы " + name + ".", kSource);
+        throw Store::Error(Store::ErrorNumber::ProviderError,
+                           inRunLanguage("В схеме нет таблицы " + name + ".", "The schema has no table " + name + "."),
+                           kSource);
     };
     for (const Reference &ref : kReferences) {
         const std::size_t from = find(ref.table), to = find(ref.target);
@@ -145,8 +159,9 @@ void checkReferences(ImportPlan &plan)
             std::string where = ref.table;
             for (std::size_t j : naming)
                 where += ", " + schema[from].columns[j].name + " = " + shown(row[j]);
-            plan.danglingCodes.push_back(where + ": " + ref.column + " = " + row[column].toText() + " — " + ref.what +
-                                         " (таблица " + ref.target + ")");
+            plan.danglingCodes.push_back(where + ": " + ref.column + " = " + row[column].toText() + " — " +
+                                         inRunLanguage(ref.what, ref.whatEn) + inRunLanguage(" (таблица ", " (table ") +
+                                         ref.target + ")");
         }
     }
 }
@@ -215,7 +230,9 @@ ImportPlan planImport(const std::vector<LegacyTable> &legacy)
             if (at == found->columns.end())
                 missingColumns.push_back(table.name + "." + column.name);
             else if (!at->readable)
-                missingColumns.push_back(table.name + "." + column.name + " (тип " + at->type + " не переносится)");
+                missingColumns.push_back(table.name + "." + column.name +
+                                         inRunLanguage(" (тип " + at->type + " не переносится)",
+                                                       " (the type " + at->type + " is not imported)"));
             columnMaps.back().push_back(static_cast<std::size_t>(at - found->columns.begin()));
         }
         for (const JetColumn &c : found->columns) {
@@ -229,11 +246,14 @@ ImportPlan planImport(const std::vector<LegacyTable> &legacy)
             plan.extraTables.push_back(t.name);
     }
     if (!missingTables.empty() || !missingColumns.empty()) {
-        std::string why = "Файл не похож на реестр приёмной комиссии, перенос невозможен:";
+        std::string why =
+            inRunLanguage("Файл не похож на реестр приёмной комиссии, перенос невозможен:",
+                          "The file does not look like an admissions committee's register, it cannot be imported:");
         if (!missingTables.empty())
-            why += " нет таблиц " + joined(missingTables) + (missingColumns.empty() ? "." : ";");
+            why += inRunLanguage(" нет таблиц ", " no tables ") + joined(missingTables) +
+                   (missingColumns.empty() ? "." : ";");
         if (!missingColumns.empty())
-            why += " нет полей " + joined(missingColumns) + ".";
+            why += inRunLanguage(" нет полей ", " no fields ") + joined(missingColumns) + ".";
         throw Store::Error(Store::ErrorNumber::ProviderError, why, kSource);
     }
 
@@ -259,13 +279,16 @@ ImportPlan planImport(const std::vector<LegacyTable> &legacy)
                     if (column.defaultValue)
                         row[j] = *column.defaultValue;
                     else if (column.notNull || column.primaryKey)
-                        problems.push_back("поле " + column.name + " пусто, а без него запись не может быть сохранена");
+                        problems.push_back(inRunLanguage(
+                            "поле " + column.name + " пусто, а без него запись не может быть сохранена",
+                            "the field " + column.name + " is empty, and without it the record cannot be saved"));
                     continue;
                 }
                 try {
                     row[j] = Store::convertForColumn(column, value);
                 } catch (const Store::Error &e) {
-                    problems.push_back("поле " + column.name + ": " + whyRefused(e, column, value));
+                    problems.push_back(inRunLanguage("поле ", "the field ") + column.name + ": " +
+                                       whyRefused(e, column, value));
                 }
             }
             if (problems.empty() && !key.empty()) {
@@ -274,10 +297,11 @@ ImportPlan planImport(const std::vector<LegacyTable> &legacy)
                     k.push_back(row[j].toInt64());
                 const auto [at, fresh] = seen.emplace(k, r + 1);
                 if (!fresh)
-                    problems.push_back("такой ключ уже есть в строке " + std::to_string(at->second));
+                    problems.push_back(inRunLanguage("такой ключ уже есть в строке ", "the row ") +
+                                       std::to_string(at->second) + inRunLanguage("", " already has this key"));
             }
             if (!problems.empty()) {
-                std::string where = table.name + ", строка " + std::to_string(r + 1);
+                std::string where = table.name + inRunLanguage(", строка ", ", row ") + std::to_string(r + 1);
                 for (std::size_t j : naming)
                     where += ", " + table.columns[j].name + " = " + shown(raw.at(columnMaps[i][j]));
                 std::string why;
@@ -290,9 +314,12 @@ ImportPlan planImport(const std::vector<LegacyTable> &legacy)
         }
         if (table.name == "abitur" && out.rows.size() > kMaxApplicants)
             throw Store::Error(Store::ErrorNumber::ProviderError,
-                               "В файле " + std::to_string(out.rows.size()) +
-                                   " абитуриентов, а реестр вмещает не больше " + std::to_string(kMaxApplicants) +
-                                   "; перенос невозможен.",
+                               inRunLanguage("В файле " + std::to_string(out.rows.size()) +
+                                                 " абитуриентов, а реестр вмещает не больше " +
+                                                 std::to_string(kMaxApplicants) + "; перенос невозможен.",
+                                             "The file holds " + std::to_string(out.rows.size()) +
+                                                 " applicants, and the register holds no more than " +
+                                                 std::to_string(kMaxApplicants) + "; it cannot be imported."),
                                kSource);
         plan.tables.push_back(std::move(out));
     }
@@ -310,7 +337,10 @@ void writeImport(Store::Connection &connection, const ImportPlan &plan,
             const auto table =
                 std::find_if(schema.begin(), schema.end(), [&](const auto &s) { return s.name == t.table; });
             if (table == schema.end())
-                throw Store::Error(Store::ErrorNumber::ProviderError, "В схеме нет таблицы " + t.table + ".", kSource);
+                throw Store::Error(
+                    Store::ErrorNumber::ProviderError,
+                    inRunLanguage("В схеме нет таблицы " + t.table + ".", "The schema has no table " + t.table + "."),
+                    kSource);
             // The statements name only the register's own tables and columns; every value is bound.
             // Rows go in batches of one statement each: far fewer statements to prepare.
             std::string names, marks;
@@ -350,9 +380,11 @@ std::string importReport(const ImportPlan &plan, const std::string &source, cons
 {
     std::ostringstream out;
     if (dryRun)
-        out << "Проверка переноса данных из " << source << " (ничего не записано)\n\n";
+        out << inRunLanguage("Проверка переноса данных из " + source + " (ничего не записано)\n\n",
+                             "Checking the import of the data from " + source + " (nothing is written)\n\n");
     else
-        out << "Перенос данных из " << source << " в " << target << "\n\n";
+        out << inRunLanguage("Перенос данных из " + source + " в " + target + "\n\n",
+                             "Importing the data from " + source + " into " + target + "\n\n");
     auto pad = [](const std::string &s, std::size_t width) {
         const std::size_t n = utf8Length(s);
         return n >= width ? s : s + std::string(width - n, ' ');
@@ -361,36 +393,46 @@ std::string importReport(const ImportPlan &plan, const std::string &source, cons
         const std::string s = std::to_string(n);
         return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
     };
-    out << pad("Таблица", 12) << "  прочитано  перенесено  отказано\n";
+    // The headings stand over right-aligned columns 11, 12 and 10 characters wide.
+    out << pad(inRunLanguage("Таблица", "Table"), 12)
+        << inRunLanguage("  прочитано  перенесено  отказано\n", "       read    imported   refused\n");
     std::size_t read = 0;
     for (const TableImport &t : plan.tables) {
         out << pad(t.table, 12) << number(t.read, 11) << number(t.rows.size(), 12) << number(t.refused.size(), 10)
             << "\n";
         read += t.read;
     }
-    out << pad("Всего", 12) << number(read, 11) << number(plan.importedCount(), 12) << number(plan.refusedCount(), 10)
-        << "\n";
+    out << pad(inRunLanguage("Всего", "Total"), 12) << number(read, 11) << number(plan.importedCount(), 12)
+        << number(plan.refusedCount(), 10) << "\n";
     if (plan.refusedCount() > 0) {
-        out << "\nНе перенесены (строка — номер записи в таблице старого файла):\n";
+        out << inRunLanguage("\nНе перенесены (строка — номер записи в таблице старого файла):\n",
+                             "\nNot imported (a row is the record's number in the old file's table):\n");
         for (const TableImport &t : plan.tables) {
             for (const auto &line : t.refused)
                 out << "  " << line << "\n";
         }
     }
     if (!plan.danglingCodes.empty()) {
-        out << "\nПеренесены как есть, хотя код не указывает ни на одну запись:\n";
+        out << inRunLanguage("\nПеренесены как есть, хотя код не указывает ни на одну запись:\n",
+                             "\nImported as they are, though the code points at no record:\n");
         for (const auto &line : plan.danglingCodes)
             out << "  " << line << "\n";
     }
     if (!plan.extraTables.empty())
-        out << "\nНе перенесены таблицы, которых нет в реестре: " << joined(plan.extraTables) << "\n";
+        out << inRunLanguage("\nНе перенесены таблицы, которых нет в реестре: ",
+                             "\nTables the register does not have, not imported: ")
+            << joined(plan.extraTables) << "\n";
     if (!plan.extraColumns.empty())
-        out << "\nНе перенесены поля, которых нет в реестре: " << joined(plan.extraColumns) << "\n";
+        out << inRunLanguage("\nНе перенесены поля, которых нет в реестре: ",
+                             "\nFields the register does not have, not imported: ")
+            << joined(plan.extraColumns) << "\n";
     out << "\n";
     if (plan.refusedCount() == 0)
-        out << (dryRun ? "Все записи можно перенести.\n" : "Все записи перенесены.\n");
+        out << (dryRun ? inRunLanguage("Все записи можно перенести.\n", "Every record can be imported.\n")
+                       : inRunLanguage("Все записи перенесены.\n", "Every record is imported.\n"));
     else
-        out << (dryRun ? "Записей, которые не будут перенесены: " : "Записей, которые не перенесены: ")
+        out << (dryRun ? inRunLanguage("Записей, которые не будут перенесены: ", "Records that will not be imported: ")
+                       : inRunLanguage("Записей, которые не перенесены: ", "Records not imported: "))
             << plan.refusedCount() << ".\n";
     return out.str();
 }

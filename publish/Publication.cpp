@@ -1,6 +1,7 @@
 #include "publish/Publication.h"
 
 #include "errors/Error.h"
+#include "errors/Language.h"
 #include "platform/FileSystem.h"
 #include "platform/WholeFile.h"
 #include "reports/Csv.h"
@@ -22,7 +23,8 @@ constexpr const char *kErrorSource = "Kerlan.Publish";
 [[noreturn]] void fail(const QString &destination, const QString &why)
 {
     throw Errors::Error(kPublishFailed,
-                        QStringLiteral("Не удалось опубликовать списки в %1: %2")
+                        Errors::inRunLanguage(QStringLiteral("Не удалось опубликовать списки в %1: %2"),
+                                              QStringLiteral("Cannot publish the lists in %1: %2"))
                             .arg(QDir::toNativeSeparators(destination), why)
                             .toStdString(),
                         kErrorSource);
@@ -266,7 +268,8 @@ Published publish(const Store::Connection &connection, const QString &destinatio
 {
     const std::vector<PublishedList> lists = readLists(connection, style);
     if (!QDir().mkpath(destination))
-        fail(destination, QStringLiteral("папку нельзя создать"));
+        fail(destination, Errors::inRunLanguage(QStringLiteral("папку нельзя создать"),
+                                                QStringLiteral("the folder cannot be created")));
     // Written in a hidden folder beside the publication and renamed into place when complete.
     QTemporaryDir work(QDir(destination).filePath(QStringLiteral(".kerlan-publish-XXXXXX")));
     if (!work.isValid())
@@ -285,7 +288,9 @@ Published publish(const Store::Connection &connection, const QString &destinatio
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QStringLiteral("-%1").arg(n);
     if (!QDir().rename(work.path(), target))
-        fail(destination, QStringLiteral("папку %1 нельзя создать").arg(QDir::toNativeSeparators(target)));
+        fail(destination, Errors::inRunLanguage(QStringLiteral("папку %1 нельзя создать"),
+                                                QStringLiteral("the folder %1 cannot be created"))
+                              .arg(QDir::toNativeSeparators(target)));
     work.setAutoRemove(false);
     // A temporary folder is made for its owner alone; the website's copy is read by others.
     QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadGroup | QFileDevice::ExeGroup |

@@ -24,9 +24,12 @@ void refuseSharedSettingsFile(const InstallationSettings &settings)
 {
     if (settings.isFileBased() && Platform::othersCanAccess(settings.fileName()))
         throw Store::Error(Store::ErrorNumber::ProviderError,
-                           "Файл настроек " + settingsPlace(settings) +
-                               " доступен другим пользователям, поэтому пароль из него не принят. "
-                               "Оставьте доступ к файлу только владельцу (chmod 600).",
+                           Store::inRunLanguage("Файл настроек " + settingsPlace(settings) +
+                                                    " доступен другим пользователям, поэтому пароль из него не "
+                                                    "принят. Оставьте доступ к файлу только владельцу (chmod 600).",
+                                                "The settings file " + settingsPlace(settings) +
+                                                    " can be read by other users, so its password is not taken. "
+                                                    "Leave the file to its owner only (chmod 600)."),
                            kSource);
 }
 
@@ -55,33 +58,50 @@ Account readAccount(const InstallationSettings &settings, Keyring *keyring)
 {
     const bool own = settings.hasOwn(kUserKey);
     const QString folder = QDir::toNativeSeparators(settings.programFolder());
-    const QString origin = own ? QStringLiteral("настройки установки %1 в %2").arg(folder, settings.fileName())
-                               : QStringLiteral("общие настройки программы в %1").arg(settings.fileName());
+    const QString origin = own ? Store::inRunLanguage(QStringLiteral("настройки установки %1 в %2"),
+                                                      QStringLiteral("the settings of the installation %1 in %2"))
+                                     .arg(folder, settings.fileName())
+                               : Store::inRunLanguage(QStringLiteral("общие настройки программы в %1"),
+                                                      QStringLiteral("the program's system-wide settings in %1"))
+                                     .arg(settings.fileName());
     const QString user = own ? settings.value(kUserKey).toString()
                              : (settings.hasShared(kUserKey) ? settings.value(kUserKey).toString() : QString());
     const bool inKeyring = own && settings.value(kPasswordStoreKey).toString() == QLatin1String("keyring");
     if (inKeyring && !user.isEmpty()) {
-        QString why = QStringLiteral("связки ключей в этом сеансе нет");
+        QString why = Store::inRunLanguage(QStringLiteral("связки ключей в этом сеансе нет"),
+                                           QStringLiteral("this session has no keyring"));
         const std::optional<QString> password = keyring ? keyring->read(keyringKey(settings), why) : std::nullopt;
         if (!password)
-            throw Store::Error(Store::ErrorNumber::ProviderError,
-                               "Пароль учётной записи рабочей группы для папки программы " + folder.toStdString() +
-                                   " хранится в связке ключей рабочего стола, но прочитать его не удалось (" +
-                                   why.toStdString() +
-                                   "). Войдите в сеанс рабочего стола, где связка ключей открыта, или запишите "
-                                   "учётную запись заново командой kerlan-initdb --save-settings.",
-                               kSource);
+            throw Store::Error(
+                Store::ErrorNumber::ProviderError,
+                Store::inRunLanguage(
+                    "Пароль учётной записи рабочей группы для папки программы " + folder.toStdString() +
+                        " хранится в связке ключей рабочего стола, но прочитать его не удалось (" + why.toStdString() +
+                        "). Войдите в сеанс рабочего стола, где связка ключей открыта, или запишите "
+                        "учётную запись заново командой kerlan-initdb --save-settings.",
+                    "The password of the workgroup account for the program folder " + folder.toStdString() +
+                        " is kept in the desktop's keyring, but it could not be read (" + why.toStdString() +
+                        "). Log in to a desktop session whose keyring is open, or write the account again "
+                        "with kerlan-initdb --save-settings."),
+                kSource);
         return Account{user.toStdString(), password->toStdString(),
-                       QStringLiteral("настройки установки %1 в %2 (пароль — в связке ключей рабочего стола)")
+                       Store::inRunLanguage(
+                           QStringLiteral("настройки установки %1 в %2 (пароль — в связке ключей рабочего стола)"),
+                           QStringLiteral("the settings of the installation %1 in %2 (the password in the desktop's "
+                                          "keyring)"))
                            .arg(folder, settings.fileName())};
     }
     const bool hasPassword = own ? settings.hasOwn(kPasswordKey) : settings.hasShared(kPasswordKey);
     if (user.isEmpty() || !hasPassword)
-        throw Store::Error(Store::ErrorNumber::ProviderError,
-                           "Учётная запись рабочей группы для папки программы " + folder.toStdString() +
-                               " не настроена: задайте имя и пароль в настройках программы (" +
-                               settingsPlace(settings) + ") командой kerlan-initdb --save-settings.",
-                           kSource);
+        throw Store::Error(
+            Store::ErrorNumber::ProviderError,
+            Store::inRunLanguage("Учётная запись рабочей группы для папки программы " + folder.toStdString() +
+                                     " не настроена: задайте имя и пароль в настройках программы (" +
+                                     settingsPlace(settings) + ") командой kerlan-initdb --save-settings.",
+                                 "No workgroup account is set up for the program folder " + folder.toStdString() +
+                                     ": give the name and the password in the program's settings (" +
+                                     settingsPlace(settings) + ") with kerlan-initdb --save-settings."),
+            kSource);
     refuseSharedSettingsFile(settings);
     return Account{user.toStdString(), settings.value(kPasswordKey).toString().toStdString(), origin};
 }
@@ -154,33 +174,47 @@ std::optional<Account> readServerAccount(const InstallationSettings &settings, K
     const QString folder = QDir::toNativeSeparators(settings.programFolder());
     const std::string fix = serverAccountCommand(settings.programFolder(), user).toStdString();
     if (settings.value(kServerPasswordStoreKey).toString() == QLatin1String("keyring")) {
-        QString why = QStringLiteral("связки ключей в этом сеансе нет");
+        QString why = Store::inRunLanguage(QStringLiteral("связки ключей в этом сеансе нет"),
+                                           QStringLiteral("this session has no keyring"));
         const std::optional<QString> password =
             keyring ? keyring->read(settings.stableName() + serverKeys().keyringSuffix, why) : std::nullopt;
         if (!password)
             throw Store::Error(
                 Store::ErrorNumber::ProviderError,
-                "Пароль учётной записи сервера " + user.toStdString() + " для папки программы " + folder.toStdString() +
-                    " хранится в связке ключей рабочего стола, но прочитать его не удалось (" + why.toStdString() +
-                    "). Войдите в сеанс рабочего стола, где связка ключей открыта, или запишите "
-                    "учётную запись заново командой " +
-                    fix + ".",
+                Store::inRunLanguage(
+                    "Пароль учётной записи сервера " + user.toStdString() + " для папки программы " +
+                        folder.toStdString() +
+                        " хранится в связке ключей рабочего стола, но прочитать его не удалось (" + why.toStdString() +
+                        "). Войдите в сеанс рабочего стола, где связка ключей открыта, или запишите "
+                        "учётную запись заново командой " +
+                        fix + ".",
+                    "The password of the server account " + user.toStdString() + " for the program folder " +
+                        folder.toStdString() + " is kept in the desktop's keyring, but it could not be read (" +
+                        why.toStdString() +
+                        "). Log in to a desktop session whose keyring is open, or write the account again with " + fix +
+                        "."),
                 kSource);
         return Account{user.toStdString(), password->toStdString(),
-                       QStringLiteral("учётная запись сервера в настройках установки %1 (пароль — в связке ключей "
-                                      "рабочего стола)")
+                       Store::inRunLanguage(QStringLiteral("учётная запись сервера в настройках установки %1 "
+                                                           "(пароль — в связке ключей рабочего стола)"),
+                                            QStringLiteral("the server account in the settings of the installation %1 "
+                                                           "(the password in the desktop's keyring)"))
                            .arg(folder)};
     }
     if (!settings.hasOwn(kServerPasswordKey))
         return Account{user.toStdString(),
                        {},
-                       QStringLiteral("учётная запись сервера в настройках установки %1 в %2 (пароль — из файла "
-                                      "паролей PostgreSQL)")
+                       Store::inRunLanguage(QStringLiteral("учётная запись сервера в настройках установки %1 в %2 "
+                                                           "(пароль — из файла паролей PostgreSQL)"),
+                                            QStringLiteral("the server account in the settings of the installation %1 "
+                                                           "in %2 (the password from PostgreSQL's password file)"))
                            .arg(folder, settings.fileName())};
     refuseSharedSettingsFile(settings);
     return Account{
         user.toStdString(), settings.value(kServerPasswordKey).toString().toStdString(),
-        QStringLiteral("учётная запись сервера в настройках установки %1 в %2").arg(folder, settings.fileName())};
+        Store::inRunLanguage(QStringLiteral("учётная запись сервера в настройках установки %1 в %2"),
+                             QStringLiteral("the server account in the settings of the installation %1 in %2"))
+            .arg(folder, settings.fileName())};
 }
 
 } // namespace Settings

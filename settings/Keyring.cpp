@@ -1,5 +1,7 @@
 #include "settings/Keyring.h"
 
+#include "errors/Language.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -9,6 +11,13 @@
 namespace Settings {
 
 namespace {
+
+// The reason a keyring that gave no answer in time refuses, "%1" standing for the seconds waited.
+QString noAnswerWords()
+{
+    return Errors::inRunLanguage(QStringLiteral("связка ключей рабочего стола не ответила за %1 с"),
+                                 QStringLiteral("the desktop's keyring did not answer within %1 s"));
+}
 const QString kService = QStringLiteral("Kerlan");
 
 // Whether the session has a bus the keyring can be asked over. Without one, D-Bus would start a
@@ -55,8 +64,7 @@ bool runToEnd(QKeychain::Job *job, const KeyringPatience &patience, QString &why
     if (finished)
         return true;
     QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-    why = QStringLiteral("связка ключей рабочего стола не ответила за %1 с")
-              .arg(std::chrono::duration_cast<std::chrono::seconds>(patience.giveUp).count());
+    why = noAnswerWords().arg(std::chrono::duration_cast<std::chrono::seconds>(patience.giveUp).count());
     return false;
 }
 
@@ -90,8 +98,10 @@ public:
             return std::nullopt;
         }
         if (job->error() != QKeychain::NoError) {
-            why = job->error() == QKeychain::EntryNotFound ? QStringLiteral("в связке ключей нет такой записи")
-                                                           : job->errorString();
+            why = job->error() == QKeychain::EntryNotFound
+                      ? Errors::inRunLanguage(QStringLiteral("в связке ключей нет такой записи"),
+                                              QStringLiteral("the keyring has no such entry"))
+                      : job->errorString();
             return std::nullopt;
         }
         return job->textData();
@@ -113,13 +123,20 @@ private:
     {
         if (sessionBusExists())
             return true;
-        why = QStringLiteral("в этом сеансе нет шины D-Bus, через которую связка ключей рабочего стола отвечает");
+        why = Errors::inRunLanguage(
+            QStringLiteral("в этом сеансе нет шины D-Bus, через которую связка ключей рабочего стола отвечает"),
+            QStringLiteral("this session has no D-Bus bus, through which the desktop's keyring answers"));
         return false;
     }
 
     KeyringPatience m_patience;
 };
 } // namespace
+
+bool keyringGaveNoAnswer(const QString &why)
+{
+    return why.startsWith(noAnswerWords().section(QStringLiteral("%1"), 0, 0));
+}
 
 std::chrono::seconds keyringWaitOfTools()
 {

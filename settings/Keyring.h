@@ -32,6 +32,9 @@ struct KeyringPatience {
     std::function<void()> waiting = {};
 };
 
+// Whether a keyring's refusal (the reason it gave) is that it did not answer within its patience.
+bool keyringGaveNoAnswer(const QString &why);
+
 // The seconds kerlan-initdb waits for the keyring: KERLAN_KEYRING_WAIT when set (1 to 3600), else 60.
 std::chrono::seconds keyringWaitOfTools();
 

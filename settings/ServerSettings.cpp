@@ -60,10 +60,17 @@ std::optional<Store::ServerLogin> readServerLogin(const QString &programFolder, 
     if (server.isEmpty() || (!uri && !pairs))
         throw Store::Error(
             Store::ErrorNumber::ProviderError,
-            "Настройка Database/Server установки " + QDir::toNativeSeparators(programFolder).toStdString() + " в " +
-                QDir::toNativeSeparators(settings->fileName()).toStdString() +
-                " не читается как строка подключения к серверу (пары ключ=значение через пробел, например "
-                "host=pk-server dbname=kerlan; значение с запятой возьмите в кавычки), поэтому реестр не открыт.",
+            Store::inRunLanguage(
+                "Настройка Database/Server установки " + QDir::toNativeSeparators(programFolder).toStdString() + " в " +
+                    QDir::toNativeSeparators(settings->fileName()).toStdString() +
+                    " не читается как строка подключения к серверу (пары ключ=значение через пробел, например "
+                    "host=pk-server dbname=kerlan; значение с запятой возьмите в кавычки), поэтому реестр не открыт.",
+                "The Database/Server setting of the installation " +
+                    QDir::toNativeSeparators(programFolder).toStdString() + " in " +
+                    QDir::toNativeSeparators(settings->fileName()).toStdString() +
+                    " does not read as a server connection string (key=value pairs separated by blanks, such as "
+                    "host=pk-server dbname=kerlan; put a value with a comma in quotes), so the register is not "
+                    "opened."),
             "Kerlan.Settings");
     Store::ServerLogin login;
     login.connectionString = server.toStdString();

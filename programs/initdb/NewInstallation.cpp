@@ -75,7 +75,7 @@ std::unique_ptr<Settings::Keyring> toolsKeyring()
 
 void sayIfTheKeyringGaveNoAnswer(Settings::PasswordPlace place, const QString &refusal)
 {
-    if (place == Settings::PasswordPlace::Keyring || !refusal.contains(QStringLiteral("не ответила")))
+    if (place == Settings::PasswordPlace::Keyring || !Settings::keyringGaveNoAnswer(refusal))
         return;
     const auto wait = Settings::keyringWaitOfTools();
     std::cerr << say(QStringLiteral("Связка ключей рабочего стола не ответила за %1 с, поэтому пароль записан в "

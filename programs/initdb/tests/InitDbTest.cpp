@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct InitDbRun {
     int exitCode;
-    QString errors;
+    QString errors, output;
 };
 
 // Runs the tool in the locale `lang` (the messages follow it, as the usage does).
@@ -43,7 +45,19 @@ InitDbRun initdb(const QTemporaryDir &home, const QStringList &args, const QByte
     p.write(input);
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError()), QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+bool hasCyrillic(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x400 && c.unicode() <= 0x4FF; });
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 TEST(InitDbTest, badInputIsRefusedAndLeavesNothingBehind)
@@ -153,6 +167,111 @@ TEST(InitDbTest, speaksTheUsersLanguage)
     }
 }
 
+// What the layers below the tool raise or report reaches the user in the run's language, as the
+// tool's own lines do: an English run prints no Russian word between its English lines, a Russian
+// run the Russian texts.
+TEST(InitDbTest, whatTheLayersBelowSayIsInTheRunsLanguage)
+{
+    QTemporaryDir home, dir;
+    const QString folder = dir.filePath(QStringLiteral("k"));
+    ASSERT_EQ(initdb(home, {folder, QStringLiteral("--applicants"), QStringLiteral("3")}, "pw\n").exitCode, 0);
+    const std::string database = QDir(folder).filePath(QStringLiteral("data/pk_base.mdb")).toStdString();
+    const QString copy = QString::fromStdString(
+        Store::writeSafetyCopy(database, dir.filePath(QStringLiteral("copies")).toStdString(), 1798000000));
+    const QString damaged = dir.filePath(QStringLiteral("damaged.mdb"));
+    ASSERT_TRUE(QFile::copy(copy, damaged));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2 / 4096 * 4096);
+        f.write(QByteArray(4096, 'Z'));
+    }
+    const QString aFile = dir.filePath(QStringLiteral("a-file"));
+    writeFile(aFile, "x");
+    const QString notARegister = dir.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(notARegister + QStringLiteral("/data")));
+    writeFile(notARegister + QStringLiteral("/data/pk_base.mdb"), "not a database at all");
+    // A Jet file whose header is sound and whose pages are not.
+    const QString jetFixtures = QStringLiteral(KERLAN_JET_FIXTURES);
+    QFile sound(jetFixtures + QStringLiteral("/register-3000.mdb"));
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+    const QString brokenJet = dir.filePath(QStringLiteral("broken.mdb"));
+    writeFile(brokenJet, sound.read(4096) + QByteArray(16 * 4096, '\xFF'));
+
+    struct Case {
+        const char *what;
+        QStringList args;
+        QByteArray input;
+        QString english, russian;
+    } cases[] = {
+        {"a copy that is not there",
+         {QStringLiteral("--restore"), folder, dir.filePath(QStringLiteral("none.mdb"))},
+         {},
+         QStringLiteral("The copy file is not found"),
+         QStringLiteral("Не найден файл копии")},
+        {"a folder whose place a file takes",
+         {QStringLiteral("--backup"), folder, aFile + QStringLiteral("/copies")},
+         {},
+         QStringLiteral("Cannot create the folder of safety copies"),
+         QStringLiteral("Не удалось создать папку страховых копий")},
+        {"a damaged copy",
+         {QStringLiteral("--restore"), folder, damaged},
+         {},
+         QStringLiteral("is damaged"),
+         QStringLiteral("повреждён")},
+        {"a file that is not a register",
+         {QStringLiteral("--log"), notARegister},
+         {},
+         QStringLiteral("is not a Kerlan database"),
+         QStringLiteral("не является базой данных Kerlan")},
+        {"an account that is there already",
+         {folder, QStringLiteral("--add-user"), QStringLiteral("admin")},
+         "x\n",
+         QStringLiteral("is already in the workgroup file"),
+         QStringLiteral("уже есть в файле рабочей группы")},
+        {"a password in the server's connection string",
+         {QStringLiteral("--log"), QStringLiteral("--server"), QStringLiteral("host=localhost password=x")},
+         {},
+         QStringLiteral("must not hold a password"),
+         QStringLiteral("не должна содержать пароль")},
+        {"a Jet file that is not a register",
+         {dir.filePath(QStringLiteral("n1")), QStringLiteral("--import"), jetFixtures + QStringLiteral("/nwind.mdb"),
+          QStringLiteral("--dry-run")},
+         {},
+         QStringLiteral("does not look like an admissions committee's register"),
+         QStringLiteral("не похож на реестр приёмной комиссии")},
+        {"a damaged Jet file",
+         {dir.filePath(QStringLiteral("n2")), QStringLiteral("--import"), brokenJet, QStringLiteral("--dry-run")},
+         {},
+         QStringLiteral("Cannot read"),
+         QStringLiteral("Не удаётся прочитать")},
+        {"the import's report",
+         {dir.filePath(QStringLiteral("n3")), QStringLiteral("--import"),
+          jetFixtures + QStringLiteral("/register-3000.mdb"), QStringLiteral("--dry-run")},
+         {},
+         QStringLiteral("Every record can be imported."),
+         QStringLiteral("Все записи можно перенести.")},
+    };
+    for (const Case &c : cases) {
+        const InitDbRun english = initdb(home, c.args, c.input);
+        const QString said = english.errors + english.output;
+        EXPECT_TRUE(said.contains(c.english)) << c.what << ": " << said.toStdString();
+        EXPECT_FALSE(hasCyrillic(said)) << c.what << ": " << said.toStdString();
+        const InitDbRun russian = initdb(home, c.args, c.input, QStringLiteral("ru_RU.UTF-8"));
+        EXPECT_TRUE((russian.errors + russian.output).contains(c.russian))
+            << c.what << ": " << (russian.errors + russian.output).toStdString();
+    }
+    // The register open in a program: the restore refuses it in the run's language too.
+    Store::Connection open;
+    open.openFileForTools(database);
+    const QStringList restore{QStringLiteral("--restore"), folder, copy};
+    const InitDbRun english = initdb(home, restore, {});
+    EXPECT_TRUE(english.errors.contains(QStringLiteral("is open in a program now"))) << english.errors.toStdString();
+    EXPECT_FALSE(hasCyrillic(english.errors)) << english.errors.toStdString();
+    EXPECT_TRUE(
+        initdb(home, restore, {}, QStringLiteral("ru_RU.UTF-8")).errors.contains(QStringLiteral("сейчас открыт")));
+}
+
 TEST(InitDbTest, aSecondInstallationLeavesTheFirstOnesAccountAlone)
 {
     QTemporaryDir home, dir;
@@ -240,15 +359,15 @@ TEST(InitDbTest, importArgumentsThatDoNotFitAreRefused)
         {"an unknown code page",
          {folder, QStringLiteral("--import"), old, QStringLiteral("--code-page"), QStringLiteral("9999")},
          1,
-         "Неизвестная кодовая страница 9999"},
+         "An unknown code page 9999"},
         {"a file that does not exist",
          {folder, QStringLiteral("--import"), dir.filePath(QStringLiteral("нет.mdb"))},
          1,
-         "Не найден файл"},
+         "is not found"},
         {"a file of another kind",
          {folder, QStringLiteral("--import"), QStringLiteral(KERLAN_INITDB)},
          1,
-         "не является базой данных Microsoft Jet"},
+         "is not a Microsoft Jet (Access) database"},
     };
     for (const auto &c : cases) {
         const InitDbRun run = initdb(home, c.args, "x\n");

@@ -26,12 +26,13 @@ struct ToolRun {
     std::string out, errors;
 };
 
-ToolRun initdb(const QStringList &args, const QByteArray &input = {}, const QString &passwordFile = {})
+ToolRun initdb(const QStringList &args, const QByteArray &input = {}, const QString &passwordFile = {},
+               const QString &locale = QStringLiteral("C.UTF-8"))
 {
     QProcess p;
-    // The tool's own lines follow the user's locale: an English one keeps them as the tests read them.
+    // The tool's lines follow the user's locale: an English one keeps them as the tests read them.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("LC_ALL"), locale);
     if (!passwordFile.isEmpty())
         env.insert(QStringLiteral("PGPASSFILE"), passwordFile);
     p.setProcessEnvironment(env);
@@ -89,6 +90,25 @@ struct EmptyServerDatabase {
         return login;
     }
 };
+
+// A login the server refuses is told in the run's language, as the tool's own lines are.
+TEST(ServerInitDbTest, aRefusedLoginIsToldInTheRunsLanguage)
+{
+    QTemporaryDir dir;
+    const QString wrong = passwordFileFor(dir, "kerlan_nobody", "wrong");
+    const QStringList args{
+        QStringLiteral("--log"), QStringLiteral("--server"),
+        QString::fromStdString(TestSupport::serverAdminLogin().connectionString + " user=kerlan_nobody")};
+    const ToolRun english = initdb(args, {}, wrong);
+    EXPECT_EQ(english.exitCode, 1);
+    EXPECT_NE(english.errors.find("refused the login of the user kerlan_nobody"), std::string::npos) << english.errors;
+    const QString said = QString::fromStdString(english.errors);
+    EXPECT_TRUE(std::none_of(said.begin(), said.end(), [](QChar c) {
+        return c.unicode() >= 0x400 && c.unicode() <= 0x4FF;
+    })) << english.errors;
+    const ToolRun russian = initdb(args, {}, wrong, QStringLiteral("ru_RU.UTF-8"));
+    EXPECT_NE(russian.errors.find("отклонил вход пользователя kerlan_nobody"), std::string::npos) << russian.errors;
+}
 
 TEST(ServerInitDbTest, setsUpTheRegisterAndADeskRoleThatMayOnlyReadAndWriteItsTables)
 {
