@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -45,11 +46,21 @@ private:
     std::vector<Store::Value> m_values;
 };
 
+// The specialties of each faculty the register has shown since it was last read, as read then:
+// moving from one applicant to another answers from here and sends nothing to the server. Every
+// reading of the register forgets them, so other desks' changes come in with their applicants;
+// this desk's own writes to `spec` forget them at once (specWrites, Connection::writesTo).
+struct KeptSpecialties {
+    std::map<std::int16_t, LookupList> byFaculty;
+    std::uint64_t specWrites = 0;
+};
+
 // The lookup lists of the reference tables: loaded by the register's full load and only read by
 // every other window. Specialties are not among them: each window that offers specialties keeps
-// its own list, which follows its own faculty choice.
+// its own list, which follows its own faculty choice (the register's from keptSpecialties).
 struct LookupLists {
     LookupList lstFacultet, lstOtdel, lstForm, lstOplata, lstPrikaz;
+    KeptSpecialties keptSpecialties;
 };
 
 // The program-wide values. One object per run (one per test), handed to the windows that need

@@ -97,6 +97,7 @@ void RegisterForm::load()
             // A full load starts from the initial editing state.
             applyControls(EditStep::Loaded);
             setBrowsing(true);
+            Shared::forgetKeptSpecialties(m_state);
         },
         m_report);
     reopenRegister();
@@ -137,6 +138,9 @@ bool RegisterForm::reopenRegister()
         m_report);
     if (!read)
         return false;
+    // Each faculty's specialties are read again as it is next shown, so that a reading of the
+    // register brings in other desks' changes to them too; a register kept as last read keeps them.
+    Shared::forgetKeptSpecialties(m_state);
     App::runGuarded([&] { setScrollRange(); }, m_report);
     emit registerReopened();
     return true;
@@ -561,13 +565,17 @@ void RegisterForm::chooseFaculty(int position)
     // A faculty without specialties offers none rather than another faculty's; its empty list
     // chooses nothing, so the specialty code stays what it was. A list that cannot be read offers
     // none either: the failure is told once (not again at every move while it lasts), and the
-    // save checks the pair it would store.
-    const bool wasUnread = m_specialtiesUnread;
-    m_specialtiesUnread = !App::runGuarded([&] { Shared::loadSpecialties(m_state.cnBase, code, m_specialties); },
+    // save checks the pair it would store. Kept lists shown meanwhile do not end the failure; a
+    // list read again does.
+    bool read = false;
+    m_specialtiesUnread = !App::runGuarded([&] { Shared::keptSpecialties(m_state, code, m_specialties, read); },
                                            [&](const Store::Error &error) {
-                                               if (!wasUnread)
+                                               if (!m_specialtiesFailureTold)
                                                    m_report(error);
+                                               m_specialtiesFailureTold = true;
                                            });
+    if (read)
+        m_specialtiesFailureTold = false;
     App::runGuarded([&] { fill(Choice::Specialty); }, App::ignoreFailure());
 }
 

@@ -241,7 +241,8 @@ private:
     std::array<int, kChoices> m_choices{-1, -1, -1, -1, -1, -1};
     std::array<bool, kChoices> m_picked{};
     App::LookupList m_specialties;
-    bool m_specialtiesUnread = false; // the shown faculty's specialties could not be read
+    bool m_specialtiesUnread = false;      // the shown faculty's specialties could not be read
+    bool m_specialtiesFailureTold = false; // told, and no list read since
     QString m_specialtyQuery;
     std::int16_t m_kodFac = 0;
     QString m_kodSpec;

@@ -86,6 +86,29 @@ bool loadSpecialties(const Store::Connection &connection, std::int16_t kodFac, A
     return true;
 }
 
+bool keptSpecialties(App::ProgramState &state, std::int16_t kodFac, App::LookupList &specialties, bool &read)
+{
+    read = false;
+    App::KeptSpecialties &kept = state.lookups.keptSpecialties;
+    if (const std::uint64_t writes = state.cnBase.writesTo("spec"); writes != kept.specWrites) {
+        kept.byFaculty.clear();
+        kept.specWrites = writes;
+    }
+    if (const auto it = kept.byFaculty.find(kodFac); it != kept.byFaculty.end()) {
+        specialties = it->second;
+        return specialties.count > 0;
+    }
+    const bool found = loadSpecialties(state.cnBase, kodFac, specialties);
+    read = true;
+    kept.byFaculty.emplace(kodFac, specialties);
+    return found;
+}
+
+void forgetKeptSpecialties(App::ProgramState &state)
+{
+    state.lookups.keptSpecialties.byFaculty.clear();
+}
+
 QString specQuery(std::int16_t kodFac)
 {
     return QStringLiteral("select kod_spec, name_spec, shifr_spec from spec where kod_fac=") + QString::number(kodFac) +

@@ -36,6 +36,14 @@ QString specQuery(std::int16_t kodFac);
 // to the caller, who tells it.
 bool loadSpecialties(const Store::Connection &connection, std::int16_t kodFac, App::LookupList &specialties);
 
+// loadSpecialties answered from the specialties kept for the session (App::KeptSpecialties): a
+// faculty is read on its first showing after they were forgotten, or after this desk wrote to
+// `spec`, and then kept, also when it has none. A failed read keeps nothing, so the next showing
+// reads again. read tells whether this call read them (and so reached the register).
+bool keptSpecialties(App::ProgramState &state, std::int16_t kodFac, App::LookupList &specialties, bool &read);
+// Forgets the kept specialties: the next showing of each faculty reads them again.
+void forgetKeptSpecialties(App::ProgramState &state);
+
 // The first position i in 1..n with list.kod[i] == code, 0 when none; never reads beyond count.
 std::int16_t FindKodPos(int n, std::int16_t code, const App::LookupList &list);
 

@@ -158,6 +158,7 @@ void Connection::openFileForTools(const std::string &path)
 
 void Connection::execute(const std::string &sql, const std::vector<Value> &params)
 {
+    ++m_impl->writesToAnyTable; // its text is not parsed: it may have changed any table
     if (m_impl->oneTransactionDepth > 0) {
         // Inside one transaction a step's own transaction is a savepoint of it.
         const std::string word = upperAscii(trim(sql.substr(0, sql.find_last_not_of("; \t\r\n") + 1)));
@@ -175,6 +176,12 @@ void Connection::execute(const std::string &sql, const std::vector<Value> &param
     st->bind(params);
     while (st->step()) {
     }
+}
+
+std::uint64_t Connection::writesTo(const std::string &table) const
+{
+    const auto it = m_impl->writesByTable.find(lowerAscii(table));
+    return m_impl->writesToAnyTable + (it == m_impl->writesByTable.end() ? 0 : it->second);
 }
 
 Connection::ChangesElsewhere Connection::takeChangesElsewhere()

@@ -2,6 +2,7 @@
 
 #include "store/Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,13 @@ public:
     // execute marks a savepoint instead, so set-up steps written as transactions of their own
     // compose into one.
     void inOneTransaction(const std::function<void()> &fn);
+
+    // A count that grows with every write this desk makes to the table through this connection: a
+    // record set's add, change or delete of one of its rows, and every statement run through
+    // execute (its text is not parsed) or another register opened. A window keeping a copy of a
+    // table for the session reads it again once this has moved since the copy was read, so what
+    // the desk itself changes shows at once. Other desks' writes are not counted.
+    std::uint64_t writesTo(const std::string &table) const;
 
     // What other desks stored in the register since the last call (only a server has other desks;
     // the store's own writes tell them). Never waits for the server longer than one round trip.

@@ -7,6 +7,8 @@
 #include "store/ColumnInfo.h"
 #include "store/Connection.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,12 @@ public:
         std::weak_ptr<RowStore> rows;
     };
     LastRead lastRead;
+
+    // This desk's writes through the connection: per table (lower case) and those that may have
+    // touched any table (statements run through execute, a register opened or closed).
+    std::map<std::string, std::uint64_t> writesByTable;
+    std::uint64_t writesToAnyTable = 0;
+    void wrote(const std::string &table);
 
 private:
     std::unique_ptr<Backend> m_backend;

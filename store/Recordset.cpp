@@ -446,13 +446,13 @@ void Recordset::update()
     const std::string table = writer.tableOf(changed);
     if (m_edit == Edit::Adding) {
         const std::vector<Value> row = writer.insert(table, changed, m_pending);
-        forgetSharedRead();
+        m_connection->wrote(table);
         data.writableRows().appendRow(row);
         m_pos = rowCountRaw() - 1;
     } else {
         const auto at = static_cast<std::size_t>(m_pos);
         writer.update(table, data.rows->row(at), changed, m_pending);
-        forgetSharedRead();
+        m_connection->wrote(table);
         RowStore &rows = data.writableRows();
         for (std::size_t i : changed)
             rows.set(at, i, m_pending[i]);
@@ -478,8 +478,9 @@ void Recordset::deleteCurrent(int affect)
               inRunLanguage("Набор записей открыт только для чтения.", "The record set is open read-only."));
     RecordsetData &data = *m_data;
     RowWriter writer(m_connection->backend(), data);
-    writer.remove(writer.singleTable(), data.rows->row(static_cast<std::size_t>(m_pos)));
-    forgetSharedRead();
+    const std::string table = writer.singleTable();
+    writer.remove(table, data.rows->row(static_cast<std::size_t>(m_pos)));
+    m_connection->wrote(table);
     data.writableRows().erase(static_cast<std::size_t>(m_pos));
     m_edit = Edit::None;
     m_pending.clear();

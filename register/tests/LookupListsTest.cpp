@@ -1,6 +1,10 @@
 // The main window's choice lists: filling, the current codes and the specialty cascade.
 #include "RegisterFixture.h"
 
+#ifndef _WIN32
+#include "store/testing/LoopbackRelay.h"
+#endif
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -91,6 +95,119 @@ TEST_F(LookupListsTest, aReferenceTableWithoutRowsIsReportedAndTheOthersLoad)
     EXPECT_EQ(list("cboPrikaz")->count(), 0);
     EXPECT_EQ(list("cboPlata")->count(), 2);
     EXPECT_EQ(counter(), "Запись: 1 из 25");
+}
+
+// What the window shows: the counter, the fields and every list with its entries and the entry
+// chosen.
+QStringList shown(LookupListsTest &t)
+{
+    QStringList shown{t.counter(), t.fields().join('|')};
+    for (const char *name : {"cboFacultet", "cboSpec", "cboLang", "cboForm", "cboPlata", "cboPrikaz"}) {
+        QStringList entries;
+        for (int i = 0; i < t.list(name)->count(); ++i)
+            entries << t.list(name)->itemText(i);
+        shown << QString("%1: %2 [%3]").arg(name, entries.join(", ")).arg(t.list(name)->listIndex());
+    }
+    return shown;
+}
+
+QStringList shownAt(LookupListsTest &t, int position)
+{
+    t.hBase()->setValue(position);
+    return shown(t);
+}
+
+void addSpecialty(const Store::Connection &connection, int kodSpec, const char *name, int kodFac)
+{
+    Store::Recordset rs;
+    rs.open("select * from spec order by kod_spec", connection, Store::Option::OpenDynamic,
+            Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.addNew();
+    rs.setField("kod_spec", Store::Value(kodSpec));
+    rs.setField("name_spec", Store::Value(name));
+    rs.setField("shifr_spec", Store::Value("000000"));
+    rs.setField("kod_fac", Store::Value(kodFac));
+    rs.update();
+}
+
+// Each faculty's specialties are read at its first showing after the register was read: moving on
+// to applicants of the same and of other faculties shows exactly what it showed, with the table
+// gone meanwhile, and on a server sends nothing at all.
+TEST_F(LookupListsTest, movingBetweenApplicantsReadsEachFacultysSpecialtiesOnlyAtItsFirstShowing)
+{
+#ifndef _WIN32
+    std::unique_ptr<TestSupport::LoopbackRelay> relay;
+    if (db.backend() == TestSupport::Backend::Server) {
+        relay = std::make_unique<TestSupport::LoopbackRelay>(db.serverLogin().connectionString);
+        Store::ServerLogin login = db.serverLogin();
+        login.connectionString = relay->relayed(login.connectionString);
+        state.cnBase.openServer(login);
+    }
+#endif
+    load();
+    QList<QStringList> before;
+    for (int position = 1; position <= 5; ++position) // faculties 1, 1, 2, 2, 3
+        before << shownAt(*this, position);
+    db.exec("ALTER TABLE spec RENAME TO spec_away");
+#ifndef _WIN32
+    const int exchanges = relay ? relay->exchanges() : 0;
+#endif
+    for (const int position : {4, 1, 5, 2, 3, 1, 2})
+        EXPECT_EQ(shownAt(*this, position), before[position - 1]) << position;
+    grid()->setCurrentIndex(grid()->model()->index(4, 0)); // a pick in the grid
+    EXPECT_EQ(shown(*this), before[4]);
+#ifndef _WIN32
+    if (relay) {
+        EXPECT_EQ(relay->exchanges(), exchanges);
+    }
+#endif
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+    db.exec("ALTER TABLE spec_away RENAME TO spec");
+}
+
+// A specialty this desk adds shows at the next showing of its faculty; one another desk adds shows
+// after «Сброс», as other desks' applicants do.
+TEST_F(LookupListsTest, aSpecialtyThisDeskAddsShowsAtOnceAndOneAnotherDeskAddsAfterTheReset)
+{
+    load();
+    addSpecialty(state.cnBase, 13, "Лингвистика", 1);
+    hBase()->setValue(2);
+    EXPECT_EQ(list("cboSpec")->count(), 3);
+    EXPECT_EQ(list("cboSpec")->itemText(2), "000000-Лингвистика");
+
+    hBase()->setValue(3);
+    db.exec("INSERT INTO spec VALUES (23, 'Менеджмент', '080507', 2)");
+    hBase()->setValue(4);
+    EXPECT_EQ(list("cboSpec")->count(), 2) << "the register never moves under the clerk's hands";
+    window->openFormKerlan(); // «Сброс»
+    hBase()->setValue(4);
+    ASSERT_EQ(list("cboSpec")->count(), 3);
+    EXPECT_EQ(list("cboSpec")->itemText(2), "080507-Менеджмент");
+    EXPECT_EQ(list("cboSpec")->listIndex(), 1) << "his own specialty, 22";
+    EXPECT_TRUE(box.texts().isEmpty()) << box.texts().join("\n").toStdString();
+}
+
+// A faculty whose specialties could not be read keeps nothing: told once while the failure lasts,
+// read again at the next showing, and then shown as stored.
+TEST_F(LookupListsTest, specialtiesThatCouldNotBeReadAreReadAgainAtTheNextMove)
+{
+    load(); // faculty 1 shown and kept
+    db.exec("ALTER TABLE spec RENAME TO spec_away");
+    hBase()->setValue(3);
+    ASSERT_EQ(box.shown().size(), 1u) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(box.shown()[0].title, "Kerlan");
+    EXPECT_EQ(list("cboSpec")->count(), 0);
+    hBase()->setValue(4);
+    hBase()->setValue(1);
+    EXPECT_EQ(list("cboSpec")->count(), 2) << "faculty 1 was kept";
+    hBase()->setValue(4);
+    EXPECT_EQ(box.shown().size(), 1u) << "told once";
+    db.exec("ALTER TABLE spec_away RENAME TO spec");
+    hBase()->setValue(3);
+    ASSERT_EQ(list("cboSpec")->count(), 2);
+    EXPECT_EQ(list("cboSpec")->itemText(0), "080105-Финансы и кредит");
+    EXPECT_EQ(list("cboSpec")->listIndex(), 0);
+    EXPECT_EQ(box.shown().size(), 1u);
 }
 
 } // namespace
