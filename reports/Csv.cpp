@@ -1,5 +1,6 @@
 #include "reports/Csv.h"
 
+#include "errors/Language.h"
 #include "platform/FileSystem.h"
 #include "platform/WholeFile.h"
 
@@ -58,9 +59,11 @@ QString writeCsvFile(const QString &path, const QList<QStringList> &rows)
     if (!failure)
         return {};
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    return QStringLiteral("Не удалось %1 файл %2: %3 (папка %4)")
-        .arg(failure->step == Platform::WriteFailure::Step::Create ? QStringLiteral("создать")
-                                                                   : QStringLiteral("записать"),
+    const bool creating = failure->step == Platform::WriteFailure::Step::Create;
+    return Errors::inRunLanguage(QStringLiteral("Не удалось %1 файл %2: %3 (папка %4)"),
+                                 QStringLiteral("Cannot %1 the file %2: %3 (the folder %4)"))
+        .arg(creating ? Errors::inRunLanguage(QStringLiteral("создать"), QStringLiteral("create"))
+                      : Errors::inRunLanguage(QStringLiteral("записать"), QStringLiteral("write")),
              path, QString::fromStdString(Platform::fileErrorWords(failure->cause)), folder);
 }
 

@@ -61,7 +61,9 @@ void writeReportFile(const QString &path, const std::string &report)
     QFile out(path);
     const QByteArray bytes = QByteArray::fromStdString(report);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(bytes) != bytes.size() || !out.flush())
-        throw Store::Error(Store::ErrorNumber::ProviderError, "не удалось записать отчёт " + path.toStdString(),
+        throw Store::Error(Store::ErrorNumber::ProviderError,
+                           say(QStringLiteral("не удалось записать отчёт %1").arg(path),
+                               QStringLiteral("cannot write the report %1").arg(path)),
                            "kerlan-initdb");
 }
 

@@ -9,26 +9,28 @@ namespace Tools {
 
 namespace {
 
-const char *actionWords(const std::string &action)
+std::string actionWords(const std::string &action)
 {
     if (action == "add")
-        return "добавлен";
+        return say(QStringLiteral("добавлен"), QStringLiteral("added"));
     if (action == "change")
-        return "изменён";
+        return say(QStringLiteral("изменён"), QStringLiteral("changed"));
     if (action == "delete")
-        return "удалён";
+        return say(QStringLiteral("удалён"), QStringLiteral("deleted"));
     return "?";
 }
 
-// The history as --log prints it: one block per write, its lines indented.
+// The history as --log prints it: one block per write, its lines indented. The lines of a write
+// are the log's own, as stored.
 std::string formatHistory(const std::vector<Store::ChangeRecord> &records)
 {
     std::ostringstream out;
     if (records.empty())
-        out << "Изменений не записано.\n";
+        out << say(QStringLiteral("Изменений не записано."), QStringLiteral("No changes are recorded.")) << "\n";
     for (const auto &r : records) {
-        out << r.time << " UTC  " << r.login << "  абитуриент "
-            << (r.key.isNull() ? std::string("(без ключа)") : r.key.toText()) << " " << actionWords(r.action) << "\n";
+        out << r.time << " UTC  " << r.login << "  " << say(QStringLiteral("абитуриент"), QStringLiteral("applicant"))
+            << " " << (r.key.isNull() ? say(QStringLiteral("(без ключа)"), QStringLiteral("(no key)")) : r.key.toText())
+            << " " << actionWords(r.action) << "\n";
         std::istringstream lines(r.changes);
         for (std::string text; std::getline(lines, text);)
             out << "    " << text << "\n";

@@ -543,7 +543,7 @@ TEST(InitDbTest, aFurtherAccountLogsOnAndTheLogNamesIt)
     log.start(QStringLiteral(KERLAN_INITDB), {QStringLiteral("--log"), folder});
     ASSERT_TRUE(log.waitForFinished(60000));
     EXPECT_TRUE(
-        QString::fromUtf8(log.readAllStandardOutput()).contains(QStringLiteral(" UTC  Петрова  абитуриент 1 изменён")));
+        QString::fromUtf8(log.readAllStandardOutput()).contains(QStringLiteral(" UTC  Петрова  applicant 1 changed")));
 }
 
 } // namespace

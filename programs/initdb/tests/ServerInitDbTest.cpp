@@ -205,7 +205,7 @@ TEST(ServerInitDbTest, movesASingleDeskRegisterWithEveryKeyAndItsHistory)
     // The history came along and goes on; newest first, one applicant on request.
     const ToolRun log = initdb({"--log", "--server", db.connection()});
     ASSERT_EQ(log.exitCode, 0) << log.errors;
-    const auto added = log.out.find("добавлен"), changed = log.out.find("абитуриент 3 изменён");
+    const auto added = log.out.find(" added\n"), changed = log.out.find("applicant 3 changed");
     EXPECT_NE(added, std::string::npos) << log.out;
     EXPECT_NE(changed, std::string::npos) << log.out;
     EXPECT_LT(added, changed) << log.out;
@@ -213,8 +213,8 @@ TEST(ServerInitDbTest, movesASingleDeskRegisterWithEveryKeyAndItsHistory)
     const ToolRun one =
         initdb({"--log", QString::fromStdString(TestSupport::utf8(file.folder())), "--applicant", "12"});
     ASSERT_EQ(one.exitCode, 0) << one.errors;
-    EXPECT_NE(one.out.find("абитуриент 12 удалён"), std::string::npos) << one.out;
-    EXPECT_EQ(one.out.find("абитуриент 3"), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("applicant 12 deleted"), std::string::npos) << one.out;
+    EXPECT_EQ(one.out.find("applicant 3"), std::string::npos) << one.out;
 }
 
 // A desk that writes past the program, with SQL of its own: the server logs every change under
@@ -288,7 +288,7 @@ TEST(ServerInitDbTest, theServerLogsEveryWriteOfADeskAndTheDeskCannotTouchTheLog
     // --log names the clerk's login.
     const ToolRun shown = initdb({"--log", "--server", db.connection(), "--applicant", "1"});
     ASSERT_EQ(shown.exitCode, 0) << shown.errors;
-    EXPECT_NE(shown.out.find(" UTC  " + db.desk + "  абитуриент 1 изменён"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(" UTC  " + db.desk + "  applicant 1 changed"), std::string::npos) << shown.out;
 }
 
 // The tokens a desk's saves leave on the server are its own: another desk neither sees nor
