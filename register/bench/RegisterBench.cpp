@@ -1,6 +1,7 @@
 // The register at its full size: loading the window, a scroll bar move, a grid row change, a
 // faculty pick and a change saved, all on a shown window, so that each step repaints as it does for
-// the user. A move, and a save, must cost the same with 32,767 applicants as with a handful. Loading is timed
+// the user. A move, and a save, must cost the same with 32,767 applicants as with a handful, and a
+// move as much on a server as on a file (it sends nothing to the server). Loading is timed
 // beside plain SQLite reading the register's rows twice (once for each of its record sets); the
 // resident memory after a load is measured by memory_bench (programs/bench).
 #include "app/MessageBox.h"
@@ -9,6 +10,10 @@
 #include "register/MainWindow.h"
 #include "shared/ChoiceList.h"
 #include "store/testing/DeskRegister.h"
+#ifndef _WIN32
+#include "store/testing/LoopbackRelay.h"
+#include "store/testing/RawPq.h"
+#endif
 #include "store/testing/SideBySide.h"
 #include "store/testing/TestDatabase.h"
 #include "testsupport/QtBenchMain.h"
@@ -32,13 +37,23 @@ namespace {
 // The register window on a file, or on the test server as the one desk of a register its
 // administrator made (the desk group's rights, the log's trigger).
 struct Register {
-    explicit Register(int applicants, TestSupport::Backend backend = TestSupport::Backend::File)
+    // relayDelay: on the server, reached through a loopback relay that delays each way by that
+    // many milliseconds (a campus network), which counts the exchanges.
+    explicit Register(int applicants, TestSupport::Backend backend = TestSupport::Backend::File,
+                      [[maybe_unused]] int relayDelay = -1)
     {
         if (backend == TestSupport::Backend::Server) {
             desks = std::make_unique<TestSupport::DeskRegister>(applicants, 1);
             state.cnBase.setMode(Store::Option::ModeReadWrite);
             state.cnBase.setCursorLocation(Store::Option::UseClient);
-            state.cnBase.openServer(desks->deskLogin(0));
+            Store::ServerLogin login = desks->deskLogin(0);
+#ifndef _WIN32
+            if (relayDelay >= 0) {
+                relay = std::make_unique<TestSupport::LoopbackRelay>(login.connectionString, relayDelay);
+                login.connectionString = relay->relayed(login.connectionString);
+            }
+#endif
+            state.cnBase.openServer(login);
         } else {
             db = std::make_unique<TestSupport::TestDatabase>(applicants, true, backend);
             db->open(state.cnBase);
@@ -55,6 +70,9 @@ struct Register {
     }
     std::unique_ptr<TestSupport::TestDatabase> db;    // on a file
     std::unique_ptr<TestSupport::DeskRegister> desks; // on the server
+#ifndef _WIN32
+    std::unique_ptr<TestSupport::LoopbackRelay> relay;
+#endif
     App::ProgramState state;
     TestSupport::SilentMessageBox box{App::MsgAnswer::No};
     std::unique_ptr<::Register::MainWindow> window;
@@ -109,6 +127,48 @@ void BM_ScrollMove(benchmark::State &s)
         s.SkipWithError("a move showed a message");
 }
 
+bool serverMissing(benchmark::State &s)
+{
+    if (std::getenv("KERLAN_TEST_PG"))
+        return false;
+    s.SkipWithError("no test server: start one with tools/pg-test-server.sh and set its exports");
+    return true;
+}
+
+// Scroll-bar moves through the register at its full size on the server (a desk's login of a
+// register its administrator made), each beside the same move on a file of the same size in the
+// same loop: a move reads nothing from the server (the register's rows and each faculty's
+// specialties were read with the register), so it costs what it costs on the file.
+void BM_ScrollMoveOnServer(benchmark::State &s)
+{
+    if (serverMissing(s))
+        return;
+    struct Moves {
+        Register &r;
+        QScrollBar *bar;
+        int i = 0;
+        void step()
+        {
+            i = (i + 7919) % bar->maximum();
+            bar->setValue(i + 1);
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto moves = [](Register &r) {
+        r.show();
+        return Moves{r, r.window->findChild<QScrollBar *>("hBase")};
+    };
+    Moves ours = moves(registerOf(32767, TestSupport::Backend::Server)), reference = moves(registerOf(32767));
+    TestSupport::SideBySide timing;
+    for (auto _ : s) {
+        timing.ours(s, [&] { ours.step(); });
+        timing.reference([&] { reference.step(); });
+    }
+    timing.report(s);
+    if (ours.r.box.shown != 0 || reference.r.box.shown != 0)
+        s.SkipWithError("a move showed a message");
+}
+
 void BM_GridRowChange(benchmark::State &s)
 {
     Register &r = registerOf(static_cast<int>(s.range(0)));
@@ -150,10 +210,8 @@ void BM_FacultyPick(benchmark::State &s)
 // runs as a desk's login; it is skipped without one.
 void BM_ChangeSaved(benchmark::State &s, TestSupport::Backend backend)
 {
-    if (backend == TestSupport::Backend::Server && !std::getenv("KERLAN_TEST_PG")) {
-        s.SkipWithError("no test server: start one with tools/pg-test-server.sh and set its exports");
+    if (backend == TestSupport::Backend::Server && serverMissing(s))
         return;
-    }
     Register &big = registerOf(32767, backend);
     Register &small = registerOf(25, backend);
     struct Far {
@@ -187,6 +245,60 @@ void BM_ChangeSaved(benchmark::State &s, TestSupport::Backend backend)
         s.SkipWithError("a change showed a message or was not stored");
 }
 
+#ifndef _WIN32
+// The window's save over a campus network: «Изменить», a new score and «Принять» on a register of
+// 25 on the server reached through a loopback relay adding 5 ms each way, beside raw libpq storing
+// the same score through the same relay in one round trip (the limit). The exchanges «Изменить»,
+// «Принять» and a scroll-bar move begin are counted at the relay.
+void BM_WindowSaveThroughRelay(benchmark::State &s)
+{
+    if (serverMissing(s))
+        return;
+    static std::unique_ptr<Register> relayed;
+    if (!relayed) {
+        relayed = std::make_unique<Register>(25, TestSupport::Backend::Server, 5);
+        TestSupport::atQtBenchEnd([] { relayed.reset(); });
+    }
+    Register &r = *relayed;
+    r.show();
+    QScrollBar *bar = r.window->findChild<QScrollBar *>("hBase");
+    auto *score = r.window->findChild<QLineEdit *>("txtKolBal");
+    auto *change = r.window->findChild<QPushButton *>("cmdChange");
+    auto *ok = r.window->findChild<QPushButton *>("cmdOk");
+    Store::ServerLogin login = r.desks->deskLogin(0);
+    login.connectionString = r.relay->relayed(login.connectionString);
+    TestSupport::RawPq raw(login, r.desks->password(0));
+    const auto exchanges = [&](auto &&act) {
+        const int before = r.relay->exchanges();
+        act();
+        QCoreApplication::processEvents();
+        return r.relay->exchanges() - before;
+    };
+    bar->setValue(12);
+    int saves = 0, changeTrips = 0, acceptTrips = 0, moveTrips = 0;
+    TestSupport::SideBySide timing;
+    for (auto _ : s) {
+        const QString value = QString::number(150 + saves++ % 2);
+        timing.ours(s, [&] {
+            changeTrips = exchanges([&] { change->click(); });
+            score->setText(value);
+            acceptTrips = exchanges([&] { ok->click(); });
+        });
+        timing.reference([&] {
+            raw.saveInOneTrip(R"(UPDATE "abitur" SET "kol_bal" = $1 WHERE "kod_id" = 13)", {value.toStdString()},
+                              "change");
+        });
+        moveTrips = exchanges([&] { bar->setValue(bar->value() == 12 ? 14 : 12); });
+    }
+    timing.report(s);
+    s.counters["change_trips"] = changeTrips;
+    s.counters["accept_trips"] = acceptTrips;
+    s.counters["move_trips"] = moveTrips;
+    if (r.box.shown != 0)
+        s.SkipWithError("a change showed a message");
+}
+#endif
+
 // A click on the score column's header: both record sets read in the new order (the second one
 // shares the first one's rows) and the grid shown again on the same applicant, beside plain SQLite
 // reading the same ordered query once. Each click reverses the order.
@@ -219,10 +331,14 @@ void BM_OrderByScore(benchmark::State &s)
 
 BENCHMARK(BM_LoadWindow)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollMove)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollMoveOnServer)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GridRowChange)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FacultyPick)->Arg(25)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ChangeSaved, file, TestSupport::Backend::File)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ChangeSaved, server, TestSupport::Backend::Server)->UseManualTime()->Unit(benchmark::kMillisecond);
+#ifndef _WIN32
+BENCHMARK(BM_WindowSaveThroughRelay)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_OrderByScore)->Arg(25)->Arg(32767)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
