@@ -79,6 +79,14 @@ bool namesMayBeStored(App::MessageBoxInterface &box, const Store::Connection &co
     return mayStore;
 }
 
+// Whether the register's row holds this faculty and specialty.
+bool keepsStoredPair(const Store::Recordset &rs, std::int16_t kodFac, std::int16_t kodSpec)
+{
+    const Store::Value fac = rs.field("kod_fac");
+    const Store::Value spec = rs.field("kod_spec");
+    return !fac.isNull() && !spec.isNull() && fac.toInt16() == kodFac && App::storedAsText(spec).toShort() == kodSpec;
+}
+
 } // namespace
 
 void RegisterForm::applyControls(EditStep step)
@@ -251,9 +259,20 @@ bool RegisterForm::pairIsHeld(bool adding, const std::vector<Written> &written)
             if (noFaculty)
                 return;
             // Both are codes (16-bit numbers), written back as numbers.
+            const std::int16_t kodFac = fac.toInt16();
+            const std::int16_t kodSpec = App::storedAsText(spec).toShort();
+            // A change that leaves the row the pair «Изменить» has just read afresh stores no new
+            // pair (the write is refused if another desk changed it meanwhile): the faculty's
+            // specialties as this desk keeps them answer, with no round trip. A pair they do not
+            // hold, and every pair a save would newly store, is asked of the server.
+            if (!adding && keepsStoredPair(m_state.session.rsAbitur, kodFac, kodSpec) &&
+                Shared::keptSpecialtiesHold(m_state, kodFac, kodSpec)) {
+                held = true;
+                return;
+            }
             Store::Recordset rs;
-            rs.open("select count(*) as n from spec where kod_fac=" + std::to_string(fac.toInt16()) +
-                        " and kod_spec=" + std::to_string(App::storedAsText(spec).toShort()) + ";",
+            rs.open("select count(*) as n from spec where kod_fac=" + std::to_string(kodFac) +
+                        " and kod_spec=" + std::to_string(kodSpec) + ";",
                     m_state.cnBase, Store::Option::OpenStatic, Store::Option::LockReadOnly, Store::Option::CmdText);
             held = rs.field(0).toInt32() > 0;
         },

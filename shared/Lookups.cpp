@@ -109,6 +109,15 @@ void forgetKeptSpecialties(App::ProgramState &state)
     state.lookups.keptSpecialties.byFaculty.clear();
 }
 
+bool keptSpecialtiesHold(const App::ProgramState &state, std::int16_t kodFac, std::int16_t kodSpec)
+{
+    const App::KeptSpecialties &kept = state.lookups.keptSpecialties;
+    if (kept.specWrites != state.cnBase.writesTo("spec"))
+        return false;
+    const auto it = kept.byFaculty.find(kodFac);
+    return it != kept.byFaculty.end() && FindKodPos(it->second.count, kodSpec, it->second) > 0;
+}
+
 QString specQuery(std::int16_t kodFac)
 {
     return QStringLiteral("select kod_spec, name_spec, shifr_spec from spec where kod_fac=") + QString::number(kodFac) +

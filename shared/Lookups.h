@@ -43,6 +43,9 @@ bool loadSpecialties(const Store::Connection &connection, std::int16_t kodFac, A
 bool keptSpecialties(App::ProgramState &state, std::int16_t kodFac, App::LookupList &specialties, bool &read);
 // Forgets the kept specialties: the next showing of each faculty reads them again.
 void forgetKeptSpecialties(App::ProgramState &state);
+// Whether the specialties kept for a faculty, as current as they are kept (this desk wrote nothing
+// to `spec` since), hold this specialty; false when none are kept for it.
+bool keptSpecialtiesHold(const App::ProgramState &state, std::int16_t kodFac, std::int16_t kodSpec);
 
 // The first position i in 1..n with list.kod[i] == code, 0 when none; never reads beyond count.
 std::int16_t FindKodPos(int n, std::int16_t code, const App::LookupList &list);

@@ -478,6 +478,31 @@ TEST_F(RegisterFormTest, aSaveStoresOnlyAFacultyAndSpecialtyPairTheRegisterHolds
     EXPECT_EQ(stored(4, "name"), Store::Value("Имя4"));
 }
 
+// A change that keeps the pair the row holds is answered from the faculty's specialties as this desk
+// keeps them, with the table out of reach meanwhile; a new pair is still asked of the server.
+TEST_F(RegisterFormTest, aChangeKeepingItsPairIsCheckedWithoutTheServerAndANewPairWithIt)
+{
+    load();
+    form->setPosition(3); // faculty 2, specialty 21: kept as shown
+    db.exec("ALTER TABLE spec RENAME TO spec_away");
+    form->change();
+    form->setText(Field::Name, "Иное");
+    EXPECT_TRUE(form->saveChange()) << box.texts().join("\n").toStdString();
+    EXPECT_EQ(stored(3, "name"), Store::Value("Иное"));
+    EXPECT_TRUE(box.shown().empty()) << box.texts().join("\n").toStdString();
+
+    form->change();
+    form->choose(Choice::Specialty, 1); // 22
+    EXPECT_FALSE(form->saveChange());
+    ASSERT_EQ(box.shown().size(), 1u);
+    EXPECT_TRUE(box.shown()[0].text.startsWith("Абитуриент не сохранен: не удалось проверить"))
+        << box.shown()[0].text.toStdString();
+    EXPECT_EQ(stored(3, "kod_spec"), Store::Value(21));
+    db.exec("ALTER TABLE spec_away RENAME TO spec");
+    EXPECT_TRUE(form->saveChange());
+    EXPECT_EQ(stored(3, "kod_spec"), Store::Value(22));
+}
+
 // Another desk works on the same register: its writes reach this desk's register only when this
 // desk reads the row afresh (a change opening) or writes it (the store refuses a row changed or
 // deleted since it was read; see the next test).
