@@ -575,7 +575,9 @@ namespace {
 // A random name for one write (a version 4 UUID): no other desk's write has it.
 std::string newToken()
 {
-    if (sodium_init() < 0)
+    // Once a process: the library's start takes a lock of its own, for nothing after the first save.
+    static const bool randomReady = sodium_init() >= 0;
+    if (!randomReady)
         throw Error(ErrorNumber::ProviderError,
                     inRunLanguage("Не удалось подготовить генератор случайных чисел.",
                                   "Cannot prepare the random number generator."),

@@ -5,7 +5,9 @@
 // own, and changes of a few applicants every desk changes, where a save on a row another desk
 // changed since the desk's last read is refused (RowChanged) and the desk reads the register again.
 // The same desks then run through raw libpq on a register of their own made the same way, sending
-// the same statements, each save one transaction in one round trip.
+// the same statements, each save one transaction in one round trip: once with the store's token
+// statements ("raw": exactly what the store sends) and once without them ("bare": what the token
+// costs is the difference).
 //
 // At the end the register is read and every save the server confirmed is checked in its row: each
 // confirmed add present exactly once, each confirmed change's last value in its row, each confirmed
@@ -40,7 +42,7 @@ constexpr int kRounds = 3; // rounds of each side at each number of desks
 // the result of its last read as it came and beside it the rows it saved since.
 class RawDesk : public TestSupport::Desk {
 public:
-    RawDesk(const Store::ServerLogin &login, const std::string &password) : m_pq(login, password)
+    RawDesk(const Store::ServerLogin &login, const std::string &password, bool tokens) : m_pq(login, password, tokens)
     {
         read();
         for (int c = 0; c < PQnfields(m_read.get()); ++c)
@@ -52,14 +54,19 @@ public:
         m_read = m_pq.read(TestSupport::kDeskRegisterQuery);
         m_since.clear();
     }
+    void hearOthers() override { m_heard += m_pq.takeNotices(); }
     int add(const std::string &family, const std::string &name) override
     {
         std::string back;
         for (const auto &c : m_columns)
             back += (back.empty() ? "\"" : ", \"") + c.name + "\"";
         TestSupport::PgResultPtr r;
-        m_pq.saveInOneTrip("INSERT INTO \"abitur\" (\"family\", \"name\") VALUES ($1, $2) RETURNING " + back,
-                           {family, name}, "add", &r);
+        m_pq.saveInOneTrip({"INSERT INTO \"abitur\" (\"family\", \"name\") VALUES ($1, $2)",
+                            {family, name},
+                            "add",
+                            back,
+                            m_columns[0].name},
+                           &r);
         const int key = std::atoi(PQgetvalue(r.get(), 0, 0));
         m_since[key] = rowOf(r.get(), 0);
         return key;
@@ -152,6 +159,7 @@ private:
     TestSupport::PgResultPtr m_read;
     std::map<int, std::optional<Row>> m_since; // saved since the read: the row, or nothing when deleted
     std::vector<Column> m_columns;
+    long long m_heard = 0;
 };
 
 // What one side (the store or raw libpq) measured over its rounds at one number of desks.
@@ -270,16 +278,17 @@ int main()
     std::printf("%d saves in all among the desks (30%% adds, 30%% changes and 15%% deletes of a desk's own applicants, "
                 "25%% changes of %d applicants every desk changes), %d applicants at the start, each desk its own "
                 "login; a desk reads the register after every %d saves and after a refused one. %d rounds each, "
-                "the store and raw libpq taking turns to go first; the figures pool the rounds.\n"
+                "the store and the two raw sides taking turns to go first; the figures pool the rounds.\n"
                 "saves/s: confirmed saves per second of save time (desks saving at once); p50/p99 of confirmed "
-                "saves; reads timed apart; raw: libpq, the same statements, one round trip a save.\n",
+                "saves; reads timed apart; raw: libpq, the statements the store sends, its token's included, one "
+                "round trip a save; bare: the same without the token's statements.\n",
                 kWorkload.saves, kWorkload.contended, kWorkload.applicants, kWorkload.readEvery, kRounds);
     std::printf("%5s %-5s %6s %8s %7s %7s %7s %6s %6s %7s %7s %5s %5s %6s %6s\n", "desks", "who", "saves", "saves/s",
                 "p50 ms", "p99 ms", "refused", "failed", "reads", "rd p50", "rd p99", "lost", "twice", "unconf",
                 "unlog");
     bool allSound = true;
     for (int desks : {1, 8, 32}) {
-        Pooled ours, raw;
+        Pooled ours, raw, bare;
         const auto runOurs = [&] {
             runRound(
                 desks,
@@ -288,38 +297,38 @@ int main()
                 },
                 ours);
         };
-        const auto runRaw = [&] {
+        const auto runRaw = [&](bool tokens, Pooled &into) {
             runRound(
                 desks,
-                [](const TestSupport::DeskRegister &reg, int d) {
-                    return std::make_unique<RawDesk>(reg.deskLogin(d), reg.password(d));
+                [tokens](const TestSupport::DeskRegister &reg, int d) {
+                    return std::make_unique<RawDesk>(reg.deskLogin(d), reg.password(d), tokens);
                 },
-                raw);
+                into);
         };
-        for (int round = 0; round < kRounds; ++round) {
-            if (round % 2 == 0) {
-                runOurs();
-                runRaw();
-            } else {
-                runRaw();
-                runOurs();
-            }
-        }
+        const std::function<void()> sides[] = {runOurs, [&] { runRaw(true, raw); }, [&] { runRaw(false, bare); }};
+        // Each side goes first in one round.
+        for (int round = 0; round < kRounds; ++round)
+            for (int s = 0; s < 3; ++s)
+                sides[(round + s) % 3]();
         printRow(desks, "ours", ours);
         printRow(desks, "raw", raw);
-        const Figures o = figuresOf(ours, desks), r = figuresOf(raw, desks);
+        printRow(desks, "bare", bare);
+        const Figures o = figuresOf(ours, desks);
         const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-        std::printf("%5d %-5s %6s %8.2f %7.2f %7.2f %7s %6s %6s %7.2f %7.2f\n", desks, "ratio", "",
-                    ratio(o.perSecond, r.perSecond), ratio(o.p50, r.p50), ratio(o.p99, r.p99), "", "", "",
-                    ratio(o.readP50, r.readP50), ratio(o.readP99, r.readP99));
-        std::printf("%5d p50 ms by kind, ours/raw:", desks);
+        for (const auto &[name, side] : {std::pair{"/raw", &raw}, std::pair{"/bare", &bare}}) {
+            const Figures r = figuresOf(*side, desks);
+            std::printf("%5d %-5s %6s %8.2f %7.2f %7.2f %7s %6s %6s %7.2f %7.2f\n", desks, name, "",
+                        ratio(o.perSecond, r.perSecond), ratio(o.p50, r.p50), ratio(o.p99, r.p99), "", "", "",
+                        ratio(o.readP50, r.readP50), ratio(o.readP99, r.readP99));
+        }
+        std::printf("%5d p50 ms by kind, ours/raw/bare:", desks);
         for (int k = 0; k < TestSupport::kSaveKinds; ++k)
-            std::printf(" %s %.2f/%.2f", TestSupport::kSaveKindNames[k], quantile(ours.byKind[k], 0.5),
-                        quantile(raw.byKind[k], 0.5));
-        std::printf("\n%5d busy server processes waited on: ours %s; raw %s\n", desks, topWaits(ours.waits).c_str(),
-                    topWaits(raw.waits).c_str());
+            std::printf(" %s %.2f/%.2f/%.2f", TestSupport::kSaveKindNames[k], quantile(ours.byKind[k], 0.5),
+                        quantile(raw.byKind[k], 0.5), quantile(bare.byKind[k], 0.5));
+        std::printf("\n%5d busy server processes waited on: ours %s; raw %s; bare %s\n", desks,
+                    topWaits(ours.waits).c_str(), topWaits(raw.waits).c_str(), topWaits(bare.waits).c_str());
         std::fflush(stdout);
-        allSound = allSound && sound(ours) && sound(raw);
+        allSound = allSound && sound(ours) && sound(raw) && sound(bare);
     }
     if (!allSound)
         std::printf("A check failed: a save was lost, stored twice, stored unconfirmed or not logged, or failed.\n");

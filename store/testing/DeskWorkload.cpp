@@ -67,19 +67,20 @@ int StoreDesk::add(const std::string &family, const std::string &name)
 
 bool StoreDesk::change(int key, const std::string &patronymic)
 {
-    moveTo(key);
+    if (m_rs.eof() || m_rs.bof() || m_rs.field("kod_id").toInt32() != key)
+        goTo(key);
     m_rs.setField("otch", patronymic);
     return saved([&] { m_rs.update(); });
 }
 
 bool StoreDesk::remove(int key)
 {
-    moveTo(key);
+    if (m_rs.eof() || m_rs.bof() || m_rs.field("kod_id").toInt32() != key)
+        goTo(key);
     return saved([&] { m_rs.deleteCurrent(); });
 }
 
-// The clerk's step to the applicant (not part of the save).
-void StoreDesk::moveTo(int key)
+void StoreDesk::goTo(int key)
 {
     for (int row = 0; row < m_rs.recordCount(); ++row)
         if (m_rs.cell(row, m_key).toInt32() == key) {
@@ -134,6 +135,16 @@ void work(Desk &desk, const Workload &workload, int d, int desks, DeskRun &run)
         if (own.empty() && (kind == SaveKind::Change || kind == SaveKind::Delete))
             kind = SaveKind::Add;
         const std::string tag = std::to_string(d) + "-" + std::to_string(op);
+        try {
+            if (kind == SaveKind::Change || kind == SaveKind::Delete)
+                desk.goTo(own[which]);
+            else if (kind == SaveKind::Contended)
+                desk.goTo(contended);
+        } catch (const std::exception &e) {
+            if (run.failed++ == 0)
+                run.firstFailure = e.what();
+            continue;
+        }
         bool ok = false;
         const auto t0 = Clock::now();
         try {

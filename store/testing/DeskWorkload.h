@@ -38,6 +38,9 @@ public:
     virtual ~Desk() = default;
     // Reads the whole register, as the window does.
     virtual void read() = 0;
+    // The clerk's step to the applicant a change or a delete is for: not part of the save, and
+    // not timed with it (a desk then changes or deletes the applicant it went to).
+    virtual void goTo(int key) { (void)key; }
     // Returns the key the server gave the new applicant.
     virtual int add(const std::string &family, const std::string &name) = 0;
     // false: refused, the row was changed or deleted since the desk read it.
@@ -53,12 +56,12 @@ public:
     explicit StoreDesk(const Store::ServerLogin &login);
     void read() override;
     void hearOthers() override;
+    void goTo(int key) override;
     int add(const std::string &family, const std::string &name) override;
     bool change(int key, const std::string &patronymic) override;
     bool remove(int key) override;
 
 private:
-    void moveTo(int key);
     bool saved(const std::function<void()> &write);
 
     Store::Connection m_cn;

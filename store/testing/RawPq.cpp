@@ -1,11 +1,35 @@
 #include "store/testing/RawPq.h"
 
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 
 namespace TestSupport {
 
-RawPq::RawPq(const Store::ServerLogin &login, const std::string &password)
+namespace {
+// A version 4 UUID's text.
+std::string randomToken()
+{
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    static const char digits[] = "0123456789abcdef";
+    const std::uint64_t halves[] = {random(), random()};
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+        auto byte = static_cast<unsigned>((halves[i / 8] >> (8 * (i % 8))) & 0xFF);
+        if (i == 6)
+            byte = (byte & 0x0F) | 0x40;
+        if (i == 8)
+            byte = (byte & 0x3F) | 0x80;
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+} // namespace
+
+RawPq::RawPq(const Store::ServerLogin &login, const std::string &password, bool tokens) : m_tokens(tokens)
 {
     const char *keys[] = {"dbname", "password", nullptr};
     const char *values[] = {login.connectionString.c_str(), password.c_str(), nullptr};
@@ -21,6 +45,24 @@ RawPq::RawPq(const Store::ServerLogin &login, const std::string &password)
 RawPq::~RawPq()
 {
     PQfinish(m_conn);
+}
+
+void RawPq::listen()
+{
+    PgResultPtr r(PQexec(m_conn, "LISTEN kerlan_register"));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+        throw std::runtime_error(PQerrorMessage(m_conn));
+}
+
+int RawPq::takeNotices()
+{
+    PQconsumeInput(m_conn);
+    int n = 0;
+    while (PGnotify *notice = PQnotifies(m_conn)) {
+        n += notice->be_pid != PQbackendPID(m_conn);
+        PQfreemem(notice);
+    }
+    return n;
 }
 
 PgResultPtr RawPq::read(const char *sql)
@@ -40,18 +82,60 @@ PgResultPtr RawPq::read(const char *sql)
 int RawPq::saveInOneTrip(const std::string &sql, const std::vector<std::optional<std::string>> &params,
                          const char *action, PgResultPtr *back)
 {
+    return saveInOneTrip(RawSave{sql, params, action, {}, {}}, back);
+}
+
+int RawPq::saveInOneTrip(const RawSave &save, PgResultPtr *back)
+{
     std::vector<const char *> values;
-    for (const auto &p : params)
+    for (const auto &p : save.params)
         values.push_back(p ? p->c_str() : nullptr);
-    const char *notice[] = {action};
+    std::string write = save.sql, token, gone;
+    if (!save.returning.empty())
+        write += " RETURNING " + save.returning;
+    const bool sweeping = m_tokens && m_own.size() >= 32;
+    if (m_tokens) {
+        token = randomToken();
+        values.push_back(token.c_str());
+        const std::string tokenMark = "$" + std::to_string(values.size());
+        std::string sweep;
+        if (sweeping) {
+            for (const std::string &t : m_own)
+                gone += (gone.empty() ? "{" : ",") + t;
+            gone += "}";
+            values.push_back(gone.c_str());
+            sweep = ", gone AS (DELETE FROM kerlan.last_save WHERE token = ANY($" + std::to_string(values.size()) +
+                    "::uuid[]))";
+        }
+        if (save.returning.empty())
+            write = "WITH written AS (" + save.sql + " RETURNING 1)" + sweep +
+                    " INSERT INTO kerlan.last_save (token) SELECT " + tokenMark + "::uuid FROM written";
+        else
+            write = "WITH written AS (" + save.sql + " RETURNING " + save.returning + ", \"" + save.key +
+                    "\"::text AS kerlan_key)" + sweep + ", marked AS (INSERT INTO kerlan.last_save (token, row_key) " +
+                    "SELECT " + tokenMark + "::uuid, kerlan_key FROM written) SELECT " + save.returning +
+                    " FROM written";
+    }
     PQenterPipelineMode(m_conn);
     PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    PQsendQueryParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
+    PQsendQueryParams(m_conn, write.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
                       0);
     PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
     // The notice's own transaction has nothing to make durable: it does not wait for the disk.
-    PQsendQueryParams(m_conn, "SELECT pg_notify('kerlan_register', $1), set_config('synchronous_commit', 'off', true)",
-                      1, nullptr, notice, nullptr, nullptr, 0);
+    const char *const notify = "SELECT pg_notify('kerlan_register', $1), set_config('synchronous_commit', 'off', true)";
+    if (m_tokens) {
+        const char *notice[] = {save.action, token.c_str()};
+        PQsendQueryParams(m_conn, (std::string(notify) + " FROM kerlan.last_save WHERE token = $2::uuid").c_str(), 2,
+                          nullptr, notice, nullptr, nullptr, 0);
+        if (!m_staleSwept)
+            PQsendQueryParams(m_conn,
+                              "DELETE FROM kerlan.last_save WHERE desk = session_user AND made < now() - interval "
+                              "'1 day'",
+                              0, nullptr, nullptr, nullptr, nullptr, 0);
+    } else {
+        const char *notice[] = {save.action};
+        PQsendQueryParams(m_conn, notify, 1, nullptr, notice, nullptr, nullptr, 0);
+    }
     PQpipelineSync(m_conn);
     // Each statement's results end with a null; the pipeline's with its sync.
     int statement = 0, touched = -1;
@@ -79,6 +163,13 @@ int RawPq::saveInOneTrip(const std::string &sql, const std::vector<std::optional
             back->reset();
         PQclear(PQexec(m_conn, "ROLLBACK"));
         throw std::runtime_error(failure);
+    }
+    if (m_tokens) {
+        m_staleSwept = true;
+        if (sweeping)
+            m_own.clear();
+        if (touched > 0)
+            m_own.push_back(token);
     }
     return touched;
 }

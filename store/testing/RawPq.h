@@ -1,9 +1,12 @@
 #pragma once
 
 // What the server benchmarks put beside the store: a plain libpq connection with the same login,
-// sending the same statements on the register in as few round trips as the server allows (the
-// store's own bookkeeping of a save, such as the token that settles a broken connection, is not
-// sent: it is part of what the store costs).
+// sending the same statements on the register in as few round trips as the server allows. Asked
+// to, it also sends the store's bookkeeping of a save in the store's own words: the write stores
+// a random token of its own (an add's with the new key), the desk's earlier tokens are deleted a
+// few dozen at a time, the notice goes only when the token was stored, and the first save of a
+// connection deletes the desk's tokens older than a day. Without it, what the token costs shows
+// as the difference.
 
 #include "store/Connection.h"
 
@@ -20,14 +23,28 @@ struct PgResultFree {
 };
 using PgResultPtr = std::unique_ptr<PGresult, PgResultFree>;
 
+// One save: the write (parameters $1..$n) and the other desks' notice. An add names the columns it
+// reads back and its key column.
+struct RawSave {
+    std::string sql;
+    std::vector<std::optional<std::string>> params;
+    const char *action = "";
+    std::string returning, key;
+};
+
 class RawPq {
 public:
-    // Logs in as the login's role with the password given apart (the store's login asks for it).
-    RawPq(const Store::ServerLogin &login, const std::string &password);
+    // Logs in as the login's role with the password given apart (the store's login asks for it);
+    // with tokens, each save also sends the store's token statements.
+    RawPq(const Store::ServerLogin &login, const std::string &password, bool tokens = false);
     ~RawPq();
     RawPq(const RawPq &) = delete;
     RawPq &operator=(const RawPq &) = delete;
 
+    // Hears the other desks' notices from now on (LISTEN), as the store's desks do.
+    void listen();
+    // The notices arrived since the last call (read without waiting); returns how many.
+    int takeNotices();
     // Runs the query and touches every value once, as a record set's read copies them.
     PgResultPtr read(const char *sql);
     // One save as one transaction in one round trip: BEGIN, the statement, COMMIT and the other
@@ -36,10 +53,13 @@ public:
     // (std::runtime_error).
     int saveInOneTrip(const std::string &sql, const std::vector<std::optional<std::string>> &params, const char *action,
                       PgResultPtr *back = nullptr);
+    int saveInOneTrip(const RawSave &save, PgResultPtr *back = nullptr);
 
 private:
     PGconn *m_conn = nullptr;
     std::size_t m_touched = 0;
+    bool m_tokens = false, m_staleSwept = false;
+    std::vector<std::string> m_own; // this connection's tokens not yet deleted
 };
 
 } // namespace TestSupport
