@@ -1,6 +1,7 @@
 #include "register/ChangesElsewhere.h"
 
 #include "store/Connection.h"
+#include "store/DeskNotices.h"
 
 #include <QSocketNotifier>
 #include <QStringList>
@@ -13,9 +14,30 @@ ChangesElsewhere::ChangesElsewhere(Store::Connection &connection, QObject *paren
     // From now on the connection hears the other desks (until then the server sends it nothing).
     m_connection.takeChangesElsewhere();
     watch();
+    m_tell.setSingleShot(true);
+    m_tell.setInterval(Store::kTellInterval);
+    connect(&m_tell, &QTimer::timeout, this, &ChangesElsewhere::tellOthers);
+    m_connection.onUntoldSaves([this] {
+        if (!m_tell.isActive())
+            m_tell.start();
+    });
 }
 
-ChangesElsewhere::~ChangesElsewhere() = default;
+ChangesElsewhere::~ChangesElsewhere()
+{
+    m_connection.onUntoldSaves({});
+    m_connection.tellOtherDesksNow();
+}
+
+void ChangesElsewhere::tellOthers()
+{
+    m_connection.tellOtherDesksNow();
+    // Held back still (a transaction open, the connection lost): tried again an interval later.
+    if (m_connection.hasUntoldSaves())
+        m_tell.start();
+    // The exchange may have taken in other desks' notices that the socket no longer shows.
+    poll();
+}
 
 void ChangesElsewhere::watch()
 {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,6 +23,10 @@ namespace Register {
 // nothing to the server. poll() reads at once; clear() follows each reading of the register
 // ("Сброс", a search, a selection) and watches the connection as it is then. A server across the
 // network reached without encryption is said on the line while nothing else is.
+//
+// It also sees that this desk's own saves reach the other desks in time: a save the connection
+// holds back (a desk tells at most once an interval) is told when the interval's timer fires,
+// though the clerk saves nothing more, and what is left when the line goes.
 class ChangesElsewhere : public QObject {
     Q_OBJECT
 public:
@@ -38,9 +43,12 @@ signals:
 private:
     // Watches the connection's present socket (none on a file or once lost).
     void watch();
+    // Tells the other desks the saves held back, and hears what came meanwhile.
+    void tellOthers();
 
     Store::Connection &m_connection;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_tell;          // single shot: the saves held back go out when it fires
     unsigned m_watched = 0; // the connection's generation the notifier watches
     QString m_warning;
     int m_added = 0, m_changed = 0, m_deleted = 0;

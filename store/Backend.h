@@ -12,6 +12,7 @@
 #include "store/Value.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,7 +154,16 @@ public:
     // found lost (its notices, and what they would have told, no longer arrive). The first call subscribes the
     // connection to other desks' notices: one that never takes them is never sent any. A file has no other desks to
     // tell.
+    // A desk tells at most once per kTellInterval (DeskNotices.h): the saves made meanwhile are
+    // counted on the connection and told with the first save after it, or by tellOtherDesksNow.
     virtual void tellOtherDesks(const std::string &action) { (void)action; }
+    // Sends the counts this desk's saves left untold (nothing when there are none, a transaction is
+    // open or the connection is lost: they wait for the next save or call). Never raises.
+    virtual void tellOtherDesksNow() {}
+    virtual bool hasUntoldSaves() const { return false; }
+    // Called whenever a stored save is left untold, so that the program can tell it within the
+    // interval though the desk saves nothing more.
+    virtual void onUntoldSaves(std::function<void()> listener) { (void)listener; }
     virtual void takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost)
     {
         (void)added;

@@ -205,6 +205,24 @@ Connection::NoticeSocket Connection::noticeSocket() const
     return {backend.noticeSocket(), backend.noticeSocketGeneration()};
 }
 
+void Connection::tellOtherDesksNow()
+{
+    if (m_impl->isOpen())
+        m_impl->backend().tellOtherDesksNow();
+}
+
+bool Connection::hasUntoldSaves() const
+{
+    return m_impl->isOpen() && m_impl->backend().hasUntoldSaves();
+}
+
+void Connection::onUntoldSaves(std::function<void()> listener)
+{
+    m_impl->untoldListener = std::move(listener);
+    if (m_impl->isOpen())
+        m_impl->backend().onUntoldSaves(m_impl->untoldListener);
+}
+
 std::string Connection::connectionWarning() const
 {
     return m_impl->isOpen() ? m_impl->backend().connectionWarning() : std::string();

@@ -114,6 +114,15 @@ public:
         unsigned generation = 0;
     };
     NoticeSocket noticeSocket() const;
+    // This desk's saves tell the other desks at most once per kTellInterval (DeskNotices.h): a save
+    // within the interval is counted on the connection and told with the next save after it, or
+    // when the program calls tellOtherDesksNow (it never raises; what does not go out waits for the
+    // next save or call). onUntoldSaves is called whenever a stored save is left untold, so that a
+    // desk that then goes idle still tells it within the interval; the connection's close tells
+    // what is left.
+    void tellOtherDesksNow();
+    bool hasUntoldSaves() const;
+    void onUntoldSaves(std::function<void()> listener);
     // What the desk should be told about the way it reaches the register: a server across the
     // network reached without encryption. Empty when nothing (a file, a local server, TLS).
     std::string connectionWarning() const;

@@ -28,6 +28,7 @@ void ConnectionImpl::openFile(const std::string &path)
 void ConnectionImpl::openServer(const ServerLogin &login)
 {
     auto opened = std::make_unique<PgBackend>(login);
+    opened->onUntoldSaves(untoldListener);
     m_backend = std::move(opened);
     lastRead = {};
     ++writesToAnyTable; // another register, or the same one as it is now

@@ -48,6 +48,8 @@ public:
     // touched any table (statements run through execute, a register opened or closed).
     std::map<std::string, std::uint64_t> writesByTable;
     std::uint64_t writesToAnyTable = 0;
+    // Connection::onUntoldSaves's listener, given to every backend opened.
+    std::function<void()> untoldListener;
     void wrote(const std::string &table);
 
 private:

@@ -18,9 +18,9 @@ namespace Store {
 
 namespace {
 const char *const kSource = "Kerlan.Store";
-const char *const kNotify = "SELECT pg_notify('kerlan_register', $1)";
-// The same after the write's COMMIT, in a transaction of its own: a notice does not outlive a
-// server's crash in any case, so its commit need not wait for the disk (the write's did).
+// A notice to the other desks, after the write's COMMIT, in a transaction of its own: a notice does
+// not outlive a server's crash in any case, so its commit need not wait for the disk (the write's
+// did).
 const char *const kNotifyAfterCommit =
     "SELECT pg_notify('kerlan_register', $1), set_config('synchronous_commit', 'off', true)";
 } // namespace
@@ -40,6 +40,14 @@ void PgResultClearer::operator()(PGresult *result) const noexcept
 PgBackend::PgBackend(const ServerLogin &login, bool requireTables) : m_login(login), m_requireTables(requireTables)
 {
     connect();
+}
+
+PgBackend::~PgBackend()
+{
+    try {
+        tellOtherDesksNow();
+    } catch (...) { // the connection closes all the same
+    }
 }
 
 // What the connection string says, checked: a bad text gets libpq's reason, and one carrying a
@@ -286,14 +294,8 @@ void PgBackend::readNotices()
     PQconsumeInput(m_conn.get());
     const int session = PQbackendPID(m_conn.get());
     while (PGnotify *notice = PQnotifies(m_conn.get())) {
-        if (notice->be_pid != session) {
-            const std::string_view action = notice->extra ? notice->extra : "";
-            int &count = action == "add"      ? m_pending.added
-                         : action == "change" ? m_pending.changed
-                         : action == "delete" ? m_pending.deleted
-                                              : m_pending.other;
-            ++count;
-        }
+        if (notice->be_pid != session)
+            m_pending.read(notice->extra ? notice->extra : "");
         PQfreemem(notice);
     }
 }
@@ -307,15 +309,45 @@ void PgBackend::tellOtherDesks(const std::string &action)
         m_toTell.push_back(action);
         return;
     }
-    notify(action);
+    DeskNotice save;
+    if (!save.count(action))
+        return;
+    saved(save, false);
+    if (dueToTell())
+        tellOtherDesksNow();
 }
 
-void PgBackend::notify(const std::string &action)
+bool PgBackend::dueToTell() const
 {
-    const char *params[] = {action.c_str()};
-    const PgResultHandle r(PQexecParams(conn(), kNotify, 1, nullptr, params, nullptr, nullptr, 0));
-    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
-        raise(r.get(), inRunLanguage("Ошибка оповещения других рабочих мест", "Notifying the other desks failed"));
+    return !m_lastTold || std::chrono::steady_clock::now() - *m_lastTold >= kTellInterval;
+}
+
+void PgBackend::saved(const DeskNotice &saves, bool told)
+{
+    if (told) {
+        m_untold = {};
+        m_lastTold = std::chrono::steady_clock::now();
+        return;
+    }
+    if (!saves.any())
+        return;
+    m_untold += saves;
+    if (m_untoldListener)
+        m_untoldListener();
+}
+
+void PgBackend::tellOtherDesksNow()
+{
+    // Not inside a transaction (the notice would wait for its end, and go with it when it fails),
+    // and never by connecting anew: a desk asking from a timer must not wait for a server out of
+    // reach. A notice that does not go out leaves the counts for the next one.
+    if (!m_untold.any() || inTransaction() || !connected())
+        return;
+    const std::string payload = m_untold.payload();
+    const char *params[] = {payload.c_str()};
+    const PgResultHandle r(PQexecParams(m_conn.get(), kNotifyAfterCommit, 1, nullptr, params, nullptr, nullptr, 0));
+    if (PQresultStatus(r.get()) == PGRES_TUPLES_OK)
+        saved({}, true);
 }
 
 bool PgBackend::waitForChangesElsewhere(int milliseconds)
@@ -323,12 +355,12 @@ bool PgBackend::waitForChangesElsewhere(int milliseconds)
     if (!m_conn || PQstatus(m_conn.get()) != CONNECTION_OK || inTransaction() || !hearOtherDesks())
         return false;
     readNotices();
-    if (m_pending.any())
+    if (m_pending.any() || m_pending.other > 0)
         return true;
     if (!Platform::waitReadable(PQsocket(m_conn.get()), milliseconds))
         return false;
     readNotices();
-    return m_pending.any();
+    return m_pending.any() || m_pending.other > 0;
 }
 
 void PgBackend::takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost)
@@ -533,41 +565,53 @@ void PgBackend::commit()
         settleLostCommit();
         return;
     }
-    std::vector<std::string> toTell = std::move(m_toTell);
+    DeskNotice saves;
+    for (const std::string &action : m_toTell)
+        saves.count(action);
     m_toTell.clear();
-    PgResultHandle result = toTell.empty() ? PgResultHandle(PQexec(conn(), "COMMIT")) : commitTelling(toTell);
+    // The transaction's saves go out with its COMMIT only when this desk may tell now; otherwise
+    // they are counted for the next notice.
+    DeskNotice told = m_untold;
+    told += saves;
+    bool noticeSent = false;
+    PgResultHandle result = commitTelling(saves.any() && dueToTell() ? told.payload() : std::string(), noticeSent);
     if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) {
         m_transaction.clear();
+        saved(saves, noticeSent);
         return;
     }
     if (connected() || m_transaction.empty())
         raise(result.get(), inRunLanguage("Ошибка завершения транзакции", "Finishing the transaction failed"));
     settleLostCommit();
-    // Stored after all: the other desks are told on the new connection.
-    for (const std::string &action : toTell)
-        notify(action);
+    // Stored after all: the other desks are told on the new connection, when it is time to.
+    saved(saves, false);
+    if (dueToTell())
+        tellOtherDesksNow();
 }
 
-PgResultHandle PgBackend::commitTelling(const std::vector<std::string> &toTell)
+PgResultHandle PgBackend::commitTelling(const std::string &payload, bool &told)
 {
-    // COMMIT and the notices in one pipeline: the notices run after the COMMIT, each in a
-    // transaction of its own, and not at all when the COMMIT fails. Returns the COMMIT's result.
+    // COMMIT and the notice in one pipeline: the notice runs after the COMMIT, in a transaction of
+    // its own, and not at all when the COMMIT fails.
+    told = false;
     PGconn *c = conn();
+    if (payload.empty())
+        return PgResultHandle(PQexec(c, "COMMIT"));
+    const char *params[] = {payload.c_str()};
     if (PQenterPipelineMode(c) != 1) {
         PgResultHandle result(PQexec(c, "COMMIT"));
-        if (PQresultStatus(result.get()) == PGRES_COMMAND_OK)
-            for (const std::string &action : toTell)
-                PQclear(PQexecParams(c, kNotify, 1, nullptr, std::array{action.c_str()}.data(), nullptr, nullptr, 0));
+        if (PQresultStatus(result.get()) == PGRES_COMMAND_OK) {
+            const PgResultHandle notice(PQexecParams(c, kNotifyAfterCommit, 1, nullptr, params, nullptr, nullptr, 0));
+            told = PQresultStatus(notice.get()) == PGRES_TUPLES_OK;
+        }
         return result;
     }
-    bool sent = PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    for (const std::string &action : toTell) {
-        const char *params[] = {action.c_str()};
-        sent = sent && PQsendQueryParams(c, kNotifyAfterCommit, 1, nullptr, params, nullptr, nullptr, 0) == 1;
-    }
-    sent = sent && PQpipelineSync(c) == 1;
+    const bool sent = PQsendQueryParams(c, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                      PQsendQueryParams(c, kNotifyAfterCommit, 1, nullptr, params, nullptr, nullptr, 0) == 1 &&
+                      PQpipelineSync(c) == 1;
     std::vector<PgResultHandle> results = sent ? pipelineResults() : std::vector<PgResultHandle>();
     PQexitPipelineMode(c);
+    told = results.size() >= 2 && PQresultStatus(results[1].get()) == PGRES_TUPLES_OK;
     return results.empty() ? PgResultHandle() : std::move(results.front());
 }
 
@@ -728,18 +772,24 @@ PgResultHandle PgBackend::sendAlone(const std::string &write, const std::vector<
                     inRunLanguage<std::string>("Ошибка выполнения запроса: ", "The query failed: ") +
                         firstLine(PQerrorMessage(c)),
                     kSource);
-    // BEGIN, the write, COMMIT and then, in a transaction of their own, the notice (sent only
-    // when the write stored its token, so a write that found no row tells nobody) and the sweep of
-    // tokens this desk left in earlier sessions: all in one exchange. After a failure the server
-    // skips the rest.
+    // BEGIN, the write, COMMIT and then, in a transaction of their own, the notice (when this desk
+    // may tell now: it carries the counts left untold too, and is sent only when the write stored
+    // its token, so a write that found no row tells nobody) and the sweep of tokens this desk left
+    // in earlier sessions: all in one exchange. After a failure the server skips the rest.
     const auto send = [c](const char *text, const std::vector<const char *> &with) {
         return PQsendQueryParams(c, text, static_cast<int>(with.size()), nullptr, with.data(), nullptr, nullptr, 0) ==
                1;
     };
+    DeskNotice save;
+    save.count(tell);
+    const bool telling = save.any() && dueToTell();
+    DeskNotice told = m_untold;
+    told += save;
+    const std::string payload = telling ? told.payload() : std::string();
     bool sent = send("BEGIN", {}) && send(write.c_str(), values) && send("COMMIT", {});
-    if (!tell.empty())
+    if (telling)
         sent = sent && send((std::string(kNotifyAfterCommit) + " FROM kerlan.last_save WHERE token = $2::uuid").c_str(),
-                            {tell.c_str(), token.c_str()});
+                            {payload.c_str(), token.c_str()});
     if (!m_staleTokensSwept)
         sent = sent &&
                send("DELETE FROM kerlan.last_save WHERE desk = session_user AND made < now() - interval '1 day'", {});
@@ -750,8 +800,10 @@ PgResultHandle PgBackend::sendAlone(const std::string &write, const std::vector<
     if (ok(0) && ok(1) && ok(2)) {
         if (m_sweepingTokens)
             m_ownTokens.clear();
-        if (rowsChanged(results[1]) > 0)
+        if (rowsChanged(results[1]) > 0) {
             m_ownTokens.push_back(token);
+            saved(save, telling && ok(3) && PQntuples(results[3].get()) == 1);
+        }
         m_staleTokensSwept = true;
         return std::move(results[1]);
     }
@@ -776,14 +828,11 @@ PgResultHandle PgBackend::sendAlone(const std::string &write, const std::vector<
     if (m_sweepingTokens)
         m_ownTokens.clear();
     m_ownTokens.push_back(token);
-    if (!tell.empty()) {
-        // Stored: the other desks are told on the new connection; a notice that does not go out
-        // leaves the save stored all the same.
-        try {
-            notify(tell);
-        } catch (const Error &) {
-        }
-    }
+    // Stored: the other desks are told on the new connection, when it is time to; a notice that
+    // does not go out leaves the save stored all the same.
+    saved(save, false);
+    if (dueToTell())
+        tellOtherDesksNow();
     return ok(1) ? std::move(results[1]) : PgResultHandle();
 }
 

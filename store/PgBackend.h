@@ -5,7 +5,9 @@
 
 #include "store/Backend.h"
 #include "store/Connection.h"
+#include "store/DeskNotices.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +79,10 @@ public:
     // database or a database without Kerlan's tables raise ProviderError naming the server.
     // requireTables false is for creating them.
     explicit PgBackend(const ServerLogin &login, bool requireTables = true);
+    // Tells the other desks what this desk's saves left untold, when the connection still stands.
+    ~PgBackend() override;
+    PgBackend(const PgBackend &) = delete;
+    PgBackend &operator=(const PgBackend &) = delete;
 
     std::unique_ptr<BackendStatement> prepare(const std::string &sql) override;
     void begin() override;
@@ -98,6 +104,9 @@ public:
                                                   const std::vector<std::string> &readBack,
                                                   const std::string &tell) override;
     void tellOtherDesks(const std::string &action) override;
+    void tellOtherDesksNow() override;
+    bool hasUntoldSaves() const override { return m_untold.any(); }
+    void onUntoldSaves(std::function<void()> listener) override { m_untoldListener = std::move(listener); }
     void takeChangesElsewhere(int &added, int &changed, int &deleted, bool &lost) override;
     bool waitForChangesElsewhere(int milliseconds) override;
     long long noticeSocket() const override { return socket(); }
@@ -152,8 +161,14 @@ private:
     void beginNow();
     // The results of the pipeline sent on the connection, up to its sync.
     std::vector<PgResultHandle> pipelineResults();
-    PgResultHandle commitTelling(const std::vector<std::string> &toTell);
-    void notify(const std::string &action);
+    // COMMIT and, when payload is not empty, the notice after it in one exchange; told says
+    // whether the notice went out. Returns the COMMIT's result.
+    PgResultHandle commitTelling(const std::string &payload, bool &told);
+    // Whether this desk may send a notice now: it sent none in the last interval.
+    bool dueToTell() const;
+    // After stored saves: the notice that carried the untold counts and these went out (told), or
+    // these join the untold counts.
+    void saved(const DeskNotice &saves, bool told);
     std::string lostConnectionText() const;
     void checkTables(const std::string &user);
     // Takes in the notices the server has handed over; the session's own writes notify it too,
@@ -174,6 +189,9 @@ private:
     std::string m_transaction;         // txid_current() of the open write transaction
     bool m_beginPending = false;       // begin() was called and nothing has run since
     std::vector<std::string> m_toTell; // what the open write transaction tells other desks at its commit
+    DeskNotice m_untold;               // this desk's stored saves not yet told to the other desks
+    std::optional<std::chrono::steady_clock::time_point> m_lastTold; // this desk's last notice
+    std::function<void()> m_untoldListener;
     std::map<std::string, std::vector<std::string>> m_primaryKeys;
     std::map<std::pair<unsigned, int>, ColumnDescription> m_origins;
     std::optional<bool> m_logsByItself; // asked once: a register made by an earlier release has no log triggers
@@ -187,10 +205,7 @@ private:
     bool m_staleTokensSwept = false; // this desk's tokens left from earlier sessions, once per session
     bool m_hearing = false;          // a caller takes other desks' notices: every connection subscribes
     // Other desks' notices read but not yet taken, by what they tell.
-    struct PendingNotices {
-        int added = 0, changed = 0, deleted = 0, other = 0;
-        bool any() const { return added + changed + deleted + other > 0; }
-    } m_pending;
+    DeskNotice m_pending;
 };
 
 // The statements that create Kerlan's schema on a server: the same tables as the database file,

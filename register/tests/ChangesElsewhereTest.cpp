@@ -1,9 +1,12 @@
 // The main window's quiet line about other desks' changes to the register.
 #include "RegisterFixture.h"
 #include "register/ChangesElsewhere.h"
+#include "store/DeskNotices.h"
 #include "store/Recordset.h"
 #include "store/testing/LoopbackRelay.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace RegisterTest;
@@ -43,6 +46,7 @@ TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsRea
     rs.moveFirst();
     rs.setField("name", "Иное");
     rs.update();
+    otherDesk.tellOtherDesksNow(); // as that desk's window does within the interval
 
     ASSERT_NE(line(), nullptr);
     // Only a server has other desks; a file's register never shows the line. The notices travel on
@@ -64,6 +68,53 @@ TEST_F(ChangesElsewhereTest, theLineCountsOtherDesksChangesUntilTheRegisterIsRea
     EXPECT_EQ(counter(), "Запись: 1 из 26");
     window->changesElsewhere().poll();
     EXPECT_EQ(line()->text(), QString()); // told once, and the reading showed it
+}
+
+// A save this desk's connection holds back (it tells at most once an interval) still reaches the
+// other desks within about the interval when the clerk saves nothing more: the line's timer tells
+// it; what is left when the window goes is told as it closes.
+TEST_F(ChangesElsewhereTest, savesHeldBackReachTheOtherDesksWithinTheIntervalAndAtTheWindowsClose)
+{
+    if (db.backend() != TestSupport::Backend::Server)
+        GTEST_SKIP() << "a file has no other desks to tell";
+    load();
+    Store::Connection otherDesk;
+    db.open(otherDesk);
+    EXPECT_FALSE(otherDesk.takeChangesElsewhere().any());
+    Store::Recordset rs;
+    rs.open("select * from abitur order by kod_id", state.cnBase, Store::Option::OpenDynamic,
+            Store::Option::LockOptimistic, Store::Option::CmdText);
+    int changed = 0;
+    const auto save = [&](const char *name) {
+        rs.moveNext();
+        rs.setField("name", name);
+        rs.update();
+    };
+    const auto hear = [&](int expected) {
+        QElapsedTimer waited;
+        waited.start();
+        while (changed < expected && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            otherDesk.waitForChangesElsewhere(20);
+            changed += otherDesk.takeChangesElsewhere().changed;
+        }
+        return waited.elapsed();
+    };
+    save("Первое");
+    save("Второе");
+    save("Третье");
+    const qint64 took = hear(3);
+    EXPECT_EQ(changed, 3);
+    EXPECT_LT(took, 2 * Store::kTellInterval.count());
+    EXPECT_FALSE(state.cnBase.hasUntoldSaves());
+
+    // Held back again (the timer told the last ones just now), and the window closes at once.
+    save("Четвёртое");
+    save("Пятое");
+    window.reset();
+    hear(5);
+    EXPECT_EQ(changed, 5);
+    EXPECT_FALSE(state.cnBase.hasUntoldSaves());
 }
 
 // A desk whose connection the server dropped (a restart, a network break) hears no more notices;

@@ -7,7 +7,8 @@
 // The same desks then run through raw libpq on a register of their own made the same way, sending
 // the same statements, each save one transaction in one round trip: once with the store's token
 // statements ("raw": exactly what the store sends) and once without them ("bare": what the token
-// costs is the difference).
+// costs is the difference). Every side tells the other desks as the store does: at most one notice
+// a desk a second, carrying the counts of the saves made since.
 //
 // At the end the register is read and every save the server confirmed is checked in its row: each
 // confirmed add present exactly once, each confirmed change's last value in its row, each confirmed
@@ -281,7 +282,8 @@ int main()
                 "the store and the two raw sides taking turns to go first; the figures pool the rounds.\n"
                 "saves/s: confirmed saves per second of save time (desks saving at once); p50/p99 of confirmed "
                 "saves; reads timed apart; raw: libpq, the statements the store sends, its token's included, one "
-                "round trip a save; bare: the same without the token's statements.\n",
+                "round trip a save; bare: the same without the token's statements. Each side's desk sends at most one "
+                "notice a second to the others, counting the saves since.\n",
                 kWorkload.saves, kWorkload.contended, kWorkload.applicants, kWorkload.readEvery, kRounds);
     std::printf("%5s %-5s %6s %8s %7s %7s %7s %6s %6s %7s %7s %5s %5s %6s %6s\n", "desks", "who", "saves", "saves/s",
                 "p50 ms", "p99 ms", "refused", "failed", "reads", "rd p50", "rd p99", "lost", "twice", "unconf",

@@ -42,9 +42,28 @@ RawPq::RawPq(const Store::ServerLogin &login, const std::string &password, bool 
     PQclear(PQexec(m_conn, "SET search_path = kerlan"));
 }
 
+namespace {
+// The notice's own transaction has nothing to make durable: it does not wait for the disk.
+const char *const kNotify = "SELECT pg_notify('kerlan_register', $1), set_config('synchronous_commit', 'off', true)";
+} // namespace
+
 RawPq::~RawPq()
 {
+    tellNow();
     PQfinish(m_conn);
+}
+
+void RawPq::tellNow()
+{
+    if (!m_untold.any())
+        return;
+    const std::string payload = m_untold.payload();
+    const char *notice[] = {payload.c_str()};
+    PgResultPtr r(PQexecParams(m_conn, kNotify, 1, nullptr, notice, nullptr, nullptr, 0));
+    if (PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+        m_untold = {};
+        m_lastTold = std::chrono::steady_clock::now();
+    }
 }
 
 void RawPq::listen()
@@ -54,14 +73,20 @@ void RawPq::listen()
         throw std::runtime_error(PQerrorMessage(m_conn));
 }
 
-int RawPq::takeNotices()
+int RawPq::takeNotices(Store::DeskNotice *told)
 {
     PQconsumeInput(m_conn);
     int n = 0;
+    Store::DeskNotice heard;
     while (PGnotify *notice = PQnotifies(m_conn)) {
-        n += notice->be_pid != PQbackendPID(m_conn);
+        if (notice->be_pid != PQbackendPID(m_conn)) {
+            ++n;
+            heard.read(notice->extra);
+        }
         PQfreemem(notice);
     }
+    if (told)
+        *told += heard;
     return n;
 }
 
@@ -121,24 +146,30 @@ int RawPq::saveInOneTrip(const RawSave &save, PgResultPtr *back)
     PQsendQueryParams(m_conn, write.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
                       0);
     PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0);
-    // The notice's own transaction has nothing to make durable: it does not wait for the disk.
-    const char *const notify = "SELECT pg_notify('kerlan_register', $1), set_config('synchronous_commit', 'off', true)";
+    Store::DeskNotice thisSave, told = m_untold;
+    thisSave.count(save.action);
+    told += thisSave;
+    const bool telling =
+        thisSave.any() && (!m_lastTold || std::chrono::steady_clock::now() - *m_lastTold >= Store::kTellInterval);
+    const std::string payload = telling ? told.payload() : std::string();
     if (m_tokens) {
-        const char *notice[] = {save.action, token.c_str()};
-        PQsendQueryParams(m_conn, (std::string(notify) + " FROM kerlan.last_save WHERE token = $2::uuid").c_str(), 2,
-                          nullptr, notice, nullptr, nullptr, 0);
+        const char *notice[] = {payload.c_str(), token.c_str()};
+        if (telling)
+            PQsendQueryParams(m_conn, (std::string(kNotify) + " FROM kerlan.last_save WHERE token = $2::uuid").c_str(),
+                              2, nullptr, notice, nullptr, nullptr, 0);
         if (!m_staleSwept)
             PQsendQueryParams(m_conn,
                               "DELETE FROM kerlan.last_save WHERE desk = session_user AND made < now() - interval "
                               "'1 day'",
                               0, nullptr, nullptr, nullptr, nullptr, 0);
-    } else {
-        const char *notice[] = {save.action};
-        PQsendQueryParams(m_conn, notify, 1, nullptr, notice, nullptr, nullptr, 0);
+    } else if (telling) {
+        const char *notice[] = {payload.c_str()};
+        PQsendQueryParams(m_conn, kNotify, 1, nullptr, notice, nullptr, nullptr, 0);
     }
     PQpipelineSync(m_conn);
     // Each statement's results end with a null; the pipeline's with its sync.
     int statement = 0, touched = -1;
+    bool noticeSent = false;
     std::string failure;
     for (;;) {
         PgResultPtr r(PQgetResult(m_conn));
@@ -156,6 +187,8 @@ int RawPq::saveInOneTrip(const RawSave &save, PgResultPtr *back)
             if (back)
                 *back = std::move(r);
         }
+        if (statement == 3 && telling && failure.empty())
+            noticeSent = PQntuples(r.get()) == 1;
     }
     PQexitPipelineMode(m_conn);
     if (!failure.empty()) {
@@ -170,6 +203,12 @@ int RawPq::saveInOneTrip(const RawSave &save, PgResultPtr *back)
             m_own.clear();
         if (touched > 0)
             m_own.push_back(token);
+    }
+    if (noticeSent) {
+        m_untold = {};
+        m_lastTold = std::chrono::steady_clock::now();
+    } else if (touched > 0) {
+        m_untold += thisSave;
     }
     return touched;
 }

@@ -1,6 +1,7 @@
 // What holds only on a server: its logins and their faults, and several desks on one register,
 // each desk its own connection.
 
+#include "store/DeskNotices.h"
 #include "store/Error.h"
 #include "store/PgBackend.h"
 #include "store/PgMessages.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <functional>
 #include <numeric>
 #include <set>
@@ -593,6 +596,7 @@ TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
     theirs.open(kRegister, there, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
     mine.setField("family", "Своё"); // this desk's own write tells the others, not itself
     mine.update();
+    const auto savingFrom = std::chrono::steady_clock::now();
     theirs.addNew();
     theirs.setField("family", "Чужой");
     theirs.update();
@@ -617,18 +621,36 @@ TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
     theirs.cancelUpdate();
 
     // The notices travel on their own; each wait ends when one arrives.
-    Connection::ChangesElsewhere told;
-    for (auto got = here.takeChangesElsewhere();; got = here.takeChangesElsewhere()) {
-        told.added += got.added;
-        told.changed += got.changed;
-        told.deleted += got.deleted;
-        if (told.added + told.changed + told.deleted >= 4 || !here.waitForChangesElsewhere(5000))
-            break;
+    const auto take = [&here](int atLeast) {
+        Connection::ChangesElsewhere told;
+        for (auto got = here.takeChangesElsewhere();; got = here.takeChangesElsewhere()) {
+            told.added += got.added;
+            told.changed += got.changed;
+            told.deleted += got.deleted;
+            if (told.added + told.changed + told.deleted >= atLeast || !here.waitForChangesElsewhere(5000))
+                return told;
+        }
+    };
+    // The first save told at once; those within the interval after it are held back and counted
+    // (unless the machine took the whole interval over them).
+    Connection::ChangesElsewhere told = take(1);
+    EXPECT_EQ(told.added, 1);
+    if (std::chrono::steady_clock::now() - savingFrom < Store::kTellInterval) {
+        EXPECT_EQ(told.changed + told.deleted, 0);
+        EXPECT_TRUE(there.hasUntoldSaves());
     }
+    // Asked, the desk tells them in one notice: the stored saves only, each once.
+    there.tellOtherDesksNow();
+    EXPECT_FALSE(there.hasUntoldSaves());
+    ASSERT_TRUE(told.changed + told.deleted > 0 || here.waitForChangesElsewhere(5000));
+    const Connection::ChangesElsewhere rest = here.takeChangesElsewhere();
+    told.added += rest.added;
+    told.changed += rest.changed;
+    told.deleted += rest.deleted;
     EXPECT_EQ(told.added, 1);
     EXPECT_EQ(told.changed, 2);
     EXPECT_EQ(told.deleted, 1);
-    EXPECT_FALSE(here.takeChangesElsewhere().any()); // each told once
+    EXPECT_FALSE(here.waitForChangesElsewhere(100)); // each told once
     auto toldThere = there.takeChangesElsewhere();
     if (!toldThere.any() && there.waitForChangesElsewhere(5000))
         toldThere = there.takeChangesElsewhere();
@@ -641,6 +663,57 @@ TEST_F(ServerTest, aDeskLearnsWhatOtherDesksStoredButNotWhatItStoredItself)
                                      db.serverDatabase() + "' AND pid <> pg_backend_pid()");
     EXPECT_THROW(listening(here), Error); // the loss is found by the next operation
     EXPECT_EQ(listening(here), 1);
+}
+
+// A desk tells at most once an interval: the saves meanwhile go out, counted, with its first save
+// after the interval; and every desk reads both a count and the single word of an earlier release.
+TEST_F(ServerTest, theFirstSaveAfterTheIntervalCarriesTheCountsHeldBackAndEveryPayloadFormIsRead)
+{
+    Connection here, there;
+    db.open(here);
+    db.open(there);
+    EXPECT_FALSE(here.takeChangesElsewhere().any());
+    const auto take = [&here] {
+        EXPECT_TRUE(here.waitForChangesElsewhere(5000));
+        const Connection::ChangesElsewhere got = here.takeChangesElsewhere();
+        return std::array{got.added, got.changed, got.deleted};
+    };
+    Recordset rs;
+    rs.open(kRegister, there, Store::Option::OpenDynamic, Store::Option::LockOptimistic, Store::Option::CmdText);
+    rs.setField("name", "Первое");
+    rs.update();
+    EXPECT_EQ(take(), (std::array{0, 1, 0}));
+    rs.moveNext();
+    rs.setField("name", "Второе");
+    rs.update();
+    rs.moveNext();
+    rs.deleteCurrent(Store::Option::AffectCurrent);
+    std::this_thread::sleep_for(Store::kTellInterval);
+    rs.addNew();
+    rs.setField("family", "Новый");
+    rs.update();
+    EXPECT_EQ(take(), (std::array{1, 1, 1})); // one notice: all of it at the first wait
+    EXPECT_FALSE(there.hasUntoldSaves());
+
+    const struct {
+        const char *payload;
+        std::array<int, 3> counted;
+    } cases[] = {
+        {"add", {1, 0, 0}},
+        {"delete", {0, 0, 1}},
+        {"change 3 delete 2", {0, 3, 2}},
+        {"add 2 change 5 delete 1", {2, 5, 1}},
+        // Not a count this release knows: heard, and nothing counted.
+        {"add two", {0, 0, 0}},
+        {"add 2 add 3", {0, 0, 0}},
+        {"change -1", {0, 0, 0}},
+        {"insert 4", {0, 0, 0}},
+        {"", {0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        there.execute("SELECT pg_notify('kerlan_register', ?)", {Value(std::string(c.payload))});
+        EXPECT_EQ(take(), c.counted) << c.payload;
+    }
 }
 
 TEST_F(ServerTest, aReadSeesOneSnapshotAndNeverWaitsForAnotherDesksWrite)
