@@ -56,8 +56,13 @@ std::string DeskNotice::payload() const
         return added ? "add" : changed ? "change" : "delete";
     std::string text;
     const auto put = [&text](const char *word, int n) {
-        if (n > 0)
-            text += (text.empty() ? "" : " ") + std::string(word) + " " + std::to_string(n);
+        if (n <= 0)
+            return;
+        if (!text.empty())
+            text += ' ';
+        text += word;
+        text += ' ';
+        text += std::to_string(n);
     };
     put("add", added);
     put("change", changed);

@@ -616,6 +616,15 @@ PgResultHandle PgBackend::commitTelling(const std::string &payload, bool &told)
 }
 
 namespace {
+// "$n", the mark of a statement's nth value. Built by appending: GCC 12 at -O3 warns falsely
+// (-Wrestrict) on a short literal added to a temporary string.
+std::string parameterMark(std::size_t n)
+{
+    std::string mark("$");
+    mark += std::to_string(n);
+    return mark;
+}
+
 // A random name for one write (a version 4 UUID): no other desk's write has it.
 std::string newToken()
 {
@@ -686,7 +695,7 @@ std::string PgBackend::goneTokens(std::vector<const char *> &values, std::string
         text += (text.empty() ? "{" : ",") + t;
     text += "}";
     values.push_back(text.c_str());
-    return ", gone AS (DELETE FROM kerlan.last_save WHERE token = ANY($" + std::to_string(values.size()) + "::uuid[]))";
+    return ", gone AS (DELETE FROM kerlan.last_save WHERE token = ANY(" + parameterMark(values.size()) + "::uuid[]))";
 }
 
 std::optional<std::int64_t> PgBackend::writeAlone(const std::string &sql, const std::vector<Value> &params,
@@ -705,7 +714,7 @@ std::optional<std::int64_t> PgBackend::writeAlone(const std::string &sql, const 
     // the same statement deletes this desk's earlier tokens.
     const std::string token = newToken();
     values.push_back(token.c_str());
-    const std::string tokenMark = "$" + std::to_string(values.size());
+    const std::string tokenMark = parameterMark(values.size());
     std::string earlier;
     const std::string write = "WITH written AS (" + statement.text() + " RETURNING 1)" + goneTokens(values, earlier) +
                               " INSERT INTO kerlan.last_save (token) SELECT " + tokenMark + "::uuid FROM written";
@@ -735,7 +744,7 @@ std::optional<std::vector<Value>> PgBackend::insertAlone(const std::string &tabl
     std::vector<const char *> params = statement.parameters(texts);
     const std::string token = newToken();
     params.push_back(token.c_str());
-    const std::string tokenMark = "$" + std::to_string(params.size());
+    const std::string tokenMark = parameterMark(params.size());
     std::string earlier;
     const std::string write = "WITH written AS (" + statement.text() + " RETURNING " + back + ", " +
                               quoteIdentifier(key[0]) + "::text AS kerlan_key)" + goneTokens(params, earlier) +
