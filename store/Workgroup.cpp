@@ -26,6 +26,25 @@ void initSodium()
                     kSource);
 }
 
+std::ifstream openWorkgroup(const std::string &path)
+{
+    std::ifstream in(utf8Path(path), std::ios::binary);
+    if (!in)
+        throw Error(ErrorNumber::ProviderError,
+                    inRunLanguage("Не найден или недоступен файл рабочей группы: " + path,
+                                  "The workgroup file is not found or cannot be read: " + path),
+                    kSource);
+    return in;
+}
+
+[[noreturn]] void notAWorkgroup(const std::string &path)
+{
+    throw Error(ErrorNumber::ProviderError,
+                inRunLanguage("Файл " + path + " не является файлом рабочей группы Kerlan.",
+                              "The file " + path + " is not a Kerlan workgroup file."),
+                kSource);
+}
+
 bool validUser(const std::string &user)
 {
     return !user.empty() && user.find_first_of("\t\r\n") == std::string::npos;
@@ -96,12 +115,7 @@ void addAccount(const std::string &path, const std::string &user, const std::str
     if (!validUser(user))
         throw Error(ErrorNumber::InvalidArgument,
                     inRunLanguage("Недопустимое имя учётной записи.", "The account name is not allowed."), kSource);
-    std::ifstream in(utf8Path(path), std::ios::binary);
-    if (!in)
-        throw Error(ErrorNumber::ProviderError,
-                    inRunLanguage("Не найден или недоступен файл рабочей группы: " + path,
-                                  "The workgroup file is not found or cannot be read: " + path),
-                    kSource);
+    std::ifstream in = openWorkgroup(path);
     std::string text, line;
     const std::u32string wanted = foldForCompare(user);
     bool first = true;
@@ -110,10 +124,7 @@ void addAccount(const std::string &path, const std::string &user, const std::str
         if (!bare.empty() && bare.back() == '\r')
             bare.pop_back();
         if (first && bare != kHeader)
-            throw Error(ErrorNumber::ProviderError,
-                        inRunLanguage("Файл " + path + " не является файлом рабочей группы Kerlan.",
-                                      "The file " + path + " is not a Kerlan workgroup file."),
-                        kSource);
+            notAWorkgroup(path);
         if (const auto tab = bare.find('\t');
             !first && tab != std::string::npos && foldForCompare(bare.substr(0, tab)) == wanted)
             throw Error(ErrorNumber::InvalidArgument,
@@ -124,10 +135,7 @@ void addAccount(const std::string &path, const std::string &user, const std::str
         first = false;
     }
     if (first)
-        throw Error(ErrorNumber::ProviderError,
-                    inRunLanguage("Файл " + path + " не является файлом рабочей группы Kerlan.",
-                                  "The file " + path + " is not a Kerlan workgroup file."),
-                    kSource);
+        notAWorkgroup(path);
     in.close();
     writeWhole(path, text + accountLine(user, password, cost));
 }
@@ -135,12 +143,7 @@ void addAccount(const std::string &path, const std::string &user, const std::str
 void verify(const std::string &path, const std::string &user, const std::string &password)
 {
     initSodium();
-    std::ifstream in(utf8Path(path), std::ios::binary);
-    if (!in)
-        throw Error(ErrorNumber::ProviderError,
-                    inRunLanguage("Не найден или недоступен файл рабочей группы: " + path,
-                                  "The workgroup file is not found or cannot be read: " + path),
-                    kSource);
+    std::ifstream in = openWorkgroup(path);
     std::string line;
     // A file passed through a Windows editor or copy has CR LF line ends; the CR is not data.
     const auto readLine = [&in, &line] {
@@ -151,10 +154,7 @@ void verify(const std::string &path, const std::string &user, const std::string 
         return true;
     };
     if (!readLine() || line != kHeader)
-        throw Error(ErrorNumber::ProviderError,
-                    inRunLanguage("Файл " + path + " не является файлом рабочей группы Kerlan.",
-                                  "The file " + path + " is not a Kerlan workgroup file."),
-                    kSource);
+        notAWorkgroup(path);
     const std::u32string wanted = foldForCompare(user);
     while (readLine()) {
         const auto tab = line.find('\t');

@@ -1,4 +1,5 @@
 // kerlan-initdb run as the installer runs it: a separate process, the password on standard input.
+#include "ToolEnvironment.h"
 #include "settings/Account.h"
 #include "settings/InstallationSettings.h"
 #include "settings/ProgramPaths.h"
@@ -30,16 +31,7 @@ InitDbRun initdb(const QTemporaryDir &home, const QStringList &args, const QByte
                  const QString &lang = QStringLiteral("C.UTF-8"))
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LANG"), lang);
-    env.insert(QStringLiteral("HOME"), home.path()); // --save-settings writes here, not to the user's settings
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    // No desktop keyring: the password goes to the owner-only settings file these tests read (the
-    // keyring has tests of its own, on a private one).
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(toolEnvironment(home, lang));
     p.start(QStringLiteral(KERLAN_INITDB), args);
     EXPECT_TRUE(p.waitForStarted());
     p.write(input);
@@ -384,12 +376,7 @@ TEST(InitDbTest, aPasswordTypedOnATerminalIsNotEchoed)
     QTemporaryDir home, dir;
     const QString folder = dir.filePath(QStringLiteral("k"));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")); // the English prompt waited for below
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(toolEnvironment(home)); // the English prompt waited for below
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("script"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"),
                                        QStringLiteral(KERLAN_INITDB) + " '" + folder + "' --user clerk --save-settings",

@@ -3,6 +3,7 @@
 // --import run as the administrator runs it, then every row of the new register compared with
 // what mdb-tools' mdb-export reads from the old file.
 
+#include "ToolEnvironment.h"
 #include "store/Connection.h"
 #include "store/Recordset.h"
 
@@ -129,12 +130,7 @@ TEST(JetRegisterImport, movesEveryRowOfAThreeThousandApplicantRegisterAsMdbTools
     QTemporaryDir home, dir;
     const QString folder = dir.filePath(QStringLiteral("kerlan"));
     QProcess initdb;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    initdb.setProcessEnvironment(env);
+    initdb.setProcessEnvironment(toolEnvironment(home));
     initdb.start(QStringLiteral(KERLAN_INITDB),
                  {folder, QStringLiteral("--import"), kOldFile, QStringLiteral("--user"), QStringLiteral("clerk")});
     ASSERT_TRUE(initdb.waitForStarted());
